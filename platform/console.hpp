@@ -1,0 +1,48 @@
+// The console: text lines out, answers in. Every wait for an answer goes
+// through read_line, which first lets the screen be seen (the window is
+// kept live, or the PNG written) and ends the program in order at the end
+// of input or on SIGINT/SIGTERM, so no prompt can spin on a closed input.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "platform/format.hpp"
+
+namespace platform::console {
+
+// Writes s and a line end. The caller's text holds its own leading blank.
+void line(std::string_view s);
+// Writes each text as one line.
+void lines(std::initializer_list<std::string_view> texts);
+// Writes s and leaves the cursor on the line (a format ending in "\").
+void partial(std::string_view s);
+
+// What is asked: a file name gets file-name completion when the console is
+// a terminal.
+enum class Ask { plain, file_name };
+
+// Reads one line (without its line end). End of input or a signal ends the
+// program in order (throws platform::Stop).
+std::string read_line(Ask ask = Ask::plain);
+// Fixed-width text answer (A20, A40, A2, A1): the first w characters,
+// blank padded.
+std::string read_text(int w, Ask ask = Ask::plain);
+// Yes/no answer: only "n"/"N" is no.
+bool read_yes();
+// Waits for Enter; the line is ignored.
+void wait_enter();
+
+// Free-format answer that must be readable: on a read error the program
+// ends with a message that names what was expected (what, e.g. "ifee, lay
+// (two integers)") and what was typed, and a non-zero exit status.
+void read_values(std::string_view what, std::initializer_list<Target> targets);
+// Free-format answer whose read error goes back to the caller: false on an
+// error. End of input still ends the program.
+bool try_read_values(std::initializer_list<Target> targets);
+
+// The console as a line source (for callers that read through read_list).
+LineSource& source();
+
+}  // namespace platform::console

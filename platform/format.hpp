@@ -1,0 +1,102 @@
+// Fortran-style line formats: the one place where fields are written and
+// free-format (list-directed) values are read, for the console, the plot
+// file and the readers alike.
+//
+// Output fields follow the edit descriptors of the line formats:
+//   Iw      integer right-aligned in w columns
+//   Fw.d    fixed point, d decimals
+//   Ew.d    0.ddddE+xx
+//   1PEw.d  d.ddddE+xx (one digit before the point, d after it)
+//   Aw      text in w columns
+//   nX      n blanks
+// A value too wide for its field is written as w asterisks. Rounding is to
+// nearest with halves away from zero, taken from the exact binary value of
+// the 32-bit float. A negative value that rounds to zero keeps its minus
+// sign ("-0.00"), and so does negative zero. Fixed-point values below 1
+// carry a leading zero when the field has room for it.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace platform::fmt {
+
+std::string I(int w, std::int32_t v);
+std::string F(int w, int d, float v);
+std::string E(int w, int d, float v);
+std::string PE(int w, int d, float v);
+// Aw on output: a text longer than w keeps its first w characters; a shorter
+// one is right-aligned (leading blanks), as Fortran writes it.
+std::string A(int w, std::string_view s);
+std::string X(int n);
+
+// One item of a free-format (list-directed) output record.
+using ListItem = std::variant<std::string_view, std::int32_t, float>;
+
+// A free-format output record: one leading blank (the carriage-control
+// column), then the items. Texts are written as they are; an integer as
+// its digits; a real as 1PE14.6. Items after the first are separated by
+// one blank.
+std::string list(std::initializer_list<ListItem> items);
+
+// Text field of fixed width on input (A20, A40, A2, A1 ...): the first w
+// characters of the line, padded with blanks to w.
+std::string text_field(std::string_view line, int w);
+
+// Text with trailing blanks removed (file names typed into a field).
+std::string_view trim_right(std::string_view s);
+
+}  // namespace platform::fmt
+
+namespace platform {
+
+// Status of a read, as the readers test it.
+enum class ReadStatus { ok, end, error };
+
+// Where free-format values go: an integer or a real variable.
+using Target = std::variant<std::int32_t*, float*>;
+
+// A source of text lines (the console or a text file). next_line returns
+// no value at end of input.
+class LineSource {
+ public:
+  virtual ~LineSource() = default;
+  virtual std::optional<std::string> next_line() = 0;
+};
+
+// Result of a free-format read: the status, the line(s) consumed and, on
+// an error, the item that could not be read.
+struct ListRead {
+  ReadStatus status = ReadStatus::ok;
+  std::string text;     // the lines read, joined by one blank
+  std::string bad_item; // the item that failed, on error
+};
+
+// Free-format read of the targets from successive lines of src: values are
+// separated by blanks or commas; a line with too few values is continued on
+// the next; values after the last one needed are ignored, so the next read
+// starts on a new line. "/" ends the read and leaves the remaining targets
+// unchanged, as do null values between two commas; "r*v" repeats v r times.
+// On an error, targets before the bad item hold their new values.
+ListRead read_list(LineSource& src, std::initializer_list<Target> targets);
+
+// The same on one given line; a line with too few values is an end (the
+// line ran out), not an error.
+ListRead read_list_line(std::string_view line, std::initializer_list<Target> targets);
+
+// Parse one real as Fortran's formatted input reads a numeric field: blanks
+// are ignored, the exponent letter (E, D, e, d) is optional ("1.234567+6"),
+// plain decimals and integers are accepted. An all-blank field is zero.
+std::optional<float> parse_real_field(std::string_view field);
+// An integer field ("  -0", "   12"); blanks ignored, all-blank is zero.
+std::optional<std::int32_t> parse_int_field(std::string_view field);
+
+// The yes/no rule of the dialogue: only "n" or "N" as the first character
+// of the line means no; anything else, an empty line too, means yes.
+bool is_yes(std::string_view line);
+
+}  // namespace platform

@@ -1,0 +1,105 @@
+// The graphics adapter: an emulated PC video adapter with an indexed-colour
+// framebuffer, and the raster graphics library that both programs draw
+// through. Which adapter the video query reports is the platform setting
+// VANTO_ADAPTER (vga, ega, ega-mono, cga, mcga, hercules, olivetti-cga,
+// olivetti-ega, olivetti-vga, none; default vga).
+//
+// Pixel coordinates: (0, 0) is the top-left pixel of the viewport, x to the
+// right, y downwards. Window coordinates: reals with y upwards, mapped onto
+// the viewport by setwindow. The rounding of window to pixel coordinates is
+// stated once, in video.cpp.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace platform::video {
+
+enum class Adapter {
+  none,  // monochrome display adapter: no graphics mode
+  cga,
+  ega,
+  mcga,
+  vga,
+  hercules,
+  olivetti_cga,
+  olivetti_ega,
+  olivetti_vga,
+};
+
+enum class Monitor { color, mono };
+
+enum class Mode {
+  text_default,  // the default text mode (no graphics)
+  cga_2color,    // 640 x 200, two colours
+  ega_mono,      // 640 x 350, monochrome
+  ega_16color,   // 640 x 350, 16 colours
+  vga_16color,   // 640 x 480, 16 colours
+  hercules,      // 720 x 348, monochrome
+  olivetti,      // 640 x 400, two colours
+};
+
+struct VideoConfig {
+  Adapter adapter = Adapter::vga;
+  Monitor monitor = Monitor::color;
+  Mode mode = Mode::text_default;
+  std::int32_t numxpixels = 0;  // 0 in text mode
+  std::int32_t numypixels = 0;
+  std::int32_t numcolors = 0;
+  std::int32_t numtextcols = 80;
+  std::int32_t numtextrows = 25;
+};
+
+struct PixelPoint {
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+};
+struct WindowPoint {
+  double x = 0.0;
+  double y = 0.0;
+};
+
+// Asks for the largest number of text rows the mode offers.
+inline constexpr std::int32_t max_text_rows = -1;
+
+VideoConfig getvideoconfig();
+// Sets a mode; returns non-zero on success. Text_default restores the
+// default mode (and hides the window of the viewer).
+std::int32_t setvideomode(Mode mode);
+// Sets a mode with the given number of text rows (or max_text_rows);
+// returns the number of text rows set, 0 on failure.
+std::int32_t setvideomoderows(Mode mode, std::int32_t rows);
+// Sets the number of text rows of the present mode (max_text_rows for the
+// most); returns the number set, 0 on failure.
+std::int32_t settextrows(std::int32_t rows);
+
+void clearscreen();
+void setviewport(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
+// Window of real coordinates over the viewport; invert = true puts y upwards.
+void setwindow(bool invert, double x1, double y1, double x2, double y2);
+
+void moveto(std::int32_t x, std::int32_t y);
+void lineto(std::int32_t x, std::int32_t y);
+void moveto_w(double x, double y);
+void lineto_w(double x, double y);
+PixelPoint getcurrentposition();
+WindowPoint getcurrentposition_w();
+// Rectangle between two window corners, filled with the drawing colour
+// when fill is true, else its outline.
+void rectangle_w(bool fill, double x1, double y1, double x2, double y2);
+
+void setpixel(std::int32_t x, std::int32_t y);
+// Colour index of a pixel (0 is the background); -1 outside the viewport.
+std::int32_t getpixel(std::int32_t x, std::int32_t y);
+
+void setcolor(std::int32_t colour);
+std::int32_t getcolor();
+void setbkcolor(std::int32_t colour);
+void settextcolor(std::int32_t colour);
+// Text position in rows and columns, 1-based, as the adapter's text output
+// counts them.
+void settextposition(std::int32_t row, std::int32_t col);
+// Writes text at the text position with the adapter's own character cells.
+void outtext(std::string_view text);
+
+}  // namespace platform::video

@@ -1,0 +1,93 @@
+// The curve store and the plot settings: the work arrays of one curve, the
+// stored curves of the present plot with their per-curve table, and the
+// settings of the whole plot. All arrays are 1-based as the dialogue and the
+// drawing count them: element 0 is unused.
+//
+// The store is kept in memory. It keeps the curves in the order they were
+// added, and supports append, rewind (a new plot) and read-back of curve k.
+// The per-curve table grows with the store, so a plot may hold more than 50
+// curves.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vanto::store {
+
+inline constexpr std::int32_t maxpoints = 5000;  // y values a reader delivers
+inline constexpr std::int32_t maxx = 5001;       // room of x, y, dy
+
+// Blank-padded text of exactly w characters (longer texts are cut).
+std::string fixed(std::string_view s, std::size_t w);
+
+// The work arrays of one curve, shared by the readers and the plot loop.
+struct Curve {
+  std::array<float, maxx + 1> x{};   // bin boundaries (histogram) or abscissae (points)
+  std::array<float, maxx + 1> y{};   // values
+  std::array<float, maxx + 1> dy{};  // one standard deviation of y
+  std::int32_t n = 0;                // y values read
+  std::int32_t np = 0;               // x values of the curve: n + 1 (histogram) or n (points)
+};
+
+// One curve as the store keeps it: header (np, |modin|) and data.
+struct StoredCurve {
+  std::int32_t np = 0;
+  std::int32_t modin = 1;  // 1 histogram input, 2 point input
+  std::vector<float> x, y, dy;  // np values each, 0-based
+};
+
+// Per-curve settings, k = 1 .. ncurves.
+struct CurveEntry {
+  std::int32_t modpl = 1;  // 1 histogram, 2 line, 3 points, 4..42 symbols
+  float fakt = 1.0F;       // factor; 0.0 = scale to the maximum when drawing
+  std::int32_t iun = 0;    // 1: draw uncertainty bars
+  std::string text;        // curve text, 20 characters
+};
+
+// Settings of the whole plot, kept by the plot loop and changed by the menu.
+struct Settings {
+  std::int32_t lay = 1;       // 1 lin-lin, 2 log x, 3 log y, 4 log-log
+  std::int32_t ifee = 0;      // 1: plot y*x (per unit lethargy)
+  std::int32_t lay_saved = 1; // lay and ifee put back before every redraw
+  std::int32_t ifee_saved = 0;
+  std::string com = fixed("", 20);            // comment line
+  std::string xtext = fixed("CHANNEL", 20);   // x-axis title
+  std::string ytext = fixed("", 20);          // y-axis title
+  float xmin = 0.0F, xmax = 0.0F;  // x range of the next plot
+  float ymin = 0.0F, ymax = 0.0F;  // y range; both 0.0 = automatic
+  std::int32_t ik = 0;             // curve whose integral is asked for
+  std::int32_t ikold = 0;          // curve of the last integral
+  float x1 = 0.0F, x2 = 0.0F;      // limits of the last integral
+  float symbol_height = 0.3F;      // cm, special symbols
+  std::string plotfile = fixed("COM1", 40);  // plot-file name
+  float strix = 25.0F, striy = 15.0F;        // tick lengths, cm
+  float strix_saved = 25.0F, striy_saved = 15.0F;  // copies taken by the menu
+  std::int32_t ncurves = 0;        // curves of the present plot
+  std::vector<CurveEntry> curves;  // entry k at curves[k - 1]
+};
+
+// The lasting records of the program: the work arrays, the settings and the
+// stored curves.
+extern Curve work;
+extern Settings settings;
+
+// True once the first curve was stored (the store "file" exists).
+bool exists();
+// Creates the store (first call of the plot loop).
+void create();
+// Starts a new plot: no stored curves, ncurves = 0.
+void rewind();
+// Appends the curve held in c (np values of x, y, dy) with |modin|.
+void append(const Curve& c, std::int32_t modin);
+// Number of curves held.
+std::int32_t count();
+// Reads curve k (1-based) back into c; returns its |modin|, or 0 when there
+// is no curve k (the read fault that ends a plot cycle).
+std::int32_t read(std::int32_t k, Curve& c);
+// Puts the whole store and the settings back to their program-start state.
+void reset();
+
+}  // namespace vanto::store
