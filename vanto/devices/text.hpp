@@ -1,0 +1,19 @@
+// Text: pixel fonts on the screen, HP-GL labels in the plot file.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace vanto::devices {
+
+// 15 or more selects the big font, less the small font.
+void setfont(std::int32_t request);
+// Draws the first n characters of text at the current pixel position.
+void drawchars(std::string_view text, std::int32_t n);
+// A text at a frame position (cm), height h (cm), direction 0 or 1.
+void drawlabel(float x, float y, float h, std::string_view text, std::int32_t n, std::int32_t dir);
+// A number at a frame position: ndec decimals, or the integer ivalue when
+// ndec < 0.
+void drawnumber(float x, float y, float h, float value, std::int32_t ivalue, std::int32_t ndec);
+
+}  // namespace vanto::devices
