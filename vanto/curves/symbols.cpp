@@ -1,0 +1,118 @@
+// Point and special symbols on both passes.
+#include "vanto/curves/symbols.hpp"
+
+#include <cmath>
+
+#include "platform/video.hpp"
+#include "vanto/curves/stroketable.hpp"
+#include "vanto/devices/hpgl.hpp"
+#include "vanto/devices/primitives.hpp"
+#include "vanto/layout/pageblock.hpp"
+#include "vanto/store/store.hpp"
+
+namespace vanto::curves {
+
+namespace detail {
+
+Stroke decodestroke(std::int32_t code) {
+  Stroke s;
+  s.pen = code / 100;
+  s.dx = (code - 100 * s.pen) / 10 - 5;
+  s.dy = code - 100 * s.pen - 10 * (s.dx + 5) - 5;
+  return s;
+}
+
+std::span<const std::int32_t> symbolentries(std::int32_t modpl) {
+  const std::int32_t m = modpl - 3;
+  if (m < 1 || m > stroke_symbols) return {};
+  std::size_t first = 0;
+  for (std::int32_t i = 1; i < m; ++i) first += static_cast<std::size_t>(stroke_counts[i - 1]);
+  return std::span<const std::int32_t>(stroke_table)
+      .subspan(first, static_cast<std::size_t>(stroke_counts[m - 1]));
+}
+
+}  // namespace detail
+
+namespace {
+
+// Page-mapping constants shared with the line primitives.
+constexpr float frame_factor = 1.666F;  // xlen to frame width in cm
+constexpr float frame_offset = 3.0F;    // frame corner on the page, cm
+constexpr double page_width = 29.7F;    // cm, single precision as the primitives use it
+constexpr double page_height = 21.0F;
+
+// Plotter units of a page position in cm (0.1 mm, truncated).
+std::int32_t plotterx(float cm) { return static_cast<std::int32_t>(cm * 2970.0 / page_width); }
+std::int32_t plottery(float cm) { return static_cast<std::int32_t>(cm * 2100.0 / page_height); }
+
+}  // namespace
+
+void strokesymbol(std::int32_t flag, std::int32_t ix, std::int32_t iy, std::int32_t modpl) {
+  float s = store::settings.symbol_height * 7.5F / 0.3F;
+  if (flag == 1) s = s * 4.5F;
+  const auto entries = detail::symbolentries(modpl);
+  if (entries.empty()) return;
+  for (const std::int32_t entry : entries) {
+    for (const std::int32_t code : {entry / 1000, entry % 1000}) {
+      if (code == detail::stroke_end) {
+        devices::pixline(ix, iy, 3, flag);
+        return;
+      }
+      const detail::Stroke st = detail::decodestroke(code);
+      const auto ddx = static_cast<std::int32_t>(static_cast<float>(st.dx) * s / 10.0F);
+      const auto ddy = static_cast<std::int32_t>(static_cast<float>(st.dy) * s / 10.0F);
+      devices::pixline(ix + ddx, iy + ddy, st.pen, flag);
+    }
+  }
+  devices::pixline(ix, iy, 3, flag);
+}
+
+void drawsymbol(float x, float y, std::int32_t modpl) {
+  const layout::PageBlock& p = layout::page;
+  const float w = frame_factor * p.xlen;
+  float wx = 0.0F;
+  float wy = 0.0F;
+  if (p.laypg == 1 || p.laypg == 3) {
+    wx = (p.xstep * x + p.xorg - p.xlo) * w / (p.xhi - p.xlo);
+  } else if (p.xorg <= 0.0F) {
+    wx = x;
+  } else {
+    wx = (std::log10(p.xorg / p.xlo) + p.xstep * x) * w / std::log10(p.xhi / p.xlo);
+  }
+  if (p.laypg == 1 || p.laypg == 2) {
+    wy = (p.ystep * y + p.yorg - p.ylo) * p.ylen / (p.yhi - p.ylo);
+  } else if (p.yorg <= 0.0F) {
+    wy = y;
+  } else {
+    wy = (std::log10(p.yorg / p.ylo) + p.ystep * y) * p.ylen / std::log10(p.yhi / p.ylo);
+  }
+  // Outside the frame (or no position at all on a degenerate page): nothing.
+  if (!(wx >= 0.0F && wx <= w && wy >= 0.0F && wy <= p.ylen)) return;
+
+  const float px = wx + frame_offset;
+  const float py = wy + frame_offset;
+  if (p.iplot != 1) {
+    namespace video = platform::video;
+    if (modpl == 3) {
+      video::rectangle_w(true, px - 0.09F, py + 0.09F, px + 0.09F, py - 0.09F);
+    } else {
+      video::moveto_w(px, py);
+      const video::PixelPoint at = video::getcurrentposition();
+      strokesymbol(p.iplot, at.x, at.y, modpl);
+      video::moveto_w(px, py);
+    }
+    return;
+  }
+  const std::int32_t ix = plotterx(px);
+  const std::int32_t iy = plottery(py);
+  devices::hplift(ix, iy);
+  if (modpl == 3) {
+    devices::hpline(" PD;");
+    devices::hpline(" CI5;PU;");
+  } else {
+    strokesymbol(p.iplot, ix, iy, modpl);
+    devices::hplift(ix, iy);
+  }
+}
+
+}  // namespace vanto::curves
