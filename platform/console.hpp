@@ -45,4 +45,10 @@ bool try_read_values(std::initializer_list<Target> targets);
 // The console as a line source (for callers that read through read_list).
 LineSource& source();
 
+// Test seam: answers are taken from text instead of standard input (lines
+// separated by "\n"); the end of text is the end of input.
+void set_input_text(std::string text);
+// Back to standard input.
+void reset_input();
+
 }  // namespace platform::console

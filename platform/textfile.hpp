@@ -33,7 +33,9 @@ class TextFile final : public LineSource {
 
  private:
   std::FILE* f_ = nullptr;
-  long last_start_ = 0;
+  long last_start_ = 0;   // offset of the line read last
+  char* buf_ = nullptr;   // line buffer of getline, reused
+  std::size_t cap_ = 0;
   std::string reason_;
 };
 

@@ -1,0 +1,412 @@
+#include "platform/format.hpp"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+namespace platform::fmt {
+
+namespace detail {
+
+// Exact decimal digits of a float. A float converts to double exactly, and
+// printf writes the exact binary value when asked for enough digits, so
+// rounding below is done on the true value of the float.
+struct Digits {
+  bool negative = false;
+  std::string digits;  // significant digits, no leading zeros ("" for zero)
+  int exp10 = 0;       // value = 0.d1d2d3... * 10**exp10
+};
+
+Digits exact_digits(float v) {
+  Digits out;
+  out.negative = std::signbit(v);
+  double a = std::fabs(static_cast<double>(v));
+  if (a == 0.0) return out;
+  char buf[256];
+  std::snprintf(buf, sizeof buf, "%.150e", a);  // d.ddd...e+XX, exact for any float
+  std::string_view s(buf);
+  auto epos = s.find('e');
+  std::string digs;
+  digs += s[0];
+  digs.append(s.substr(2, epos - 2));
+  int e = std::atoi(buf + epos + 1);
+  while (!digs.empty() && digs.back() == '0') digs.pop_back();
+  out.digits = digs;
+  out.exp10 = e + 1;
+  return out;
+}
+
+// Rounds the digit string to n significant digits, halves away from zero.
+// Returns true when the rounding carried into a new leading digit.
+bool round_to(std::string& digs, int n) {
+  if (n < 0) n = 0;
+  if (static_cast<int>(digs.size()) <= n) {
+    digs.append(static_cast<std::size_t>(n) - digs.size(), '0');
+    return false;
+  }
+  bool up = digs[static_cast<std::size_t>(n)] >= '5';
+  digs.resize(static_cast<std::size_t>(n));
+  if (!up) return false;
+  for (int i = n - 1; i >= 0; --i) {
+    auto& c = digs[static_cast<std::size_t>(i)];
+    if (c == '9') {
+      c = '0';
+    } else {
+      ++c;
+      return false;
+    }
+  }
+  digs.insert(digs.begin(), '1');
+  return true;
+}
+
+std::string stars(int w) { return std::string(static_cast<std::size_t>(w > 0 ? w : 0), '*'); }
+
+std::string right(int w, const std::string& s) {
+  if (static_cast<int>(s.size()) > w) return stars(w);
+  return std::string(static_cast<std::size_t>(w) - s.size(), ' ') + s;
+}
+
+// Exponent part of an E field: "E+xx", or "+xxx" beyond two digits.
+std::string exponent(int e) {
+  char buf[16];
+  int a = e < 0 ? -e : e;
+  if (a <= 99) {
+    std::snprintf(buf, sizeof buf, "E%c%02d", e < 0 ? '-' : '+', a);
+  } else {
+    std::snprintf(buf, sizeof buf, "%c%03d", e < 0 ? '-' : '+', a);
+  }
+  return buf;
+}
+
+std::string e_field(int w, int d, float v, bool scaled) {
+  if (std::isnan(v)) return right(w, "NaN");
+  if (std::isinf(v)) return right(w, v < 0 ? "-Infinity" : "Infinity");
+  Digits x = exact_digits(v);
+  int sig = scaled ? d + 1 : d;
+  std::string digs = x.digits;
+  int e = x.exp10;
+  if (digs.empty()) {
+    digs.assign(static_cast<std::size_t>(sig), '0');
+    e = scaled ? 1 : 0;
+  } else if (round_to(digs, sig)) {
+    digs.pop_back();
+    ++e;
+  }
+  std::string sign = x.negative ? "-" : "";
+  std::string body;
+  if (scaled) {
+    // d.dddd with the exponent one less than in the 0.dddd form.
+    body = digs.substr(0, 1) + "." + digs.substr(1) + exponent(e - 1);
+    return right(w, sign + body);
+  }
+  body = "." + digs + exponent(e);
+  std::string with_zero = sign + "0" + body;
+  if (static_cast<int>(with_zero.size()) <= w) return right(w, with_zero);
+  return right(w, sign + body);
+}
+
+}  // namespace detail
+
+std::string I(int w, std::int32_t v) { return detail::right(w, std::to_string(v)); }
+
+std::string F(int w, int d, float v) {
+  using namespace detail;
+  if (std::isnan(v)) return right(w, "NaN");
+  if (std::isinf(v)) return right(w, v < 0 ? "-Infinity" : "Infinity");
+  Digits x = exact_digits(v);
+  // Digits before the point, then d after it.
+  std::string intpart, frac;
+  if (x.digits.empty()) {
+    frac.assign(static_cast<std::size_t>(d), '0');
+  } else {
+    std::string digs = x.digits;
+    int e = x.exp10;
+    int keep = e + d;  // significant digits kept
+    if (keep < 0) {
+      digs.clear();
+    } else if (round_to(digs, keep)) {
+      ++e;
+    }
+    if (digs.empty()) {
+      frac.assign(static_cast<std::size_t>(d), '0');
+    } else {
+      // digs holds e + d digits (after a carry, e was raised with it).
+      std::string all = digs;
+      int nint = e;
+      if (nint <= 0) {
+        all.insert(0, static_cast<std::size_t>(-nint), '0');
+        nint = 0;
+      }
+      intpart = all.substr(0, static_cast<std::size_t>(nint));
+      frac = all.substr(static_cast<std::size_t>(nint));
+      frac.resize(static_cast<std::size_t>(d), '0');
+    }
+  }
+  std::string sign = x.negative ? "-" : "";
+  std::string tail = "." + frac;
+  if (!intpart.empty()) return right(w, sign + intpart + tail);
+  std::string with_zero = sign + "0" + tail;
+  if (static_cast<int>(with_zero.size()) <= w) return right(w, with_zero);
+  return right(w, sign + tail);
+}
+
+std::string E(int w, int d, float v) { return detail::e_field(w, d, v, false); }
+std::string PE(int w, int d, float v) { return detail::e_field(w, d, v, true); }
+
+std::string A(int w, std::string_view s) {
+  if (w <= 0) return {};
+  auto uw = static_cast<std::size_t>(w);
+  if (s.size() >= uw) return std::string(s.substr(0, uw));
+  return std::string(uw - s.size(), ' ') + std::string(s);
+}
+
+std::string X(int n) { return std::string(static_cast<std::size_t>(n > 0 ? n : 0), ' '); }
+
+std::string list(std::initializer_list<ListItem> items) {
+  std::string out = " ";
+  bool first = true;
+  for (const auto& item : items) {
+    if (!first) out += ' ';
+    first = false;
+    if (const auto* t = std::get_if<std::string_view>(&item)) {
+      out += *t;
+    } else if (const auto* i = std::get_if<std::int32_t>(&item)) {
+      out += std::to_string(*i);
+    } else {
+      std::string r = PE(14, 6, std::get<float>(item));
+      out += r.substr(r.find_first_not_of(' '));
+    }
+  }
+  return out;
+}
+
+std::string text_field(std::string_view line, int w) {
+  auto uw = static_cast<std::size_t>(w > 0 ? w : 0);
+  std::string out(line.substr(0, std::min(uw, line.size())));
+  out.resize(uw, ' ');
+  return out;
+}
+
+std::string_view trim_right(std::string_view s) {
+  auto end = s.find_last_not_of(' ');
+  return end == std::string_view::npos ? std::string_view{} : s.substr(0, end + 1);
+}
+
+}  // namespace platform::fmt
+
+namespace platform {
+
+namespace {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Converts a cleaned number text ("-1.25E+3") to a finite float.
+std::optional<float> to_float(const std::string& s) {
+  if (s.empty()) return std::nullopt;
+  errno = 0;
+  char* end = nullptr;
+  double d = std::strtod(s.c_str(), &end);
+  if (end != s.c_str() + s.size()) return std::nullopt;
+  if (!std::isfinite(d)) return std::nullopt;
+  if (std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) return std::nullopt;
+  // Rounds once, from the decimal text, as a float read does.
+  float f = std::strtof(s.c_str(), nullptr);
+  if (!std::isfinite(f)) return std::nullopt;
+  return f;
+}
+
+// A real in Fortran's input forms, blanks already removed: optional sign,
+// digits with an optional point, optional exponent written as a letter
+// (E, D, Q) with optional sign, or as a sign alone ("1.5+3").
+std::optional<float> parse_real_text(std::string_view t) {
+  std::string clean;
+  std::size_t i = 0;
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) clean += t[i++];
+  bool digits = false, point = false;
+  for (; i < t.size(); ++i) {
+    char c = t[i];
+    if (is_digit(c)) {
+      digits = true;
+      clean += c;
+    } else if (c == '.' && !point) {
+      point = true;
+      clean += c;
+    } else {
+      break;
+    }
+  }
+  if (!digits) return std::nullopt;
+  if (i < t.size()) {
+    char c = t[i];
+    std::string exp;
+    if (c == 'E' || c == 'e' || c == 'D' || c == 'd' || c == 'Q' || c == 'q') {
+      ++i;
+      if (i < t.size() && (t[i] == '+' || t[i] == '-')) exp += t[i++];
+    } else if (c == '+' || c == '-') {
+      exp += t[i++];
+    } else {
+      return std::nullopt;
+    }
+    bool edigits = false;
+    for (; i < t.size() && is_digit(t[i]); ++i) {
+      exp += t[i];
+      edigits = true;
+    }
+    if (!edigits || i != t.size()) return std::nullopt;
+    clean += 'E';
+    clean += exp;
+  }
+  return to_float(clean);
+}
+
+std::optional<std::int32_t> parse_int_text(std::string_view t) {
+  std::size_t i = 0;
+  bool neg = false;
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) neg = t[i++] == '-';
+  if (i == t.size()) return std::nullopt;
+  std::int64_t v = 0;
+  for (; i < t.size(); ++i) {
+    if (!is_digit(t[i])) return std::nullopt;
+    v = v * 10 + (t[i] - '0');
+    if (v > static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::max()) + 1) return std::nullopt;
+  }
+  if (neg) v = -v;
+  if (v > std::numeric_limits<std::int32_t>::max() || v < std::numeric_limits<std::int32_t>::min())
+    return std::nullopt;
+  return static_cast<std::int32_t>(v);
+}
+
+std::string without_blanks(std::string_view field) {
+  std::string s;
+  for (char c : field)
+    if (c != ' ' && c != '\t') s += c;
+  return s;
+}
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+// Stores one value text into a target; false when it cannot be read so.
+bool store(const Target& t, std::string_view text) {
+  if (auto* ip = std::get_if<std::int32_t*>(&t)) {
+    auto v = parse_int_text(text);
+    if (!v) return false;
+    **ip = *v;
+  } else {
+    auto v = parse_real_text(text);
+    if (!v) return false;
+    *std::get<float*>(t) = *v;
+  }
+  return true;
+}
+
+// Walks the values of one line for the targets from index next on.
+// Returns ok when all targets are filled or "/" ended the read, end when
+// the line ran out first, error on an unreadable value.
+ReadStatus scan_line(std::string_view line, const Target* targets, std::size_t count,
+                     std::size_t& next, std::string& bad) {
+  std::size_t i = 0;
+  bool after_value = false;  // a value (or null) was just read on this line
+  while (next < count) {
+    while (i < line.size() && is_blank(line[i])) ++i;
+    if (i >= line.size()) return ReadStatus::end;
+    char c = line[i];
+    if (c == '/') return ReadStatus::ok;
+    if (c == ',') {
+      ++i;
+      if (!after_value) ++next;  // null value: the target keeps its value
+      after_value = false;
+      continue;
+    }
+    std::size_t start = i;
+    while (i < line.size() && !is_blank(line[i]) && line[i] != ',' && line[i] != '/') ++i;
+    std::string_view tok = line.substr(start, i - start);
+    // The separator after the value: blanks, then perhaps one comma.
+    std::size_t j = i;
+    while (j < line.size() && is_blank(line[j])) ++j;
+    if (j < line.size() && line[j] == ',') {
+      i = j + 1;
+      after_value = false;
+    } else {
+      after_value = true;
+    }
+    // Repeat count r*v or r* (r null values).
+    auto star = tok.find('*');
+    std::size_t repeat = 1;
+    std::string_view value = tok;
+    if (star != std::string_view::npos) {
+      auto r = parse_int_text(tok.substr(0, star));
+      if (!r || *r < 1) {
+        bad = std::string(tok);
+        return ReadStatus::error;
+      }
+      repeat = static_cast<std::size_t>(*r);
+      value = tok.substr(star + 1);
+    }
+    for (std::size_t k = 0; k < repeat && next < count; ++k) {
+      if (!value.empty() && !store(targets[next], value)) {
+        bad = std::string(tok);
+        return ReadStatus::error;
+      }
+      ++next;
+    }
+  }
+  return ReadStatus::ok;
+}
+
+}  // namespace
+
+std::optional<float> parse_real_field(std::string_view field) {
+  std::string s = without_blanks(field);
+  if (s.empty()) return 0.0F;
+  return parse_real_text(s);
+}
+
+std::optional<std::int32_t> parse_int_field(std::string_view field) {
+  std::string s = without_blanks(field);
+  if (s.empty()) return 0;
+  return parse_int_text(s);
+}
+
+ListRead read_list(LineSource& src, std::initializer_list<Target> targets) {
+  ListRead r;
+  std::size_t next = 0;
+  bool first = true;
+  while (next < targets.size()) {
+    auto line = src.next_line();
+    if (!line) {
+      r.status = ReadStatus::end;
+      return r;
+    }
+    if (!first) r.text += ' ';
+    first = false;
+    r.text += *line;
+    auto st = scan_line(*line, targets.begin(), targets.size(), next, r.bad_item);
+    if (st == ReadStatus::error) {
+      r.status = ReadStatus::error;
+      return r;
+    }
+    if (st == ReadStatus::ok) return r;
+  }
+  if (targets.size() == 0) {
+    // Nothing asked: one line is still consumed, as a read of no items does.
+    auto line = src.next_line();
+    if (!line) r.status = ReadStatus::end;
+    else r.text = *line;
+  }
+  return r;
+}
+
+ListRead read_list_line(std::string_view line, std::initializer_list<Target> targets) {
+  ListRead r;
+  r.text = std::string(line);
+  std::size_t next = 0;
+  r.status = scan_line(line, targets.begin(), targets.size(), next, r.bad_item);
+  return r;
+}
+
+bool is_yes(std::string_view line) { return line.empty() || (line[0] != 'n' && line[0] != 'N'); }
+
+}  // namespace platform

@@ -1,0 +1,194 @@
+// The main dialogue: banner and file prompt, the per-file settings, the
+// reader of the chosen format, finishing the curve, and the questions that
+// lead to the next file.
+#include "vanto/dialogue/entry.hpp"
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "platform/console.hpp"
+#include "platform/program.hpp"
+#include "platform/textfile.hpp"
+#include "vanto/dialogue/plotloop.hpp"
+#include "vanto/readers/readers.hpp"
+#include "vanto/store/store.hpp"
+
+namespace vanto::dialogue {
+
+namespace con = platform::console;
+namespace fmt = platform::fmt;
+using store::fixed;
+
+namespace {
+
+// Dialogue state of the main program.
+struct State {
+  std::int32_t icurve = 1;  // curve read since the last fresh start; 1 = first of a plot
+  std::int32_t xunit = 99;  // 0 eV, 1 MeV, 2 keV, 99 none
+  float ymax1 = 0.0F;       // largest y of the first curve, before any factor
+  float ymaxc = 0.0F;       // largest y of the curve just read
+  std::string fname = fixed("", 20);  // the name as the curve text shows it
+  std::string path;                   // the whole name as typed, to open
+  std::int32_t ifee = 0, lay = 1, iun = 0, ifmt = 2;
+  float fakt = 1.0F;
+};
+
+void fresh_start(State& s) {
+  s.icurve = 1;
+  s.xunit = 99;
+  s.fakt = 1.0F;
+  s.iun = 0;
+}
+
+// Step 1: banner and file name, until a file can be opened.
+void open_input(State& s, platform::TextFile& f) {
+  for (;;) {
+    con::lines({" PROGRAM VANTO BY ORVEN", " PLOTTING SPECTRUM FILES OR CROSS SECTION FILES OF SPECIAL",
+                " FORMATURE.", " YOU ARE PROMPTED BY THE PROGRAM TO TYPE THE PARAMETERS", " ",
+                " give file name of input file"});
+    // Names longer than the 20-character field are opened whole; the field
+    // keeps the first 20 characters for the curve text.
+    std::string typed = con::read_line(con::Ask::file_name);
+    s.fname = fmt::text_field(typed, 20);
+    s.path = std::string(fmt::trim_right(typed));
+    if (f.open(s.path)) return;
+  }
+}
+
+// Step 2: ifee and lay, for the first curve of a plot. A lay outside 1..4
+// is asked for again.
+void ask_layout(State& s) {
+  s.xunit = 99;
+  for (;;) {
+    con::lines({" if f(E)*E is wanted: ifee=1, otherwise: ifee=0",
+                " F(E)*E means fluence per unit lethargy", " lay-parameter for axis scaling:",
+                " lay=1: x-linear,      y-linear", " lay=2: x-logarithm,   y-linear",
+                " lay=3: x-linear,      y-logarithm", " lay=4: x-logarithm,   y-logarithm", "",
+                " give ifee,lay"});
+    con::read_values("ifee, lay (two integers)", {&s.ifee, &s.lay});
+    if (s.lay >= 1 && s.lay <= 4) return;
+    con::line(" lay must be 1, 2, 3 or 4");
+  }
+}
+
+// Step 3: iun and fakt.
+void ask_factor(State& s) {
+  con::lines({" ", " abs(iun)=1    : there are uncertainties in the file",
+              " if iun negative, the square roots of the y-values are taken",
+              " fakt     : all y-values are multiplied by fakt",
+              " fakt=0.0 : normalization of this curve to max. of the first", "            curve.",
+              " fakt should normally chosen to fakt=1.0", " give iun,fakt"});
+  con::read_values("iun, fakt (an integer and a real)", {&s.iun, &s.fakt});
+}
+
+// Step 4: ifmt.
+void ask_format(State& s) {
+  con::lines({" formature of the input file:", " ifmt=1 : special file format of the KELDA package",
+              "     =2 : multichannel, i. e. a few comment lines,",
+              "          (you are prompted to the number to skip over)",
+              "          followed by lines of x,y, or x,y,sig values,",
+              "          sig-values are read in if iun=1",
+              "     =22: multichannel, i. e. a few comment lines,",
+              "          (you are prompted to the number to skip over)",
+              "          followed by lines of y, or y, sig values,",
+              "          sig-values are read in if iun=1",
+              "     =3 : endf format, you are prompted to mat, mt values", "     =4 : special format ",
+              "     =5 : DOSCROSS (SAND-II) FORMATTED OR UNFORMATTED CROSS",
+              "          SECTION LIBRARY", "          you are prompted to the name of a reaction",
+              std::string(27, ' '), " ", " give ifmt"});
+  // Column files only, until the other readers are built in.
+  do {
+    con::read_values("ifmt (an integer)", {&s.ifmt});
+  } while (s.ifmt != 2 && s.ifmt != 22);
+}
+
+// Step 6: factor, texts, input kind and the hand-over to the plot loop.
+void finish_curve(State& s, const readers::CurveInfo& info, std::string_view material,
+                  std::int32_t mat, std::int32_t mt, std::string_view reaction) {
+  store::Curve& c = store::work;
+  s.ymaxc = info.ymaxc;
+  s.iun = std::abs(s.iun);
+  if (s.icurve == 1) s.ymax1 = s.ymaxc;
+  if (s.fakt == 0.0F) {
+    if (s.ymaxc == 0.0F) {
+      con::line(" fakt=0.0: the largest y value of this curve is 0.0, factor 1.0 kept");
+      s.fakt = 1.0F;
+    } else {
+      s.fakt = s.ymax1 / s.ymaxc;
+    }
+  }
+  for (std::int32_t i = 1; i <= c.n; ++i) {
+    c.y[i] = s.fakt * c.y[i];
+    if (s.iun == 1) c.dy[i] = s.fakt * c.dy[i];
+  }
+  std::string com = fixed("", 20);
+  std::string text;
+  if (s.ifmt == 3) {
+    com.replace(0, 6, fixed(material, 6));
+    text = "MAT=" + fmt::I(4, mat) + " MT=" + fmt::I(3, mt) + fmt::X(5);
+  } else {
+    text = s.fname;
+  }
+  std::int32_t modin = info.modin;
+  if (s.iun == 1) modin = -1;
+  std::int32_t layarg = 0;
+  if (s.icurve == 1) layarg = s.ifee == 1 ? -s.lay : s.lay;
+  if (s.ifmt == 5) {
+    if (s.icurve != 1) {
+      con::lines({" Add new PLOT to the old one ?", " yes: press enter", " no : give n"});
+      if (!con::read_yes()) layarg = s.ifee == 1 ? -s.lay : s.lay;
+    }
+    ++s.icurve;
+    com = s.fname;
+    text = fixed(reaction, 8) + fmt::X(12);
+  }
+  plotloop(c, layarg, modin, info.modpl, 1.0F, 1, fixed(text, 20), fixed(com, 20), s.xunit);
+}
+
+// Reads the curves of one opened file; returns when the file is done
+// (true: go on to the questions about the next file) or when the file
+// prompt must come again (false).
+bool read_file(State& s, platform::TextFile& f) {
+  store::Curve& c = store::work;
+  for (;;) {
+    if (s.ifmt == 2 || s.ifmt == 22) {
+      bool has_x = s.ifmt == 2;
+      s.ifmt = 2;
+      auto info = readers::read_columns(f, has_x, s.iun, c, s.xunit);
+      if (c.n > 0) finish_curve(s, info, "", 0, 0, "");
+      return true;
+    }
+    return true;
+  }
+}
+
+void run() {
+  State s;
+  fresh_start(s);
+  for (;;) {
+    platform::TextFile f;
+    open_input(s, f);
+    if (s.icurve == 1) ask_layout(s);
+    ask_factor(s);
+    ask_format(s);
+    if (!read_file(s, f)) continue;
+    // Step 8: the next file.
+    ++s.icurve;
+    f.close();
+    con::lines({" new file to read ?", " yes: press enter", "  no: give n"});
+    if (!con::read_yes()) platform::stop_normal();
+    con::lines({" Add new PLOT to the old one ?", " yes: press enter", " no : give n"});
+    if (!con::read_yes()) {
+      fresh_start(s);
+    } else {
+      s.fname = fixed("", 20);
+    }
+  }
+}
+
+}  // namespace
+
+int main_program() { return platform::run_program(run, finish_session); }
+
+}  // namespace vanto::dialogue

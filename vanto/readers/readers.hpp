@@ -1,0 +1,60 @@
+// The input format readers. Each fills the work arrays of one curve
+// (x, y, dy, n, np) and reports the input kind, the proposed plotting mode
+// and the largest y value; the energy unit xunit is updated in place
+// (0 eV, 1 MeV, 2 keV, 99 none).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/textfile.hpp"
+#include "vanto/store/store.hpp"
+
+namespace vanto::readers {
+
+// What a reader hands back with the curve.
+struct CurveInfo {
+  std::int32_t modin = 1;  // 1 histogram input, 2 point input
+  std::int32_t modpl = 1;  // proposed plotting mode
+  float ymaxc = -1.0E30F;  // largest y value read
+};
+
+// Column files: lines of x, y (and sig when iun > 0), or of y only
+// (has_x false). Asks for iskip (and ichenn).
+CurveInfo read_columns(platform::TextFile& f, bool has_x, std::int32_t iun, store::Curve& c,
+                       std::int32_t& xunit);
+
+// How an interactive reader (ENDF, library) left its prompt.
+enum class Outcome {
+  curve,        // a curve was read into the work arrays
+  end_of_file,  // the user ended this file (MAT=9999, "#")
+  file_prompt,  // back to the file prompt (unreadable answer, unreadable file)
+};
+
+struct EndfResult {
+  Outcome outcome = Outcome::end_of_file;
+  CurveInfo info;
+  std::int32_t mat = 0, mt = 0;
+  std::string material;  // first six characters of the material's fourth record
+};
+// Asks for mat, mt and reads that section's cross section.
+EndfResult read_endf(platform::TextFile& f, std::int32_t icurve, std::int32_t& xunit,
+                     store::Curve& c);
+
+// Group tables: format 4, and format 1 for every other ifmt. iun may be
+// changed (format 4 without uncertainties).
+CurveInfo read_groups(platform::TextFile& f, std::int32_t ifmt, std::int32_t icurve,
+                      std::int32_t& xunit, std::int32_t& iun, store::Curve& c);
+
+struct LibraryResult {
+  Outcome outcome = Outcome::end_of_file;
+  CurveInfo info;
+  std::string name;  // the 8-character name of the reaction found
+};
+// Asks for a reaction name and reads its group values from the
+// cross-section library (formatted or unformatted; path is needed to open
+// it again for unformatted reading). Sets iun = 0.
+LibraryResult read_library(platform::TextFile& f, const std::string& path, std::int32_t& xunit,
+                           std::int32_t& iun, store::Curve& c);
+
+}  // namespace vanto::readers

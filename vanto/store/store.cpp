@@ -1,0 +1,62 @@
+#include "vanto/store/store.hpp"
+
+#include <algorithm>
+
+namespace vanto::store {
+
+Curve work;
+Settings settings;
+
+namespace {
+
+bool created = false;
+std::vector<StoredCurve> curves;
+
+}  // namespace
+
+std::string fixed(std::string_view s, std::size_t w) {
+  std::string out(s.substr(0, std::min(w, s.size())));
+  out.resize(w, ' ');
+  return out;
+}
+
+bool exists() { return created; }
+
+void create() {
+  created = true;
+  curves.clear();
+}
+
+void rewind() { curves.clear(); }
+
+void append(const Curve& c, std::int32_t modin) {
+  StoredCurve s;
+  s.np = std::clamp(c.np, 0, maxx);
+  s.modin = modin < 0 ? -modin : modin;
+  auto first = [&](const auto& a) { return std::vector<float>(a.begin() + 1, a.begin() + 1 + s.np); };
+  s.x = first(c.x);
+  s.y = first(c.y);
+  s.dy = first(c.dy);
+  curves.push_back(std::move(s));
+}
+
+std::int32_t count() { return static_cast<std::int32_t>(curves.size()); }
+
+std::int32_t read(std::int32_t k, Curve& c) {
+  if (k < 1 || k > count()) return 0;
+  const StoredCurve& s = curves[static_cast<std::size_t>(k - 1)];
+  c.np = s.np;
+  std::copy(s.x.begin(), s.x.end(), c.x.begin() + 1);
+  std::copy(s.y.begin(), s.y.end(), c.y.begin() + 1);
+  std::copy(s.dy.begin(), s.dy.end(), c.dy.begin() + 1);
+  return s.modin;
+}
+
+void reset() {
+  created = false;
+  curves.clear();
+  work = Curve{};
+  settings = Settings{};
+}
+
+}  // namespace vanto::store
