@@ -45,11 +45,23 @@ constexpr double page_height = 21.0F;
 std::int32_t plotterx(float cm) { return static_cast<std::int32_t>(cm * 2970.0 / page_width); }
 std::int32_t plottery(float cm) { return static_cast<std::int32_t>(cm * 2100.0 / page_height); }
 
+// Offset of d grid steps, truncated toward zero; bounded so that an absurd
+// symbol height cannot overflow the integer coordinates.
+std::int32_t offset(std::int32_t d, double s) {
+  const double v = d * s / 10.0;
+  if (!(v > -1.0e6)) return -1000000;
+  if (!(v < 1.0e6)) return 1000000;
+  return static_cast<std::int32_t>(v);
+}
+
 }  // namespace
 
 void strokesymbol(std::int32_t flag, std::int32_t ix, std::int32_t iy, std::int32_t modpl) {
-  float s = store::settings.symbol_height * 7.5F / 0.3F;
-  if (flag == 1) s = s * 4.5F;
+  // Grid step times 10, in pixels or plotter units. The ratio to the
+  // initial height 0.3 is formed in double precision, so that height 0.3
+  // gives exactly 7.5 (0.75 pixel a grid step) and not a value just below.
+  double s = double{store::settings.symbol_height} * 7.5 / double{0.3F};
+  if (flag == 1) s = s * 4.5;
   const auto entries = detail::symbolentries(modpl);
   if (entries.empty()) return;
   for (const std::int32_t entry : entries) {
@@ -59,8 +71,8 @@ void strokesymbol(std::int32_t flag, std::int32_t ix, std::int32_t iy, std::int3
         return;
       }
       const detail::Stroke st = detail::decodestroke(code);
-      const auto ddx = static_cast<std::int32_t>(static_cast<float>(st.dx) * s / 10.0F);
-      const auto ddy = static_cast<std::int32_t>(static_cast<float>(st.dy) * s / 10.0F);
+      const auto ddx = offset(st.dx, s);
+      const auto ddy = offset(st.dy, s);
       devices::pixline(ix + ddx, iy + ddy, st.pen, flag);
     }
   }
