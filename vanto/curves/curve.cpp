@@ -24,8 +24,8 @@ using layout::page;
 constexpr std::int32_t draw = 2;
 constexpr std::int32_t move = 3;
 
-bool logx(std::int32_t lay) { return lay == 2 || lay == 4; }
-bool logy(std::int32_t lay) { return lay == 3 || lay == 4; }
+using layout::logx;
+using layout::logy;
 
 // Number of drawn elements and the highest index of x the curve may use.
 std::int32_t points(const store::Curve& c) { return std::clamp(c.np, 0, store::maxx); }

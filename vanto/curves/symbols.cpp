@@ -1,13 +1,12 @@
 // Point and special symbols on both passes.
 #include "vanto/curves/symbols.hpp"
 
-#include <cmath>
-
 #include "platform/video.hpp"
 #include "vanto/curves/stroketable.hpp"
 #include "vanto/devices/hpgl.hpp"
 #include "vanto/devices/primitives.hpp"
 #include "vanto/layout/pageblock.hpp"
+#include "vanto/layout/ranges.hpp"
 #include "vanto/store/store.hpp"
 
 namespace vanto::curves {
@@ -34,16 +33,6 @@ std::span<const std::int32_t> symbolentries(std::int32_t modpl) {
 }  // namespace detail
 
 namespace {
-
-// Page-mapping constants shared with the line primitives.
-constexpr float frame_factor = 1.666F;  // xlen to frame width in cm
-constexpr float frame_offset = 3.0F;    // frame corner on the page, cm
-constexpr double page_width = 29.7F;    // cm, single precision as the primitives use it
-constexpr double page_height = 21.0F;
-
-// Plotter units of a page position in cm (0.1 mm, truncated).
-std::int32_t plotterx(float cm) { return static_cast<std::int32_t>(cm * 2970.0 / page_width); }
-std::int32_t plottery(float cm) { return static_cast<std::int32_t>(cm * 2100.0 / page_height); }
 
 // Offset of d grid steps, truncated toward zero; bounded so that an absurd
 // symbol height cannot overflow the integer coordinates.
@@ -81,28 +70,14 @@ void strokesymbol(std::int32_t flag, std::int32_t ix, std::int32_t iy, std::int3
 
 void drawsymbol(float x, float y, std::int32_t modpl) {
   const layout::PageBlock& p = layout::page;
-  const float w = frame_factor * p.xlen;
-  float wx = 0.0F;
-  float wy = 0.0F;
-  if (p.laypg == 1 || p.laypg == 3) {
-    wx = (p.xstep * x + p.xorg - p.xlo) * w / (p.xhi - p.xlo);
-  } else if (p.xorg <= 0.0F) {
-    wx = x;
-  } else {
-    wx = (std::log10(p.xorg / p.xlo) + p.xstep * x) * w / std::log10(p.xhi / p.xlo);
-  }
-  if (p.laypg == 1 || p.laypg == 2) {
-    wy = (p.ystep * y + p.yorg - p.ylo) * p.ylen / (p.yhi - p.ylo);
-  } else if (p.yorg <= 0.0F) {
-    wy = y;
-  } else {
-    wy = (std::log10(p.yorg / p.ylo) + p.ystep * y) * p.ylen / std::log10(p.yhi / p.ylo);
-  }
-  // Outside the frame (or no position at all on a degenerate page): nothing.
-  if (!(wx >= 0.0F && wx <= w && wy >= 0.0F && wy <= p.ylen)) return;
+  // Frame centimetres by the page mapping of the line primitives.
+  const float wx = layout::framex(x);
+  const float wy = layout::framey(y);
+  // Outside the frame (or no position at all): nothing, on either pass.
+  if (!(wx >= 0.0F && wx <= layout::framewidth() && wy >= 0.0F && wy <= p.ylen)) return;
 
-  const float px = wx + frame_offset;
-  const float py = wy + frame_offset;
+  const float px = wx + devices::frame_offset;
+  const float py = wy + devices::frame_offset;
   if (p.iplot != 1) {
     namespace video = platform::video;
     if (modpl == 3) {
@@ -115,8 +90,8 @@ void drawsymbol(float x, float y, std::int32_t modpl) {
     }
     return;
   }
-  const std::int32_t ix = plotterx(px);
-  const std::int32_t iy = plottery(py);
+  const std::int32_t ix = devices::plotterx(px);
+  const std::int32_t iy = devices::plottery(py);
   devices::hplift(ix, iy);
   if (modpl == 3) {
     devices::hpline(" PD;");
