@@ -10,7 +10,10 @@
 // stated once, in video.cpp.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string_view>
 
 namespace platform::video {
@@ -101,5 +104,39 @@ void settextcolor(std::int32_t colour);
 void settextposition(std::int32_t row, std::int32_t col);
 // Writes text at the text position with the adapter's own character cells.
 void outtext(std::string_view text);
+
+// --- The emulated screen as the viewer, the printer dump and the tests see
+// it, and the choice of adapter.
+
+// The screen memory: one colour index a pixel, rows from the top, each row
+// left to right. Empty (width 0) in the default text mode. version changes
+// whenever a pixel, the palette or the mode changes.
+struct Framebuffer {
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  std::span<const std::uint8_t> pixels;
+  std::uint64_t version = 0;
+};
+Framebuffer framebuffer();
+
+struct Rgb {
+  std::uint8_t r = 0, g = 0, b = 0;
+};
+// What each colour index shows in the present mode (index 0 follows the
+// background colour in the 16-colour modes; the two-colour and monochrome
+// modes show 0 black and 1 white).
+std::array<Rgb, 16> palette();
+
+// Adapter class and monitor of a VANTO_ADAPTER value (vga, ega, ega-mono,
+// cga, mcga, hercules, olivetti-cga, olivetti-ega, olivetti-ega-mono,
+// olivetti-vga, none); no value for an unknown name.
+struct AdapterSetting {
+  Adapter adapter = Adapter::vga;
+  Monitor monitor = Monitor::color;
+};
+std::optional<AdapterSetting> parse_adapter(std::string_view name);
+// Makes the emulated machine have this adapter (instead of VANTO_ADAPTER)
+// and puts it into the default text mode. For tests and tools.
+void select_adapter(AdapterSetting setting);
 
 }  // namespace platform::video

@@ -1,0 +1,194 @@
+// Unformatted sequential files: block framing of records (see framing.hpp).
+#include "platform/framing.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+namespace platform::framing {
+
+namespace detail {
+void FileCloser::operator()(std::FILE* f) const { std::fclose(f); }
+}  // namespace detail
+
+namespace {
+
+Status fail(SeqFile& f, std::string_view why) {
+  f.failed = true;
+  f.message = f.name + ": " + std::string(why);
+  return Status::error;
+}
+
+Status fail_errno(SeqFile& f, int err) { return fail(f, std::strerror(err)); }
+
+std::string hex(std::uint8_t b) {
+  static constexpr char digits[] = "0123456789ABCDEF";
+  return std::string("0x") + digits[b >> 4] + digits[b & 15];
+}
+
+std::string at_byte(const SeqFile& f) { return "byte " + std::to_string(f.offset) + ": "; }
+
+// Reads n bytes; false at end of file or on a read error (message set).
+bool read_bytes(SeqFile& f, std::uint8_t* to, std::size_t n) {
+  std::size_t got = std::fread(to, 1, n, f.file.get());
+  f.offset += static_cast<std::int64_t>(got);
+  if (got == n) return true;
+  if (std::ferror(f.file.get())) {
+    fail_errno(f, errno);
+  } else {
+    fail(f, at_byte(f) + "file ends inside a record or without its end mark");
+  }
+  return false;
+}
+
+// Checks the first byte of the file.
+Status check_first_byte(SeqFile& f) {
+  std::uint8_t b = 0;
+  if (!read_bytes(f, &b, 1)) return Status::error;
+  if (b != file_mark) {
+    return fail(f, "first byte " + hex(b) + " is not " + hex(file_mark) +
+                       " (not an unformatted sequential file)");
+  }
+  return Status::ok;
+}
+
+// Reads the blocks of one record and hands each block's data to take.
+template <class Take>
+Status read_blocks(SeqFile& f, Take take) {
+  if (!f.file) return fail(f, "file is not open");
+  if (f.failed) return Status::error;
+  if (f.writing) return fail(f, "file is being written; rewind it before reading");
+  std::array<std::uint8_t, block_bytes + 1> buf{};
+  bool first = true;
+  for (;;) {
+    std::uint8_t lead = 0;
+    if (!read_bytes(f, &lead, 1)) return Status::error;
+    if (lead == end_mark) {
+      if (first) {
+        f.offset -= 1;  // stay on the end mark: further reads see the end again
+        std::fseek(f.file.get(), -1, SEEK_CUR);
+        return Status::end;
+      }
+      return fail(f, at_byte(f) + "end mark inside a record");
+    }
+    if (lead > continued) {
+      return fail(f, at_byte(f) + "block length byte " + hex(lead) + " is not a length");
+    }
+    std::size_t n = lead == continued ? block_bytes : lead;
+    if (!read_bytes(f, buf.data(), n + 1)) return Status::error;
+    if (buf[n] != lead) {
+      return fail(f, at_byte(f) + "trailing length byte " + hex(buf[n]) + " differs from " +
+                         hex(lead));
+    }
+    take(std::span<const std::uint8_t>(buf.data(), n));
+    if (lead != continued) return Status::ok;
+    first = false;
+  }
+}
+
+bool put(SeqFile& f, const std::uint8_t* from, std::size_t n) {
+  if (std::fwrite(from, 1, n, f.file.get()) != n) {
+    fail_errno(f, errno);
+    return false;
+  }
+  f.offset += static_cast<std::int64_t>(n);
+  return true;
+}
+
+// Writes the end mark and flushes: the file is complete on disk.
+Status finish_writing(SeqFile& f) {
+  f.writing = false;
+  if (!put(f, &end_mark, 1)) return Status::error;
+  if (std::fflush(f.file.get()) != 0) return fail_errno(f, errno);
+  return Status::ok;
+}
+
+Status open_mode(SeqFile& f, std::string_view path, const char* mode) {
+  close(f);
+  f = SeqFile{};
+  f.name = std::string(path);
+  errno = 0;
+  f.file.reset(std::fopen(f.name.c_str(), mode));
+  if (!f.file) return fail_errno(f, errno != 0 ? errno : ENOENT);
+  return Status::ok;
+}
+
+}  // namespace
+
+Status open_read(SeqFile& f, std::string_view path) {
+  if (open_mode(f, path, "rb") != Status::ok) return Status::error;
+  return check_first_byte(f);
+}
+
+Status create(SeqFile& f, std::string_view path) {
+  if (open_mode(f, path, "w+b") != Status::ok) return Status::error;
+  f.writing = true;
+  if (!put(f, &file_mark, 1)) return Status::error;
+  return Status::ok;
+}
+
+Status read_record(SeqFile& f, std::span<std::uint8_t> out) {
+  std::size_t filled = 0;
+  std::size_t total = 0;
+  Status s = read_blocks(f, [&](std::span<const std::uint8_t> block) {
+    std::size_t n = std::min(block.size(), out.size() - filled);
+    std::copy_n(block.begin(), n, out.begin() + static_cast<std::ptrdiff_t>(filled));
+    filled += n;
+    total += block.size();
+  });
+  if (s == Status::ok && filled < out.size()) {
+    return fail(f, at_byte(f) + "record holds " + std::to_string(total) + " bytes, " +
+                       std::to_string(out.size()) + " were asked for");
+  }
+  return s;
+}
+
+Status read_record(SeqFile& f, std::vector<std::uint8_t>& out) {
+  std::vector<std::uint8_t> rec;
+  Status s = read_blocks(f, [&](std::span<const std::uint8_t> block) {
+    rec.insert(rec.end(), block.begin(), block.end());
+  });
+  if (s == Status::ok) out = std::move(rec);
+  return s;
+}
+
+Status write_record(SeqFile& f, std::span<const std::uint8_t> data) {
+  if (!f.file) return fail(f, "file is not open");
+  if (f.failed) return Status::error;
+  if (!f.writing) return fail(f, "file is not open for writing");
+  std::size_t left = data.size();
+  const std::uint8_t* p = data.data();
+  do {
+    std::uint8_t lead = left > block_bytes ? continued : static_cast<std::uint8_t>(left);
+    std::size_t n = left > block_bytes ? block_bytes : left;
+    if (!put(f, &lead, 1) || (n > 0 && !put(f, p, n)) || !put(f, &lead, 1)) return Status::error;
+    p += n;
+    left -= n;
+  } while (left > 0);
+  return Status::ok;
+}
+
+Status rewind(SeqFile& f) {
+  if (!f.file) return fail(f, "file is not open");
+  if (f.writing && finish_writing(f) != Status::ok) return Status::error;
+  f.failed = false;
+  f.message.clear();
+  std::rewind(f.file.get());
+  f.offset = 0;
+  return check_first_byte(f);
+}
+
+Status close(SeqFile& f) {
+  if (!f.file) return Status::ok;
+  Status s = Status::ok;
+  if (f.writing && !f.failed) s = finish_writing(f);
+  std::FILE* raw = f.file.release();
+  if (std::fclose(raw) != 0 && s == Status::ok) s = fail_errno(f, errno);
+  f.writing = false;
+  return s;
+}
+
+bool is_open(const SeqFile& f) { return static_cast<bool>(f.file); }
+
+}  // namespace platform::framing

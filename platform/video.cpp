@@ -1,0 +1,532 @@
+// The emulated PC graphics adapter and its raster graphics library.
+//
+// Screen memory is one byte a pixel holding a colour index. The 16-colour
+// modes keep indices 0..15 (a colour is taken modulo 16); the two-colour
+// and monochrome modes keep 0 and 1, and every non-zero colour asked for
+// (drawing or text) is stored as 1, the foreground, so that nothing drawn
+// in a colour of a 16-colour palette disappears on a monochrome screen.
+//
+// Modes, their pixels and the character cells of their text output:
+//   cga_2color   640 x 200, 2 colours    cells 8 x 8              25 rows
+//   ega_mono     640 x 350, monochrome   cells 8 x 14 or 8 x 8    25 or 43
+//   ega_16color  640 x 350, 16 colours   cells 8 x 14 or 8 x 8    25 or 43
+//   vga_16color  640 x 480, 16 colours   cells 8 x 16 or 8 x 8    30 or 60
+//   hercules     720 x 348, monochrome   cells 8 x 14             24
+//   olivetti     640 x 400, 2 colours    cells 8 x 16 or 8 x 8    25 or 50
+// A mode starts with its first (largest) cells; text rows = pixels down
+// divided by the cell height.
+//
+// Coordinates. Pixel coordinates are relative to the viewport's top-left
+// pixel. A window (setwindow) maps reals onto the viewport of W x H pixels:
+//   px = floor((wx - x1) * (W - 1) / (x2 - x1) + 0.5)
+//   py = floor((y2 - wy) * (H - 1) / (y2 - y1) + 0.5)   y upwards (invert)
+//   py = floor((wy - y1) * (H - 1) / (y2 - y1) + 0.5)   y downwards
+// that is, x1 (and y1 with y up at the bottom row) lands on the first pixel,
+// x2 on the last, and every other value on the nearest pixel, halves
+// rounded up. Without a window the window coordinates are the pixel
+// coordinates, rounded the same way.
+//
+// Lines: from (x0, y0) to (x1, y1) the pixels along the longer axis are all
+// taken, k = 0 .. n steps, and the other coordinate is the start value plus
+// floor((2 k m + n) / (2 n)) (m the shorter extent), the integer line
+// algorithm with both end points drawn. Everything is clipped to the
+// viewport pixel by pixel, so a clipped line keeps the pixels it has
+// unclipped.
+#include "platform/video.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/video_detail.hpp"
+#include "platform/viewer.hpp"
+
+namespace platform::video {
+
+namespace detail {
+namespace {
+
+struct ModeInfo {
+  std::int32_t width = 0, height = 0, colors = 0;
+  std::array<std::int32_t, 2> cells{};  // cell heights offered, largest first; 0 = none
+};
+
+ModeInfo mode_info(Mode m) {
+  switch (m) {
+    case Mode::cga_2color: return {640, 200, 2, {8, 0}};
+    case Mode::ega_mono: return {640, 350, 2, {14, 8}};
+    case Mode::ega_16color: return {640, 350, 16, {14, 8}};
+    case Mode::vga_16color: return {640, 480, 16, {16, 8}};
+    case Mode::hercules: return {720, 348, 2, {14, 0}};
+    case Mode::olivetti: return {640, 400, 2, {16, 8}};
+    case Mode::text_default: break;
+  }
+  return {0, 0, 0, {16, 0}};  // 80 x 25 text
+}
+
+// The modes an adapter (with its monitor) can set.
+bool supports(Adapter a, Monitor mon, Mode m) {
+  if (m == Mode::text_default) return true;
+  const bool mono = mon == Monitor::mono;
+  switch (a) {
+    case Adapter::none: return false;
+    case Adapter::cga: return m == Mode::cga_2color;
+    case Adapter::hercules: return m == Mode::hercules;
+    case Adapter::mcga: return m == Mode::cga_2color || m == Mode::vga_16color;
+    case Adapter::olivetti_cga: return m == Mode::cga_2color || m == Mode::olivetti;
+    case Adapter::ega:
+    case Adapter::olivetti_ega:
+      if (m == Mode::olivetti) return a == Adapter::olivetti_ega;
+      if (mono) return m == Mode::ega_mono;
+      return m == Mode::cga_2color || m == Mode::ega_16color;
+    case Adapter::vga:
+    case Adapter::olivetti_vga:
+      if (m == Mode::olivetti) return a == Adapter::olivetti_vga;
+      if (mono) return m == Mode::ega_mono;
+      return m == Mode::cga_2color || m == Mode::ega_mono || m == Mode::ega_16color ||
+             m == Mode::vga_16color;
+  }
+  return false;
+}
+
+struct Screen {
+  bool chosen = false;  // adapter taken from VANTO_ADAPTER or select_adapter
+  AdapterSetting setting;
+  Mode mode = Mode::text_default;
+  ModeInfo info = mode_info(Mode::text_default);
+  std::vector<std::uint8_t> pixels;
+  std::uint64_t version = 0;
+  std::int32_t cell = 16;         // rows of a character cell
+  std::int32_t textrows = 25, textcols = 80;
+  std::int32_t vx1 = 0, vy1 = 0, vx2 = -1, vy2 = -1;  // viewport, screen pixels
+  bool has_window = false;
+  bool invert = false;
+  double wx1 = 0.0, wy1 = 0.0, wx2 = 0.0, wy2 = 0.0;
+  double sx = 1.0, sy = 1.0;      // pixels per window unit
+  PixelPoint pos;                 // current position, viewport pixels
+  WindowPoint wpos;               // current position, window coordinates
+  std::int32_t color = 0;         // drawing colour as set
+  std::uint8_t ink = 0;           // drawing colour as stored in a pixel
+  std::uint8_t text_ink = 0;      // text colour as stored
+  std::int32_t bkcolor = 0;
+  std::int32_t trow = 1, tcol = 1;  // text position
+};
+
+Screen screen;
+
+void choose_adapter() {
+  if (screen.chosen) return;
+  screen.chosen = true;
+  const char* env = std::getenv("VANTO_ADAPTER");
+  if (env == nullptr || *env == '\0') return;
+  if (auto s = parse_adapter(env)) {
+    screen.setting = *s;
+  } else {
+    std::fprintf(stderr,
+                 "VANTO_ADAPTER=%s is not an adapter (vga, ega, ega-mono, cga, mcga, hercules, "
+                 "olivetti-cga, olivetti-ega, olivetti-ega-mono, olivetti-vga, none); using vga\n",
+                 env);
+  }
+}
+
+std::uint8_t stored(std::int32_t colour) {
+  if (screen.info.colors == 16) return static_cast<std::uint8_t>(colour & 15);
+  return colour != 0 ? 1 : 0;
+}
+
+bool graphics() { return screen.info.width > 0; }
+
+// A real mapped to an integer pixel, far-away values held at a distance
+// that keeps the line arithmetic exact.
+std::int32_t to_pixel(double v) {
+  constexpr double limit = 1.0e9;
+  if (!(v > -limit)) v = -limit;
+  if (!(v < limit)) v = limit;
+  return static_cast<std::int32_t>(std::floor(v + 0.5));
+}
+
+PixelPoint window_to_pixel(double x, double y) {
+  if (!screen.has_window) return {to_pixel(x), to_pixel(y)};
+  double px = (x - screen.wx1) * screen.sx;
+  double py = screen.invert ? (screen.wy2 - y) * screen.sy : (y - screen.wy1) * screen.sy;
+  return {to_pixel(px), to_pixel(py)};
+}
+
+// The window point of a pixel (a one-pixel-wide viewport maps it to the
+// window's lower end).
+WindowPoint pixel_to_window(PixelPoint p) {
+  if (!screen.has_window) return {static_cast<double>(p.x), static_cast<double>(p.y)};
+  double dx = screen.sx != 0.0 ? p.x / screen.sx : 0.0;
+  double dy = screen.sy != 0.0 ? p.y / screen.sy : 0.0;
+  return {screen.wx1 + dx, screen.invert ? screen.wy2 - dy : screen.wy1 + dy};
+}
+
+// Pixels per window unit for the present viewport.
+void window_scale() {
+  if (!screen.has_window) return;
+  screen.sx = (screen.vx2 - screen.vx1) / (screen.wx2 - screen.wx1);
+  screen.sy = (screen.vy2 - screen.vy1) / (screen.wy2 - screen.wy1);
+}
+
+void set_cell(std::int32_t cell) {
+  screen.cell = cell;
+  screen.textrows = graphics() ? screen.info.height / cell : 25;
+  screen.trow = 1;
+  screen.tcol = 1;
+}
+
+void full_viewport() {
+  screen.vx1 = 0;
+  screen.vy1 = 0;
+  screen.vx2 = screen.info.width - 1;
+  screen.vy2 = screen.info.height - 1;
+}
+
+// Viewport pixel (x, y) in screen memory, when inside the viewport.
+inline std::uint8_t* at(std::int64_t x, std::int64_t y) {
+  std::int64_t sx = x + screen.vx1, sy = y + screen.vy1;
+  if (sx < screen.vx1 || sx > screen.vx2 || sy < screen.vy1 || sy > screen.vy2) return nullptr;
+  return screen.pixels.data() + sy * screen.info.width + sx;
+}
+
+__extension__ using Wide = __int128;
+
+// The integer line in viewport pixels, clipped to the viewport.
+void draw_line(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) {
+  if (!graphics()) return;
+  const std::uint8_t ink = screen.ink;
+  const std::int64_t w = screen.info.width;
+  // Clip box in viewport coordinates.
+  const std::int64_t cx1 = 0, cy1 = 0;
+  const std::int64_t cx2 = screen.vx2 - screen.vx1, cy2 = screen.vy2 - screen.vy1;
+  std::uint8_t* origin = screen.pixels.data() + screen.vy1 * w + screen.vx1;
+
+  std::int64_t dx = x1 - x0, dy = y1 - y0;
+  std::int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+  const bool xmajor = adx >= ady;
+  // Major axis a, minor axis b.
+  std::int64_t a0 = xmajor ? x0 : y0, b0 = xmajor ? y0 : x0;
+  std::int64_t n = xmajor ? adx : ady, m = xmajor ? ady : adx;
+  std::int64_t sa = (xmajor ? dx : dy) < 0 ? -1 : 1;
+  std::int64_t sb = (xmajor ? dy : dx) < 0 ? -1 : 1;
+  std::int64_t alo = xmajor ? cx1 : cy1, ahi = xmajor ? cx2 : cy2;
+  std::int64_t blo = xmajor ? cy1 : cx1, bhi = xmajor ? cy2 : cx2;
+
+  // Steps k whose major coordinate a0 + sa k lies in [alo, ahi].
+  std::int64_t kmin = 0, kmax = n;
+  if (sa > 0) {
+    kmin = std::max(kmin, alo - a0);
+    kmax = std::min(kmax, ahi - a0);
+  } else {
+    kmin = std::max(kmin, a0 - ahi);
+    kmax = std::min(kmax, a0 - alo);
+  }
+  if (kmin > kmax) return;
+  if (n == 0) {
+    if (b0 >= blo && b0 <= bhi) origin[(xmajor ? b0 : a0) * w + (xmajor ? a0 : b0)] = ink;
+    return;
+  }
+  // Minor offset at step k: floor((2 k m + n) / (2 n)), carried as quotient
+  // and remainder from kmin on.
+  const std::int64_t two_n = 2 * n, two_m = 2 * m;
+  Wide num = static_cast<Wide>(2) * kmin * m + n;
+  std::int64_t b = b0 + sb * static_cast<std::int64_t>(num / two_n);
+  std::int64_t rem = static_cast<std::int64_t>(num % two_n);
+  std::int64_t a = a0 + sa * kmin;
+  for (std::int64_t k = kmin; k <= kmax; ++k) {
+    if (b >= blo && b <= bhi) {
+      if (xmajor) {
+        origin[b * w + a] = ink;
+      } else {
+        origin[a * w + b] = ink;
+      }
+    }
+    a += sa;
+    rem += two_m;
+    if (rem >= two_n) {
+      rem -= two_n;
+      b += sb;
+    }
+  }
+}
+
+void fill_rect(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2) {
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  x1 = std::max<std::int64_t>(x1, 0);
+  y1 = std::max<std::int64_t>(y1, 0);
+  x2 = std::min<std::int64_t>(x2, screen.vx2 - screen.vx1);
+  y2 = std::min<std::int64_t>(y2, screen.vy2 - screen.vy1);
+  if (x1 > x2 || y1 > y2) return;
+  for (std::int64_t y = y1; y <= y2; ++y) {
+    std::uint8_t* row = at(x1, y);
+    std::memset(row, screen.ink, static_cast<std::size_t>(x2 - x1 + 1));
+  }
+}
+
+// Moves the text area up by one text row (text written past the last row).
+void scroll_text() {
+  const std::size_t row_bytes = static_cast<std::size_t>(screen.info.width) * screen.cell;
+  const std::size_t area = row_bytes * screen.textrows;
+  std::memmove(screen.pixels.data(), screen.pixels.data() + row_bytes, area - row_bytes);
+  std::memset(screen.pixels.data() + area - row_bytes, 0, row_bytes);
+}
+
+void put_char(std::uint8_t c) {
+  if (c == '\n') {
+    screen.tcol = 1;
+    ++screen.trow;
+    return;
+  }
+  if (c == '\r') {
+    screen.tcol = 1;
+    return;
+  }
+  if (screen.tcol > screen.textcols) {
+    screen.tcol = 1;
+    ++screen.trow;
+  }
+  if (screen.trow > screen.textrows) {
+    scroll_text();
+    screen.trow = screen.textrows;
+  }
+  const ConsoleFont& font = console_font(screen.cell);
+  const std::int16_t g = font.glyph_of[c];
+  const std::int32_t x0 = (screen.tcol - 1) * 8, y0 = (screen.trow - 1) * screen.cell;
+  for (std::int32_t r = 0; r < screen.cell; ++r) {
+    const std::uint8_t bits =
+        g < 0 ? 0 : font.bits[static_cast<std::size_t>(g) * static_cast<std::size_t>(font.height) + r];
+    std::uint8_t* row = screen.pixels.data() + (y0 + r) * screen.info.width + x0;
+    for (std::int32_t j = 0; j < 8; ++j) row[j] = (bits & (0x80 >> j)) != 0 ? screen.text_ink : 0;
+  }
+  ++screen.tcol;
+}
+
+}  // namespace
+}  // namespace detail
+
+using detail::screen;
+
+std::optional<AdapterSetting> parse_adapter(std::string_view name) {
+  struct Entry {
+    std::string_view name;
+    AdapterSetting setting;
+  };
+  static constexpr Entry table[] = {
+      {"vga", {Adapter::vga, Monitor::color}},
+      {"ega", {Adapter::ega, Monitor::color}},
+      {"ega-mono", {Adapter::ega, Monitor::mono}},
+      {"cga", {Adapter::cga, Monitor::color}},
+      {"mcga", {Adapter::mcga, Monitor::color}},
+      {"hercules", {Adapter::hercules, Monitor::mono}},
+      {"olivetti-cga", {Adapter::olivetti_cga, Monitor::color}},
+      {"olivetti-ega", {Adapter::olivetti_ega, Monitor::color}},
+      {"olivetti-ega-mono", {Adapter::olivetti_ega, Monitor::mono}},
+      {"olivetti-vga", {Adapter::olivetti_vga, Monitor::color}},
+      {"none", {Adapter::none, Monitor::mono}},
+  };
+  for (const Entry& e : table) {
+    if (e.name == name) return e.setting;
+  }
+  return std::nullopt;
+}
+
+void select_adapter(AdapterSetting setting) {
+  screen.chosen = true;
+  screen.setting = setting;
+  setvideomode(Mode::text_default);
+}
+
+VideoConfig getvideoconfig() {
+  detail::choose_adapter();
+  VideoConfig c;
+  c.adapter = screen.setting.adapter;
+  c.monitor = screen.setting.monitor;
+  c.mode = screen.mode;
+  c.numxpixels = screen.info.width;
+  c.numypixels = screen.info.height;
+  c.numcolors = screen.info.colors;
+  c.numtextcols = screen.textcols;
+  c.numtextrows = screen.textrows;
+  return c;
+}
+
+std::int32_t setvideomode(Mode mode) {
+  detail::choose_adapter();
+  if (!detail::supports(screen.setting.adapter, screen.setting.monitor, mode)) return 0;
+  screen.mode = mode;
+  screen.info = detail::mode_info(mode);
+  screen.pixels.assign(static_cast<std::size_t>(screen.info.width) * screen.info.height, 0);
+  ++screen.version;
+  screen.textcols = detail::graphics() ? screen.info.width / 8 : 80;
+  detail::set_cell(screen.info.cells[0]);
+  detail::full_viewport();
+  screen.has_window = false;
+  screen.pos = {};
+  screen.wpos = {};
+  screen.bkcolor = 0;
+  const std::int32_t highest = std::max(screen.info.colors - 1, 0);
+  setcolor(highest);
+  settextcolor(highest);
+  viewer::mode_changed();
+  return 1;
+}
+
+std::int32_t settextrows(std::int32_t rows) {
+  detail::choose_adapter();
+  if (!detail::graphics()) return rows == max_text_rows || rows == 25 ? 25 : 0;
+  // The offered row counts, fewest first; the request gets the most rows
+  // not above it (the fewest when it asks for fewer than any).
+  std::int32_t best = 0;
+  std::int32_t fewest_cell = 0;
+  for (std::int32_t cell : screen.info.cells) {
+    if (cell == 0) continue;
+    std::int32_t n = screen.info.height / cell;
+    if (fewest_cell == 0 || cell > fewest_cell) fewest_cell = cell;
+    if ((rows == max_text_rows || n <= rows) && (best == 0 || n > screen.info.height / best)) {
+      best = cell;
+    }
+  }
+  if (best == 0) best = fewest_cell;
+  detail::set_cell(best);
+  return screen.textrows;
+}
+
+std::int32_t setvideomoderows(Mode mode, std::int32_t rows) {
+  if (setvideomode(mode) == 0) return 0;
+  return settextrows(rows);
+}
+
+void clearscreen() {
+  std::fill(screen.pixels.begin(), screen.pixels.end(), std::uint8_t{0});
+  screen.trow = 1;
+  screen.tcol = 1;
+  ++screen.version;
+}
+
+void setviewport(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
+  if (!detail::graphics()) return;
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  screen.vx1 = std::clamp(x1, 0, screen.info.width - 1);
+  screen.vy1 = std::clamp(y1, 0, screen.info.height - 1);
+  screen.vx2 = std::clamp(x2, 0, screen.info.width - 1);
+  screen.vy2 = std::clamp(y2, 0, screen.info.height - 1);
+  detail::window_scale();
+  screen.pos = {};
+  screen.wpos = detail::pixel_to_window(screen.pos);
+}
+
+void setwindow(bool invert, double x1, double y1, double x2, double y2) {
+  // An empty window range cannot be mapped; such a call is ignored.
+  if (!(x1 != x2) || !(y1 != y2)) return;
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  screen.has_window = true;
+  screen.invert = invert;
+  screen.wx1 = x1;
+  screen.wy1 = y1;
+  screen.wx2 = x2;
+  screen.wy2 = y2;
+  detail::window_scale();
+}
+
+void moveto(std::int32_t x, std::int32_t y) {
+  screen.pos = {x, y};
+  screen.wpos = detail::pixel_to_window(screen.pos);
+}
+
+void lineto(std::int32_t x, std::int32_t y) {
+  detail::draw_line(screen.pos.x, screen.pos.y, x, y);
+  ++screen.version;
+  moveto(x, y);
+}
+
+void moveto_w(double x, double y) {
+  screen.pos = detail::window_to_pixel(x, y);
+  screen.wpos = {x, y};
+}
+
+void lineto_w(double x, double y) {
+  PixelPoint to = detail::window_to_pixel(x, y);
+  detail::draw_line(screen.pos.x, screen.pos.y, to.x, to.y);
+  ++screen.version;
+  screen.pos = to;
+  screen.wpos = {x, y};
+}
+
+PixelPoint getcurrentposition() { return screen.pos; }
+WindowPoint getcurrentposition_w() { return screen.wpos; }
+
+void rectangle_w(bool fill, double x1, double y1, double x2, double y2) {
+  if (!detail::graphics()) return;
+  PixelPoint a = detail::window_to_pixel(x1, y1), b = detail::window_to_pixel(x2, y2);
+  ++screen.version;
+  if (fill) {
+    detail::fill_rect(a.x, a.y, b.x, b.y);
+    return;
+  }
+  detail::draw_line(a.x, a.y, b.x, a.y);
+  detail::draw_line(b.x, a.y, b.x, b.y);
+  detail::draw_line(b.x, b.y, a.x, b.y);
+  detail::draw_line(a.x, b.y, a.x, a.y);
+}
+
+void setpixel(std::int32_t x, std::int32_t y) {
+  if (std::uint8_t* p = detail::at(x, y)) {
+    *p = screen.ink;
+    ++screen.version;
+  }
+}
+
+std::int32_t getpixel(std::int32_t x, std::int32_t y) {
+  if (!detail::graphics()) return -1;
+  const std::uint8_t* p = detail::at(x, y);
+  return p != nullptr ? *p : -1;
+}
+
+void setcolor(std::int32_t colour) {
+  screen.color = colour;
+  screen.ink = detail::stored(colour);
+}
+
+std::int32_t getcolor() { return screen.ink; }
+
+void setbkcolor(std::int32_t colour) {
+  screen.bkcolor = colour;
+  ++screen.version;
+}
+
+void settextcolor(std::int32_t colour) { screen.text_ink = detail::stored(colour); }
+
+void settextposition(std::int32_t row, std::int32_t col) {
+  screen.trow = std::clamp(row, 1, std::max(screen.textrows, 1));
+  screen.tcol = std::clamp(col, 1, std::max(screen.textcols, 1));
+}
+
+void outtext(std::string_view text) {
+  if (!detail::graphics()) return;
+  for (char c : text) detail::put_char(static_cast<std::uint8_t>(c));
+  ++screen.version;
+}
+
+Framebuffer framebuffer() {
+  return {screen.info.width, screen.info.height, screen.pixels, screen.version};
+}
+
+std::array<Rgb, 16> palette() {
+  std::array<Rgb, 16> p = detail::ega_palette;
+  if (screen.info.colors == 16) {
+    p[0] = detail::ega_palette[static_cast<std::size_t>(screen.bkcolor & 15)];
+  } else {
+    p.fill(detail::ega_palette[15]);
+    p[0] = detail::ega_palette[0];
+  }
+  return p;
+}
+
+}  // namespace platform::video

@@ -1,0 +1,38 @@
+// Internals of the emulated adapter shared by its source files: the colour
+// table and the console fonts of its text output.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/video.hpp"
+
+namespace platform::video::detail {
+
+// The 16 colours of the EGA/VGA palette, index 0 black to 15 white.
+extern const std::array<Rgb, 16> ega_palette;
+
+// A console font of 256 glyphs, 8 pixels wide: glyph g, row r (0 = top) is
+// the byte bits[g * height + r], bit 7 the leftmost pixel.
+struct ConsoleFont {
+  std::int32_t height = 0;
+  std::vector<std::uint8_t> bits;
+  std::array<std::int16_t, 256> glyph_of{};  // glyph of a character byte (Latin-1), -1: none
+};
+
+// Reads a PC Screen Font (PSF1, gzip-compressed or plain) with its Unicode
+// table. False with why set when the file cannot be read or is not such a
+// font.
+bool read_psf(const std::string& path, ConsoleFont& font, std::string& why);
+
+// The adapter's text font with cells of 16, 14 or 8 rows, read from the
+// console fonts on first use. A missing font file ends the program with a
+// message naming it.
+const ConsoleFont& console_font(std::int32_t height);
+
+// The file the font of cells of this height is read from.
+std::string console_font_path(std::int32_t height);
+
+}  // namespace platform::video::detail
