@@ -97,10 +97,7 @@ void ask_format(State& s) {
               "     =5 : DOSCROSS (SAND-II) FORMATTED OR UNFORMATTED CROSS",
               "          SECTION LIBRARY", "          you are prompted to the name of a reaction",
               std::string(27, ' '), " ", " give ifmt"});
-  // Column files only, until the other readers are built in.
-  do {
-    con::read_values("ifmt (an integer)", {&s.ifmt});
-  } while (s.ifmt != 2 && s.ifmt != 22);
+  con::read_values("ifmt (an integer)", {&s.ifmt});
 }
 
 // Step 6: factor, texts, input kind and the hand-over to the plot loop.
@@ -159,6 +156,22 @@ bool read_file(State& s, platform::TextFile& f) {
       if (c.n > 0) finish_curve(s, info, "", 0, 0, "");
       return true;
     }
+    if (s.ifmt == 3) {
+      auto r = readers::read_endf(f, s.icurve, s.xunit, c);
+      if (r.outcome == readers::Outcome::end_of_file) return true;
+      if (r.outcome == readers::Outcome::file_prompt) return false;
+      if (c.n > 0) finish_curve(s, r.info, r.material, r.mat, r.mt, "");
+      continue;  // the mat, mt prompt again
+    }
+    if (s.ifmt == 5) {
+      auto r = readers::read_library(f, s.path, s.xunit, s.iun, c);
+      if (r.outcome == readers::Outcome::end_of_file) return true;
+      if (r.outcome == readers::Outcome::file_prompt) return false;
+      if (c.n > 0) finish_curve(s, r.info, "", 0, 0, r.name);
+      continue;  // the reaction prompt again
+    }
+    auto info = readers::read_groups(f, s.ifmt, s.icurve, s.xunit, s.iun, c);
+    if (c.n > 0) finish_curve(s, info, "", 0, 0, "");
     return true;
   }
 }

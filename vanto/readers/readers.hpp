@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/textfile.hpp"
 #include "vanto/store/store.hpp"
@@ -40,11 +41,20 @@ struct EndfResult {
 // Asks for mat, mt and reads that section's cross section.
 EndfResult read_endf(platform::TextFile& f, std::int32_t icurve, std::int32_t& xunit,
                      store::Curve& c);
+// The same, with the searches reading the tape by path through one fixed
+// buffer (near disk speed on long tapes); f serves when path cannot be
+// opened.
+EndfResult read_endf(platform::TextFile& f, const std::string& path, std::int32_t icurve,
+                     std::int32_t& xunit, store::Curve& c);
 
 // Group tables: format 4, and format 1 for every other ifmt. iun may be
 // changed (format 4 without uncertainties).
 CurveInfo read_groups(platform::TextFile& f, std::int32_t ifmt, std::int32_t icurve,
                       std::int32_t& xunit, std::int32_t& iun, store::Curve& c);
+// The same; fname names the file in the message of a fatal read error.
+CurveInfo read_groups(platform::TextFile& f, std::string_view fname, std::int32_t ifmt,
+                      std::int32_t icurve, std::int32_t& xunit, std::int32_t& iun,
+                      store::Curve& c);
 
 struct LibraryResult {
   Outcome outcome = Outcome::end_of_file;

@@ -1,0 +1,255 @@
+// ENDF reader: asks for mat, mt, finds the section and reads its TAB1
+// cross section (energies in eV) into the work arrays.
+#include "vanto/readers/endf.hpp"
+
+#include <algorithm>
+
+#include "platform/console.hpp"
+#include "platform/format.hpp"
+
+namespace vanto::readers {
+
+namespace con = platform::console;
+namespace fmt = platform::fmt;
+
+namespace detail {
+
+namespace {
+
+constexpr std::size_t col_mat = 67, col_mt = 73;  // MAT 67-70, MF 71-72, MT 73-75
+constexpr std::size_t width = 11;                 // a numeric field of a record
+
+// A field of blanks and digits only, the common case of MAT and MT on a
+// tape, is read here; anything else goes to the general field reader.
+std::optional<std::int32_t> short_int_field(std::string_view s) {
+  std::int32_t v = 0;
+  for (char ch : s) {
+    if (ch >= '0' && ch <= '9') {
+      v = v * 10 + (ch - '0');
+    } else if (ch != ' ') {
+      return platform::parse_int_field(s);
+    }
+  }
+  return v;
+}
+
+// Field j (0-based, six a line) of a record of numbers.
+std::string_view number_field(std::string_view rec, int j) {
+  return field(rec, 1 + width * static_cast<std::size_t>(j), width);
+}
+
+// Why the reading of a section stopped short.
+enum class Broken { none, end_of_file, unreadable };
+
+struct Section {
+  Broken broken = Broken::none;
+  std::string bad_record;    // the record that could not be read
+  std::int32_t m = 0;        // pairs read
+  std::int32_t law = 0;      // the last INT
+};
+
+// Steps from the section's first record to the last pair read: AWR, NR,
+// NP, the interpolation ranges, the skipping below Emin, the pairs.
+Section read_section(Records& tape, std::int32_t mat, std::int32_t mt, store::Curve& c) {
+  Section s;
+  auto unreadable = [&s](std::string_view rec) {
+    s.broken = Broken::unreadable;
+    s.bad_record = std::string(rec.substr(0, 80));
+    return s;
+  };
+  auto end_of_file = [&s]() {
+    s.broken = Broken::end_of_file;
+    return s;
+  };
+
+  tape.backspace();
+  auto head = tape.next();
+  if (!head) return end_of_file();
+  const auto awr = platform::parse_real_field(field(*head, 12, width));
+  const auto head_mt = record_mt(*head);
+  if (!awr || !head_mt) return unreadable(*head);
+  con::line(" found: MT=" + fmt::I(4, *head_mt));
+  con::line("");
+
+  auto tab1 = tape.next();
+  if (!tab1) return end_of_file();
+  const auto nr = platform::parse_int_field(field(*tab1, 45, width));
+  const auto np = platform::parse_int_field(field(*tab1, 56, width));
+  if (!nr || !np) return unreadable(*tab1);
+
+  // NR pairs NBT, INT, three a line; only the last INT counts.
+  for (std::int64_t k = 0; 3 * k < *nr; ++k) {
+    auto rec = tape.next();
+    if (!rec) return end_of_file();
+    for (int j = 0; j < 3 && 3 * k + j < *nr; ++j) {
+      const auto nbt = platform::parse_int_field(number_field(*rec, 2 * j));
+      const auto law = platform::parse_int_field(number_field(*rec, 2 * j + 1));
+      if (!nbt || !law) return unreadable(*rec);
+      s.law = *law;
+    }
+  }
+
+  if (s.law != 1 && s.law != 2) {
+    con::lines({" not histogram or linear interpolation law"});
+    con::line(" int=" + fmt::I(4, s.law));
+    con::line("");
+    con::wait_enter();
+  }
+
+  con::line(" MAT=" + fmt::I(5, mat) + " MT=" + fmt::I(5, mt) + "  AWR from endf: " +
+            fmt::PE(12, 4, *awr));
+  con::line("");
+  con::line("  NP=" + fmt::I(6, *np) + "    INTERVALS:" + fmt::I(6, *nr));
+  con::line("");
+
+  std::int32_t m = std::max(*np, 0);
+  if (*np > store::maxpoints) {
+    con::line(" NP=" + fmt::I(6, *np) + ", give left energy boundary for plot (eV)");
+    con::line("");
+    float emin = 0.0F;
+    con::read_values("Emin (a real, energy in eV)", {&emin});
+    // Whole data lines (three pairs) whose first energy is <= Emin are
+    // skipped. The section's last data line is always kept, so an Emin
+    // above the last energy stops at the end of the section.
+    const std::int64_t lines = (static_cast<std::int64_t>(*np) + 2) / 3;
+    std::int32_t skipped = 0;
+    for (std::int64_t k = 0; k + 1 < lines; ++k) {
+      auto rec = tape.next();
+      if (!rec) return end_of_file();
+      const auto e = platform::parse_real_field(number_field(*rec, 0));
+      if (!e) return unreadable(*rec);
+      if (*e > emin) {
+        tape.backspace();
+        break;
+      }
+      skipped += 3;
+    }
+    m = *np - skipped;
+    con::line(" skipped over " + fmt::I(5, skipped) + " values, remaining np=" + fmt::I(5, m));
+    con::line("");
+  }
+
+  m = std::min(m, store::maxpoints);
+  con::line(" number of values read in: " + fmt::I(5, m));
+
+  for (std::int32_t i = 1; i <= m;) {
+    auto rec = tape.next();
+    if (!rec) return end_of_file();
+    for (int j = 0; j < 3 && i <= m; ++j, ++i) {
+      const auto x = platform::parse_real_field(number_field(*rec, 2 * j));
+      const auto y = platform::parse_real_field(number_field(*rec, 2 * j + 1));
+      if (!x || !y) return unreadable(*rec);
+      c.x[static_cast<std::size_t>(i)] = *x;
+      c.y[static_cast<std::size_t>(i)] = *y;
+    }
+  }
+  s.m = m;
+  return s;
+}
+
+}  // namespace
+
+std::string_view field(std::string_view rec, std::size_t first, std::size_t w) {
+  if (first > rec.size()) return {};
+  return rec.substr(first - 1, w);
+}
+
+std::optional<std::int32_t> record_mat(std::string_view rec) {
+  return short_int_field(field(rec, col_mat, 4));
+}
+
+std::optional<std::int32_t> record_mt(std::string_view rec) {
+  return short_int_field(field(rec, col_mt, 3));
+}
+
+bool find_material(Records& tape, std::int32_t mat) {
+  while (auto rec = tape.next()) {
+    if (record_mat(*rec) == mat) return true;
+  }
+  return false;
+}
+
+bool find_section(Records& tape, std::int32_t mt, std::string& material_text) {
+  auto rec = tape.next();
+  if (!rec) return false;
+  // The material's third and fourth records; the fourth starts with the
+  // text that names the material.
+  if (!tape.next() || !(rec = tape.next())) return false;
+  material_text = store::fixed(rec->substr(0, 6), 6);
+  for (;;) {
+    if (record_mt(*rec) == mt) return true;
+    rec = tape.next();
+    if (!rec) return false;
+  }
+}
+
+EndfResult read_endf(Records& tape, std::int32_t icurve, std::int32_t& xunit, store::Curve& c) {
+  for (;;) {
+    tape.rewind();
+    con::lines({" endf-format", " terminate plotting reactions by MAT=9999,mt=99", " give mat,mt"});
+    std::int32_t mat = 0, mt = 0;
+    if (!con::try_read_values({&mat, &mt})) return {Outcome::file_prompt, {}, mat, mt, {}};
+    if (mat == 9999) return {Outcome::end_of_file, {}, mat, mt, {}};
+
+    // A material or section that is not on the tape: the prompt again.
+    if (!find_material(tape, mat)) continue;
+    con::line(" found: MAT=" + fmt::I(4, mat));
+    EndfResult r{Outcome::curve, {}, mat, mt, {}};
+    if (!find_section(tape, mt, r.material)) continue;
+
+    const Section s = read_section(tape, mat, mt, c);
+    if (s.broken == Broken::end_of_file) {
+      con::line(" end of file inside section MT=" + fmt::I(3, mt) + " of MAT=" + fmt::I(4, mat) +
+                ": no curve read");
+      continue;
+    }
+    if (s.broken == Broken::unreadable) {
+      con::line(" unreadable record in section MT=" + fmt::I(3, mt) + " of MAT=" + fmt::I(4, mat) +
+                ": " + s.bad_record);
+      continue;
+    }
+
+    const std::int32_t m = s.m;
+    const auto at = [](std::int32_t i) { return static_cast<std::size_t>(i); };
+    con::line(fmt::list({c.x[1], c.y[1], c.x[at(m)], c.y[at(m)]}));
+
+    r.info.ymaxc = -1.0E30F;
+    for (std::int32_t i = 1; i <= m; ++i) r.info.ymaxc = std::max(r.info.ymaxc, c.y[at(i)]);
+
+    if (icurve == 1) xunit = 0;
+    const float f = xunit == 1 ? 1.0E-6F : xunit == 2 ? 1.0E-3F : 1.0F;
+    if (f != 1.0F) {
+      for (std::int32_t i = 1; i <= m; ++i) c.x[at(i)] = f * c.x[at(i)];
+    }
+
+    if (s.law == 1) {  // m boundaries of m - 1 bins
+      r.info.modin = 1;
+      r.info.modpl = 1;
+      c.np = m;
+      c.n = std::max(m - 1, 0);
+    } else {
+      r.info.modin = 2;
+      r.info.modpl = 2;
+      c.np = m;
+      c.n = m;
+    }
+    return r;
+  }
+}
+
+}  // namespace detail
+
+EndfResult read_endf(platform::TextFile& f, std::int32_t icurve, std::int32_t& xunit,
+                     store::Curve& c) {
+  detail::TextRecords tape(f);
+  return detail::read_endf(tape, icurve, xunit, c);
+}
+
+EndfResult read_endf(platform::TextFile& f, const std::string& path, std::int32_t icurve,
+                     std::int32_t& xunit, store::Curve& c) {
+  detail::Tape tape;
+  if (tape.open(path)) return detail::read_endf(tape, icurve, xunit, c);
+  return read_endf(f, icurve, xunit, c);
+}
+
+}  // namespace vanto::readers

@@ -1,0 +1,114 @@
+#include "vanto/readers/records.hpp"
+
+#include <cstring>
+
+namespace vanto::readers::detail {
+
+std::optional<std::string_view> TextRecords::next() {
+  auto line = f_.next_line();
+  if (!line) return std::nullopt;
+  line_ = std::move(*line);
+  return std::string_view(line_);
+}
+
+Tape::~Tape() { close(); }
+
+bool Tape::open(const std::string& path) {
+  close();
+  f_ = std::fopen(path.c_str(), "rb");
+  if (f_ == nullptr) return false;
+  // The buffer below is the only one: the stream reads straight into it.
+  std::setvbuf(f_, nullptr, _IONBF, 0);
+  buf_.resize(buffer_size);
+  seek(0);
+  return true;
+}
+
+void Tape::close() {
+  if (f_ != nullptr) std::fclose(f_);
+  f_ = nullptr;
+}
+
+void Tape::seek(std::int64_t offset) {
+  if (f_ != nullptr) std::fseek(f_, static_cast<long>(offset), SEEK_SET);
+  buf_offset_ = offset;
+  pos_ = end_ = 0;
+  at_end_ = (f_ == nullptr);
+  skip_rest_ = false;
+}
+
+void Tape::rewind() {
+  seek(0);
+  last_start_ = 0;
+}
+
+bool Tape::fill() {
+  if (at_end_) return false;
+  if (pos_ > 0) {  // keep the unread tail at the front
+    std::memmove(buf_.data(), buf_.data() + pos_, end_ - pos_);
+    buf_offset_ += static_cast<std::int64_t>(pos_);
+    end_ -= pos_;
+    pos_ = 0;
+  }
+  if (end_ == buf_.size()) return false;
+  const std::size_t got = std::fread(buf_.data() + end_, 1, buf_.size() - end_, f_);
+  end_ += got;
+  if (got == 0) at_end_ = true;
+  return got > 0;
+}
+
+std::optional<std::string_view> Tape::next() {
+  if (f_ == nullptr) return std::nullopt;
+  // Drop the rest of a record that was cut at the buffer's size.
+  while (skip_rest_) {
+    const void* nl = std::memchr(buf_.data() + pos_, '\n', end_ - pos_);
+    if (nl != nullptr) {
+      pos_ = static_cast<std::size_t>(static_cast<const char*>(nl) - buf_.data()) + 1;
+      skip_rest_ = false;
+    } else {
+      pos_ = end_;
+      if (!fill()) skip_rest_ = false;
+    }
+  }
+  for (;;) {
+    const char* start = buf_.data() + pos_;
+    const void* nl = std::memchr(start, '\n', end_ - pos_);
+    std::size_t len = 0;
+    if (nl != nullptr) {
+      len = static_cast<std::size_t>(static_cast<const char*>(nl) - start);
+      last_start_ = buf_offset_ + static_cast<std::int64_t>(pos_);
+      pos_ += len + 1;
+    } else if (end_ - pos_ == buf_.size()) {
+      // A record longer than the buffer: hand out its first part.
+      len = buf_.size();
+      last_start_ = buf_offset_;
+      pos_ = end_;
+      skip_rest_ = true;
+    } else if (fill()) {
+      continue;
+    } else if (pos_ < end_) {
+      // The last record of the file has no line end.
+      start = buf_.data() + pos_;
+      len = end_ - pos_;
+      last_start_ = buf_offset_ + static_cast<std::int64_t>(pos_);
+      pos_ = end_;
+    } else {
+      return std::nullopt;
+    }
+    if (len > 0 && start[len - 1] == '\r') --len;
+    return std::string_view(start, len);
+  }
+}
+
+void Tape::backspace() {
+  if (f_ == nullptr) return;
+  const std::int64_t held_end = buf_offset_ + static_cast<std::int64_t>(end_);
+  if (last_start_ >= buf_offset_ && last_start_ <= held_end) {
+    pos_ = static_cast<std::size_t>(last_start_ - buf_offset_);
+    skip_rest_ = false;
+  } else {
+    seek(last_start_);
+  }
+}
+
+}  // namespace vanto::readers::detail

@@ -1,0 +1,79 @@
+// Sequential text records for the readers that search a file: the next
+// record, one step back, and back to the start.
+//
+// Two sources: a TextFile as the dialogue opened it, and a Tape, which
+// reads the file by path through one fixed buffer so that a search over a
+// long tape runs near the speed of the disk. A record is handed out as a
+// view without its line end (LF or CR LF); it stays valid until the next
+// call. Memory does not grow with the file: a record longer than the
+// buffer keeps its first part only (no reader looks past column 80).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/textfile.hpp"
+
+namespace vanto::readers::detail {
+
+class Records {
+ public:
+  virtual ~Records() = default;
+  // The next record, or no value at the end of the file.
+  virtual std::optional<std::string_view> next() = 0;
+  // Back to the start of the record read last.
+  virtual void backspace() = 0;
+  virtual void rewind() = 0;
+};
+
+// Records of a TextFile opened by the caller.
+class TextRecords final : public Records {
+ public:
+  explicit TextRecords(platform::TextFile& f) : f_(f) {}
+  std::optional<std::string_view> next() override;
+  void backspace() override { f_.backspace(); }
+  void rewind() override { f_.rewind(); }
+
+ private:
+  platform::TextFile& f_;
+  std::string line_;
+};
+
+// Records of a file read by path through one buffer of fixed size.
+class Tape final : public Records {
+ public:
+  static constexpr std::size_t buffer_size = std::size_t{1} << 18;
+
+  Tape() = default;
+  Tape(const Tape&) = delete;
+  Tape& operator=(const Tape&) = delete;
+  ~Tape() override;
+
+  bool open(const std::string& path);
+  bool is_open() const { return f_ != nullptr; }
+  void close();
+
+  std::optional<std::string_view> next() override;
+  void backspace() override;
+  void rewind() override;
+
+ private:
+  void seek(std::int64_t offset);
+  bool fill();  // reads more bytes after end_; false when none came
+
+  std::FILE* f_ = nullptr;
+  std::vector<char> buf_;
+  std::size_t pos_ = 0;         // next unread byte in buf_
+  std::size_t end_ = 0;         // bytes held in buf_
+  std::int64_t buf_offset_ = 0; // file offset of buf_[0]
+  std::int64_t last_start_ = 0; // file offset of the record read last
+  bool at_end_ = false;         // the file has no bytes after buf_[end_)
+  bool skip_rest_ = false;      // the record handed out last was cut at the buffer's size
+};
+
+}  // namespace vanto::readers::detail
