@@ -207,9 +207,13 @@ void drawnumber(float x, float y, float h, float value, std::int32_t ivalue, std
   }
   hpline(fmt::X(1) + size_fields(h) + ";");
   // The label ends at the first blank of positions search_from .. 20, or
-  // at position 21.
+  // at position 21. A text padded with leading blanks (a wide integer
+  // field) is searched from after its first character, so that its digits
+  // stay in the label.
+  const std::size_t first = t.text.find_first_not_of(' ');
+  const std::size_t from = std::max(t.search_from, first == std::string::npos ? 0 : first + 2);
   std::size_t end = number_positions + 1;
-  for (std::size_t p = t.search_from; p <= number_positions; ++p) {
+  for (std::size_t p = from; p <= number_positions; ++p) {
     if (t.text[p - 1] == ' ') {
       end = p;
       break;

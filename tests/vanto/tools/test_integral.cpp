@@ -32,7 +32,8 @@ TEST(Integral, HistogramBinsAndPartialBins) {
       {1.5F, 3.0F, 7.5F},   // half of each bin
       {0.0F, 10.0F, 15.0F}, // the whole curve
       {5.0F, 6.0F, 0.0F},   // wholly outside
-      {3.0F, 1.5F, -2.5F},  // x1 > x2: bins holding both limits add a negative share
+      {3.0F, 2.5F, -1.25F}, // x1 > x2: a bin holding both limits adds a negative share
+      {3.0F, 1.5F, 0.0F},   // x1 > x2 in different bins: all skipped
       {2.0F, 2.0F, 0.0F},
   };
   for (const auto& k : cases)
