@@ -26,6 +26,16 @@ namespace {
 constexpr std::size_t cw = 10;         // column width of a formatted number
 constexpr std::size_t per_line = 8;    // numbers a formatted line
 
+// A line of the file as a message shows it: bytes that are not printable
+// as '?', and at most 40 of them.
+std::string shown(std::string_view line) {
+  std::string s(line.substr(0, 40));
+  for (char& ch : s) {
+    if (static_cast<unsigned char>(ch) < 32 || static_cast<unsigned char>(ch) > 126) ch = '?';
+  }
+  return line.size() > 40 ? s + "..." : s;
+}
+
 // The formatted form, read through the dialogue's text file.
 class Formatted final : public LibraryForm {
  public:
@@ -69,9 +79,12 @@ class Formatted final : public LibraryForm {
     return Got::ok;
   }
   std::string failure() const override {
-    std::string where = "line " + std::to_string(count_) + ": expected " + expected_;
-    if (at_end_) return where + ", found the end of the file";
-    return where + ", read \"" + line_ + "\"";
+    if (at_end_) {
+      return "line " + std::to_string(count_ + 1) + ": expected " + expected_ +
+             ", found the end of the file";
+    }
+    return "line " + std::to_string(count_) + ": expected " + expected_ + ", read \"" +
+           shown(line_) + "\"";
   }
 
  private:

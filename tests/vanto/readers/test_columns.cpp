@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -21,7 +22,8 @@ struct Read {
 
 // Reads a column file made of `content` with the given answers.
 Read read_file(const std::string& content, bool has_x, std::int32_t iun, const std::string& answers) {
-  std::string path = ::testing::TempDir() + "columns.dat";
+  // One file per test process: ctest runs the tests in parallel.
+  std::string path = ::testing::TempDir() + "columns-" + std::to_string(::getpid()) + ".dat";
   std::ofstream(path, std::ios::binary) << content;
   platform::TextFile f;
   EXPECT_TRUE(f.open(path));

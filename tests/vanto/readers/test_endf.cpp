@@ -1,0 +1,450 @@
+// ENDF reader: the mat, mt dialogue on the real tapes of tests/data and on
+// small tapes made here, with the edge cases of the section search, the
+// interpolation law, the Emin dialogue and broken sections.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/format.hpp"
+#include "platform/textfile.hpp"
+#include "session.hpp"
+#include "vanto/readers/endf.hpp"
+#include "vanto/readers/readers.hpp"
+#include "vanto/store/store.hpp"
+
+namespace {
+
+using readers_test::data_path;
+using readers_test::run_with;
+using readers_test::TempFile;
+using vanto::readers::EndfResult;
+using vanto::readers::Outcome;
+namespace fmt = platform::fmt;
+
+// One call of the reader on a file: through the path (the buffered tape)
+// or through the text file alone.
+struct EndfRun {
+  readers_test::Transcript t;
+  EndfResult r;
+  std::int32_t xunit = 99;
+  vanto::store::Curve c;
+};
+
+EndfRun endf_session(const std::string& path, const std::string& answers, std::int32_t icurve = 1,
+                     std::int32_t xunit = 99, bool by_path = true) {
+  EndfRun run;
+  run.xunit = xunit;
+  platform::TextFile f;
+  EXPECT_TRUE(f.open(path)) << path;
+  run.t = run_with(answers, [&] {
+    run.r = by_path ? vanto::readers::read_endf(f, path, icurve, run.xunit, run.c)
+                    : vanto::readers::read_endf(f, icurve, run.xunit, run.c);
+  });
+  return run;
+}
+
+bool has_line(const std::string& out, const std::string& line) {
+  return ("\n" + out).find("\n" + line + "\n") != std::string::npos;
+}
+
+// ---------------------------------------------------------------------------
+// Real tapes: the section found, NP, first and last pair, the law.
+
+struct RealCase {
+  const char* name;
+  const char* file;
+  const char* answers;
+  const char* material;  // first six characters of the material's fourth record
+  std::int32_t np_line;  // NP as the file gives it
+  std::int32_t nr;
+  std::int32_t m;        // pairs read
+  std::int32_t modin;    // 1 histogram (INT 1), 2 points
+  float x1, y1, xm, ym;  // first and last pair read (eV, b)
+  const char* skipped;   // the skip report, or "" when NP <= 5000
+};
+
+class EndfRealFiles : public ::testing::TestWithParam<RealCase> {};
+
+TEST_P(EndfRealFiles, SectionFoundAndRead) {
+  const RealCase& k = GetParam();
+  const EndfRun run = endf_session(data_path(k.file), k.answers);
+  ASSERT_FALSE(run.t.stopped) << run.t.out;
+  ASSERT_EQ(run.r.outcome, Outcome::curve) << run.t.out;
+  EXPECT_EQ(run.r.material, k.material);
+  EXPECT_TRUE(has_line(run.t.out, "  NP=" + fmt::I(6, k.np_line) + "    INTERVALS:" + fmt::I(6, k.nr)))
+      << run.t.out;
+  EXPECT_TRUE(has_line(run.t.out, " number of values read in: " + fmt::I(5, k.m))) << run.t.out;
+  if (*k.skipped != 0) {
+    EXPECT_TRUE(has_line(run.t.out, k.skipped)) << run.t.out;
+  }
+  EXPECT_EQ(run.r.info.modin, k.modin);
+  EXPECT_EQ(run.r.info.modpl, k.modin);
+  EXPECT_EQ(run.c.np, k.m);
+  EXPECT_EQ(run.c.n, k.modin == 1 ? k.m - 1 : k.m);
+  EXPECT_FLOAT_EQ(run.c.x[1], k.x1);
+  EXPECT_FLOAT_EQ(run.c.y[1], k.y1);
+  EXPECT_FLOAT_EQ(run.c.x[static_cast<std::size_t>(k.m)], k.xm);
+  EXPECT_FLOAT_EQ(run.c.y[static_cast<std::size_t>(k.m)], k.ym);
+  EXPECT_EQ(run.xunit, 0);  // first curve: eV
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tapes, EndfRealFiles,
+    ::testing::Values(
+        // 80 columns, no newline at the end; NR 2 with laws 5 then 2: linear.
+        RealCase{"H1_total", "endf/jeff33_H1_sandy.endf", "125,1\n", " 0.000", 96, 2, 96, 2, 1.0E-5F,
+                 37.13628F, 2.0E7F, 0.4827735F, ""},
+        RealCase{"H1_capture", "endf/jeff33_H1_sandy.endf", "125 102\n", " 0.000", 96, 2, 96, 2,
+                 1.0E-5F, 16.69994F, 2.0E7F, 2.722354E-5F, ""},
+        // 75 columns; MT28 is one histogram region of 11 points.
+        RealCase{"Cd110_histogram", "endf/endfb81_n-048_Cd_110.endf", "4837 28\n", " 0.000", 11, 1,
+                 11, 1, 8998004.0F, 0.0F, 2.0E7F, 0.0166F, ""},
+        RealCase{"Cd110_elastic", "endf/endfb81_n-048_Cd_110.endf", "4837 2\n", " 0.000", 64, 1, 64,
+                 2, 1.0E-5F, 0.0F, 2.0E7F, 1.848977F, ""},
+        // 11,415 points: Emin below the first energy, between the first
+        // energies of lines 10 and 11, above the last energy.
+        RealCase{"V51_emin_below", "endf/endfb81_n-023_V_051_mf3.endf", "2328 2\n0.0\n", " 0.000",
+                 11415, 1, 5000, 2, 1.0E-5F, 0.0F, 838678.0F, 3.5215F,
+                 " skipped over     0 values, remaining np=11415"},
+        RealCase{"V51_emin_between", "endf/endfb81_n-023_V_051_mf3.endf", "2328 2\n212000.\n",
+                 " 0.000", 11415, 1, 5000, 2, 213010.0F, 7.5448F, 843931.0F, 4.6562F,
+                 " skipped over    30 values, remaining np=11385"},
+        RealCase{"V51_emin_above", "endf/endfb81_n-023_V_051_mf3.endf", "2328 2\n3.0E7\n", " 0.000",
+                 11415, 1, 3, 2, 1.95E7F, 0.91433F, 2.0E7F, 0.92079F,
+                 " skipped over 11412 values, remaining np=    3"},
+        // The 14-material tape: "-0" fields on its first line, numbers
+        // like "9.22340+ 4". A material near the end:
+        RealCase{"t404_1296_capture", "endf/njoy_t404_endfb4_14mat.endf", "1296 102\n", " baw-3", 333,
+                 4, 333, 2, 1.0E-5F, 375.7F, 2.0E7F, 0.0029204F, ""},
+        // MT16 is not in material 1294 but in 1296: only MT is compared.
+        RealCase{"t404_only_mt", "endf/njoy_t404_endfb4_14mat.endf", "1294 16\n", " pri.c", 15, 1, 15,
+                 2, 6.37E6F, 0.0F, 2.0E7F, 0.56F, ""},
+        RealCase{"t404_first", "endf/njoy_t404_endfb4_14mat.endf", "1043 1\n", " ga-81", 113, 1, 113,
+                 2, 1.0E-5F, 0.0F, 2.0E7F, 5.68207F, ""}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// Golden transcripts of whole dialogues.
+TEST(EndfGolden, H1Total) {
+  const EndfRun run = endf_session(data_path("endf/jeff33_H1_sandy.endf"), "125,1\n");
+  EXPECT_EQ(run.t.out,
+            " endf-format\n"
+            " terminate plotting reactions by MAT=9999,mt=99\n"
+            " give mat,mt\n"
+            " found: MAT= 125\n"
+            " found: MT=   1\n"
+            "\n"
+            " MAT=  125 MT=    1  AWR from endf:   9.9917E-01\n"
+            "\n"
+            "  NP=    96    INTERVALS:     2\n"
+            "\n"
+            " number of values read in:    96\n"
+            " 1.000000E-05 3.713628E+01 2.000000E+07 4.827735E-01\n");
+}
+
+TEST(EndfGolden, V51EminBetweenLines) {
+  const EndfRun run =
+      endf_session(data_path("endf/endfb81_n-023_V_051_mf3.endf"), "2328 2\n212000.\n");
+  EXPECT_EQ(run.t.out,
+            " endf-format\n"
+            " terminate plotting reactions by MAT=9999,mt=99\n"
+            " give mat,mt\n"
+            " found: MAT=2328\n"
+            " found: MT=   2\n"
+            "\n"
+            " MAT= 2328 MT=    2  AWR from endf:   5.0506E+01\n"
+            "\n"
+            "  NP= 11415    INTERVALS:     1\n"
+            "\n"
+            " NP= 11415, give left energy boundary for plot (eV)\n"
+            "\n"
+            " skipped over    30 values, remaining np=11385\n"
+            "\n"
+            " number of values read in:  5000\n"
+            " 2.130100E+05 7.544800E+00 8.439310E+05 4.656200E+00\n");
+}
+
+// Laws 5 then 3: reported, Enter awaited, read as points.
+TEST(EndfGolden, T404LawThreeIsReported) {
+  const EndfRun run = endf_session(data_path("endf/njoy_t404_endfb4_14mat.endf"), "1294 102\n\n");
+  ASSERT_EQ(run.r.outcome, Outcome::curve);
+  EXPECT_EQ(run.t.out,
+            " endf-format\n"
+            " terminate plotting reactions by MAT=9999,mt=99\n"
+            " give mat,mt\n"
+            " found: MAT=1294\n"
+            " found: MT= 102\n"
+            "\n"
+            " not histogram or linear interpolation law\n"
+            " int=   3\n"
+            "\n"
+            " MAT= 1294 MT=  102  AWR from endf:   1.3375E+02\n"
+            "\n"
+            "  NP=   381    INTERVALS:     2\n"
+            "\n"
+            " number of values read in:   381\n"
+            " 1.000000E-05 8.680070E+07 2.000000E+07 2.000000E-03\n");
+  EXPECT_EQ(run.r.info.modin, 2);
+  EXPECT_EQ(run.c.n, 381);
+}
+
+// The text file alone (no path) reads the same.
+TEST(EndfReal, TextFileFormReadsTheSame) {
+  const std::string path = data_path("endf/njoy_t404_endfb4_14mat.endf");
+  const EndfRun a = endf_session(path, "1294 16\n", 1, 99, true);
+  const EndfRun b = endf_session(path, "1294 16\n", 1, 99, false);
+  EXPECT_EQ(a.t.out, b.t.out);
+  ASSERT_EQ(b.r.outcome, Outcome::curve);
+  EXPECT_EQ(b.c.np, 15);
+  for (std::size_t i = 1; i <= 15; ++i) {
+    EXPECT_EQ(a.c.x[i], b.c.x[i]);
+    EXPECT_EQ(a.c.y[i], b.c.y[i]);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Small tapes made here.
+
+std::string record(std::string_view fields, std::int32_t mat, std::int32_t mf, std::int32_t mt) {
+  return vanto::store::fixed(fields, 66) + fmt::I(4, mat) + fmt::I(2, mf) + fmt::I(3, mt) + "\n";
+}
+std::string real(float v) { return fmt::E(11, 4, v); }
+std::string integer(std::int32_t v) { return fmt::I(11, v); }
+
+struct Section {
+  std::int32_t mt;
+  std::vector<std::pair<std::int32_t, std::int32_t>> ranges;  // NBT, INT
+  std::vector<std::pair<float, float>> pairs;
+};
+
+std::string material(std::int32_t mat, const std::vector<Section>& sections,
+                     const std::string& text = "ASYMTX material text") {
+  std::string s;
+  s += record(real(26056.0F) + real(55.45F) + integer(0) + integer(0) + integer(0) + integer(3), mat, 1, 451);
+  s += record(real(0.0F) + real(0.0F) + integer(0) + integer(0) + integer(0) + integer(6), mat, 1, 451);
+  s += record(real(1.0F) + real(2.0E7F) + integer(1) + integer(0) + integer(10) + integer(7), mat, 1, 451);
+  s += record(text, mat, 1, 451);
+  s += record("", mat, 1, 0) + record("", mat, 0, 0);
+  for (const Section& sec : sections) {
+    const auto nr = static_cast<std::int32_t>(sec.ranges.size());
+    const auto np = static_cast<std::int32_t>(sec.pairs.size());
+    s += record(real(26056.0F) + real(55.45F) + integer(0) + integer(0) + integer(0) + integer(0), mat, 3, sec.mt);
+    s += record(real(0.0F) + real(0.0F) + integer(0) + integer(0) + integer(nr) + integer(np), mat, 3, sec.mt);
+    std::string line;
+    for (std::size_t i = 0; i < sec.ranges.size(); ++i) {
+      line += integer(sec.ranges[i].first) + integer(sec.ranges[i].second);
+      if (i % 3 == 2 || i + 1 == sec.ranges.size()) {
+        s += record(line, mat, 3, sec.mt);
+        line.clear();
+      }
+    }
+    for (std::size_t i = 0; i < sec.pairs.size(); ++i) {
+      line += real(sec.pairs[i].first) + real(sec.pairs[i].second);
+      if (i % 3 == 2 || i + 1 == sec.pairs.size()) {
+        s += record(line, mat, 3, sec.mt);
+        line.clear();
+      }
+    }
+    s += record("", mat, 3, 0);
+  }
+  s += record("", mat, 0, 0) + record("", 0, 0, 0);
+  return s;
+}
+
+std::string tape(const std::string& materials) {
+  return record(" small tape made by the tests", 1, 0, 0) + materials + record("", -1, 0, 0);
+}
+
+// Points with energy i (eV) and value 10 + i, i = 1 .. np.
+std::vector<std::pair<float, float>> ramp(int np) {
+  std::vector<std::pair<float, float>> p;
+  for (int i = 1; i <= np; ++i) p.emplace_back(static_cast<float>(i), 10.0F + static_cast<float>(i));
+  return p;
+}
+
+EndfRun on_tape(const std::string& bytes, const std::string& answers, std::int32_t icurve = 1,
+                std::int32_t xunit = 99) {
+  TempFile file("tape.endf");
+  file.write(bytes);
+  return endf_session(file.path(), answers, icurve, xunit);
+}
+
+struct EdgeCase {
+  const char* name;
+  std::vector<Section> sections;
+  const char* answers;
+  std::int32_t modin, n, np;
+  float x1, xlast;      // x(1), x(np)
+  const char* line;     // a line the transcript must hold ("" none)
+};
+
+class EndfEdges : public ::testing::TestWithParam<EdgeCase> {};
+
+TEST_P(EndfEdges, Table) {
+  const EdgeCase& k = GetParam();
+  const EndfRun run = on_tape(tape(material(2600, k.sections)), k.answers);
+  ASSERT_FALSE(run.t.stopped) << run.t.out;
+  ASSERT_EQ(run.r.outcome, Outcome::curve) << run.t.out;
+  EXPECT_EQ(run.r.info.modin, k.modin);
+  EXPECT_EQ(run.c.n, k.n);
+  EXPECT_EQ(run.c.np, k.np);
+  EXPECT_FLOAT_EQ(run.c.x[1], k.x1);
+  EXPECT_FLOAT_EQ(run.c.x[static_cast<std::size_t>(k.np)], k.xlast);
+  EXPECT_EQ(run.r.material, "ASYMTX");
+  if (*k.line != 0) {
+    EXPECT_TRUE(has_line(run.t.out, k.line)) << run.t.out;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SmallTapes, EndfEdges,
+    ::testing::Values(
+        // NR 2, laws 1 then 2: the last law decides (points).
+        EdgeCase{"last_law_decides", {{1, {{2, 1}, {4, 2}}, ramp(4)}}, "2600 1\n", 2, 4, 4, 1.0F,
+                 4.0F, "  NP=     4    INTERVALS:     2"},
+        // INT 1 with 4 points: 3 bins, np 4.
+        EdgeCase{"histogram_4_points", {{1, {{4, 1}}, ramp(4)}}, "2600 1\n", 1, 3, 4, 1.0F, 4.0F, ""},
+        // NP 5000: no Emin question.
+        EdgeCase{"np_5000_no_question", {{1, {{5000, 2}}, ramp(5000)}}, "2600 1\n", 2, 5000, 5000,
+                 1.0F, 5000.0F, " number of values read in:  5000"},
+        EdgeCase{"np_6000_emin_below", {{1, {{6000, 2}}, ramp(6000)}}, "2600 1\n0.5\n", 2, 5000, 5000,
+                 1.0F, 5000.0F, " skipped over     0 values, remaining np= 6000"},
+        // Lines 10 and 11 begin with 28 and 31 eV.
+        EdgeCase{"np_6000_emin_lines_10_11", {{1, {{6000, 2}}, ramp(6000)}}, "2600 1\n29.0\n", 2, 5000,
+                 5000, 31.0F, 5030.0F, " skipped over    30 values, remaining np= 5970"},
+        // A first energy equal to Emin is skipped too.
+        EdgeCase{"np_6000_emin_equal", {{1, {{6000, 2}}, ramp(6000)}}, "2600 1\n31.0\n", 2, 5000, 5000,
+                 34.0F, 5033.0F, " skipped over    33 values, remaining np= 5967"},
+        // Above the last energy: the section's last line is kept.
+        EdgeCase{"np_6000_emin_above", {{1, {{6000, 2}}, ramp(6000)}}, "2600 1\n1.0E9\n", 2, 3, 3,
+                 5998.0F, 6000.0F, " skipped over  5997 values, remaining np=    3"},
+        // 6001 points: the last line holds one pair.
+        EdgeCase{"np_6001_emin_above", {{1, {{6001, 2}}, ramp(6001)}}, "2600 1\n1.0E9\n", 2, 1, 1,
+                 6001.0F, 6001.0F, " skipped over  6000 values, remaining np=    1"},
+        // The second section of the material.
+        EdgeCase{"second_section", {{1, {{2, 2}}, ramp(2)}, {102, {{3, 1}}, ramp(3)}}, "2600,102\n", 1,
+                 2, 3, 1.0F, 3.0F, " found: MT= 102"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST(EndfSearch, MtLackingInTheMaterialIsTakenFromALaterOne) {
+  const std::string t = tape(material(2600, {{1, {{2, 2}}, ramp(2)}}) +
+                             material(2700, {{1, {{3, 2}}, ramp(3)}, {16, {{4, 1}}, ramp(4)}},
+                                      "LATER material"));
+  const EndfRun run = on_tape(t, "2600 16\n");
+  ASSERT_EQ(run.r.outcome, Outcome::curve);
+  EXPECT_EQ(run.r.material, "ASYMTX");  // the material text is that of MAT 2600
+  EXPECT_EQ(run.c.np, 4);
+  EXPECT_EQ(run.r.info.modin, 1);
+  EXPECT_TRUE(has_line(run.t.out, " MAT= 2600 MT=   16  AWR from endf:   5.5450E+01"));
+}
+
+TEST(EndfSearch, NotFoundAsksAgainWithoutAMessage) {
+  const std::string t = tape(material(2600, {{1, {{2, 2}}, ramp(2)}}));
+  const std::string prompt =
+      " endf-format\n terminate plotting reactions by MAT=9999,mt=99\n give mat,mt\n";
+  struct Case {
+    const char* answers;
+    std::string out;
+  };
+  for (const Case& k : {Case{"2500 1\n9999 99\n", prompt + prompt},
+                        Case{"2600 7\n9999 99\n", prompt + " found: MAT=2600\n" + prompt}}) {
+    const EndfRun run = on_tape(t, k.answers);
+    EXPECT_EQ(run.r.outcome, Outcome::end_of_file) << k.answers;
+    EXPECT_EQ(run.t.out, k.out) << k.answers;
+  }
+}
+
+TEST(EndfSearch, UnreadableAnswerGoesToTheFilePrompt) {
+  const EndfRun run = on_tape(tape(material(2600, {{1, {{2, 2}}, ramp(2)}})), "2600 x\n");
+  EXPECT_FALSE(run.t.stopped);
+  EXPECT_EQ(run.r.outcome, Outcome::file_prompt);
+}
+
+TEST(EndfSearch, Mat9999EndsTheFile) {
+  const EndfRun run = on_tape(tape(material(2600, {{1, {{2, 2}}, ramp(2)}})), "9999,99\n");
+  EXPECT_EQ(run.r.outcome, Outcome::end_of_file);
+  EXPECT_EQ(run.r.mat, 9999);
+}
+
+// The unit of the plot: eV for a first curve, else the plot's unit.
+TEST(EndfUnits, EnergiesFollowThePlotUnit) {
+  const std::string t = tape(material(2600, {{1, {{2, 2}}, {{2.0E6F, 1.0F}, {4.0E6F, 2.0F}}}}));
+  struct Case {
+    std::int32_t icurve, xunit_in, xunit_out;
+    float x1;
+  };
+  for (const Case& k : {Case{1, 1, 0, 2.0E6F}, Case{2, 1, 1, 2.0F}, Case{2, 2, 2, 2000.0F},
+                        Case{2, 99, 99, 2.0E6F}, Case{2, 0, 0, 2.0E6F}}) {
+    const EndfRun run = on_tape(t, "2600 1\n", k.icurve, k.xunit_in);
+    ASSERT_EQ(run.r.outcome, Outcome::curve);
+    EXPECT_EQ(run.xunit, k.xunit_out) << k.icurve << " " << k.xunit_in;
+    EXPECT_FLOAT_EQ(run.c.x[1], k.x1) << k.icurve << " " << k.xunit_in;
+    // The free-format line shows the energies as read, in eV.
+    EXPECT_TRUE(has_line(run.t.out, " 2.000000E+06 1.000000E+00 4.000000E+06 2.000000E+00"));
+  }
+}
+
+// Broken sections: one line, then the mat, mt prompt again.
+TEST(EndfBroken, EndOfFileOrUnreadableFieldInsideTheSection) {
+  const std::string whole = tape(material(2600, {{1, {{2, 1}, {7, 2}}, ramp(7)}}));
+  // Cut the tape after the given record of the section (HEAD is record 1).
+  auto cut_after = [&](int records_of_section) {
+    const std::size_t head = whole.find("2600 3  1");
+    std::size_t at = whole.rfind('\n', head) + 1;
+    for (int i = 0; i < records_of_section; ++i) at = whole.find('\n', at) + 1;
+    return whole.substr(0, at);
+  };
+  const std::string eof_line = " end of file inside section MT=  1 of MAT=2600: no curve read";
+  for (int keep : {1, 2, 3, 4}) {  // in TAB1, in the ranges, in the pairs
+    const EndfRun run = on_tape(cut_after(keep), "2600 1\n9999 0\n");
+    EXPECT_EQ(run.r.outcome, Outcome::end_of_file) << keep;
+    EXPECT_TRUE(has_line(run.t.out, eof_line)) << keep << run.t.out;
+  }
+  std::string bad = whole;
+  bad.replace(bad.find(real(5.0F)), 11, "  5.0x+00  ");
+  const EndfRun run = on_tape(bad, "2600 1\n9999 0\n");
+  EXPECT_EQ(run.r.outcome, Outcome::end_of_file);
+  EXPECT_NE(run.t.out.find(" unreadable record in section MT=  1 of MAT=2600: "), std::string::npos)
+      << run.t.out;
+}
+
+TEST(EndfBroken, EndOfFileWhileSkippingBelowEmin) {
+  std::string t = tape(material(2600, {{1, {{6000, 2}}, ramp(6000)}}));
+  t = t.substr(0, t.find(real(4000.0F)));  // the pairs end near 4000 eV
+  const EndfRun run = on_tape(t, "2600 1\n1.0E9\n9999 0\n");
+  EXPECT_EQ(run.r.outcome, Outcome::end_of_file);
+  EXPECT_TRUE(has_line(run.t.out, " end of file inside section MT=  1 of MAT=2600: no curve read"));
+}
+
+// Number forms of real tapes, CR LF line ends, 75 columns and no line end
+// after the last record.
+TEST(EndfFields, FortranNumberFormsAreRead) {
+  const std::string t =
+      " tape of odd number forms                                            1 0  0\r\n"
+      " 2.605600+4 5.545000+1          0          0          0          02600 1451\r\n"
+      " 0.000000+0 0.000000+0          0          0          0          62600 1451\r\n"
+      " 1.000000+0 2.000000+7          1          0         10          72600 1451\r\n"
+      " ODDNUM                                                           2600 1451\r\n"
+      " 2.605600+4 5.5450+ 1           0          0          0          02600 3  1\r\n"
+      " 0.0    + 0 0.000000+0          0         -0          1          52600 3  1\r\n"
+      "          5          2                                            2600 3  1\r\n"
+      " 1.234567+6 2.00300+ 3     1.0D+3 60000000.0 1.0E-5      -1.5e+02 2600 3  1\r\n"
+      " 2.5E+7             -0                                            2600 3  1\r\n"
+      "                                                                  2600 3  0\r\n"
+      "                                                                     0 0  0";
+  const EndfRun run = on_tape(t, "2600 1\n");
+  ASSERT_EQ(run.r.outcome, Outcome::curve) << run.t.out;
+  EXPECT_EQ(run.r.material, " ODDNU");
+  EXPECT_TRUE(has_line(run.t.out, " MAT= 2600 MT=    1  AWR from endf:   5.5450E+01")) << run.t.out;
+  const std::vector<std::pair<float, float>> expect = {
+      {1.234567E6F, 2003.0F}, {1000.0F, 6.0E7F}, {1.0E-5F, -150.0F}, {2.5E7F, 0.0F}};
+  ASSERT_EQ(run.c.np, 5);
+  for (std::size_t i = 0; i < expect.size(); ++i) {
+    EXPECT_FLOAT_EQ(run.c.x[i + 1], expect[i].first) << i;
+    EXPECT_FLOAT_EQ(run.c.y[i + 1], expect[i].second) << i;
+  }
+}
+
+}  // namespace

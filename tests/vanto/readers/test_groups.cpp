@@ -1,0 +1,198 @@
+// Group table reader: formats 1 and 4, the kinds of y values, units and
+// the factor, uncertainties, the count limits, and the fatal read errors.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/textfile.hpp"
+#include "session.hpp"
+#include "vanto/readers/readers.hpp"
+#include "vanto/store/store.hpp"
+
+namespace {
+
+using readers_test::run_with;
+using readers_test::TempFile;
+using vanto::readers::CurveInfo;
+
+struct GroupRun {
+  readers_test::Transcript t;
+  std::string err;  // standard error (the message of a fatal end)
+  CurveInfo info;
+  std::int32_t xunit = 99, iun = 0;
+  vanto::store::Curve c;
+};
+
+GroupRun groups(const std::string& file, std::int32_t ifmt, std::int32_t iun, std::int32_t icurve = 1,
+                std::int32_t xunit = 99, const std::string& answers = "") {
+  GroupRun g;
+  g.xunit = xunit;
+  g.iun = iun;
+  TempFile tmp("groups.dat");
+  tmp.write(file);
+  platform::TextFile f;
+  EXPECT_TRUE(f.open(tmp.path()));
+  testing::internal::CaptureStderr();
+  g.t = run_with(answers, [&] {
+    g.info = vanto::readers::read_groups(f, "groups.dat", ifmt, icurve, g.xunit, g.iun, g.c);
+  });
+  g.err = testing::internal::GetCapturedStderr();
+  return g;
+}
+
+std::vector<float> xs(const GroupRun& g, std::int32_t count) {
+  return {g.c.x.begin() + 1, g.c.x.begin() + 1 + count};
+}
+std::vector<float> ys(const GroupRun& g, std::int32_t count) {
+  return {g.c.y.begin() + 1, g.c.y.begin() + 1 + count};
+}
+
+struct Case {
+  const char* name;
+  std::string file;
+  std::int32_t ifmt, iun, icurve, xunit_in;
+  std::int32_t xunit_out, iun_out, modin, n, np;
+  std::vector<float> x, y, dy;  // x: np values; y, dy: n values (dy empty: not checked)
+};
+
+class GroupTable : public ::testing::TestWithParam<Case> {};
+
+TEST_P(GroupTable, Reads) {
+  const Case& k = GetParam();
+  const std::string answers = k.ifmt == 4 ? "\n" : "";
+  const GroupRun g = groups(k.file, k.ifmt, k.iun, k.icurve, k.xunit_in, answers);
+  ASSERT_FALSE(g.t.stopped) << g.err;
+  EXPECT_EQ(g.xunit, k.xunit_out);
+  EXPECT_EQ(g.iun, k.iun_out);
+  EXPECT_EQ(g.info.modin, k.modin);
+  EXPECT_EQ(g.info.modpl, k.modin);
+  EXPECT_EQ(g.c.n, k.n);
+  EXPECT_EQ(g.c.np, k.np);
+  const std::vector<float> x = xs(g, k.np), y = ys(g, k.n);
+  ASSERT_EQ(x.size(), k.x.size());
+  for (std::size_t i = 0; i < x.size(); ++i) EXPECT_FLOAT_EQ(x[i], k.x[i]) << "x " << i;
+  for (std::size_t i = 0; i < y.size(); ++i) EXPECT_FLOAT_EQ(y[i], k.y[i]) << "y " << i;
+  for (std::size_t i = 0; i < k.dy.size(); ++i) EXPECT_FLOAT_EQ(g.c.dy[i + 1], k.dy[i]) << "dy " << i;
+}
+
+const float ln2 = std::log(2.0F), ln15 = std::log(1.5F);
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, GroupTable,
+    ::testing::Values(
+        // kind 1, MeV, xlast 4, first curve: boundaries 1, 2, 4 MeV.
+        Case{"kind1_mev_first", "title\n1 1\n0 0 2 4.0\n1 5\n2 7\n", 1, 0, 1, 99, 1, 0, 1, 2, 3,
+             {1, 2, 4}, {5, 7}, {}},
+        // The same after a first curve in eV: 1E6, 2E6, 4E6.
+        Case{"kind1_mev_into_ev", "title\n1 1\n0 0 2 4.0\n1 5\n2 7\n", 1, 0, 2, 0, 0, 0, 1, 2, 3,
+             {1.0E6F, 2.0E6F, 4.0E6F}, {5, 7}, {}},
+        // kind 2: per-interval values become densities; last boundary 4.
+        Case{"kind2_density", "title\n2 0\n0 0 3\n0 4\n2 4\n3 4\n", 1, 0, 1, 99, 0, 0, 1, 3, 4,
+             {0, 2, 3, 4}, {2, 4, 4}, {}},
+        // kind 2 with uncertainties divided alike.
+        Case{"kind2_dy", "t\n2 0\n0 0 2\n1 6 3\n3 6 3\n", 1, 1, 1, 99, 0, 1, 1, 2, 3, {1, 3, 5},
+             {3, 3}, {1.5F, 1.5F}},
+        // kind 3: per unit lethargy, times ln(b/a)/(b-a).
+        Case{"kind3_lethargy", "t\n3 2\n0 0 2\n1 2\n2 6\n", 1, 0, 1, 99, 2, 0, 1, 2, 3, {1, 2, 3},
+             {2 * ln2, 6 * ln15}, {}},
+        // kind 0: points; with iun 1 histogram bounds n + 1.
+        Case{"kind0_points", "t\n0 0\n0 0 3\n1 5\n2 7\n4 9\n", 1, 0, 1, 99, 0, 0, 2, 3, 3, {1, 2, 4},
+             {5, 7, 9}, {}},
+        Case{"kind0_iun1", "t\n0 0\n0 0 3\n1 5 1\n2 7 2\n4 9 3\n", 1, 1, 1, 99, 0, 1, 2, 3, 4,
+             {1, 2, 4, 6}, {5, 7, 9}, {1, 2, 3}},
+        // Negative iun: dy = sqrt|y|, iun becomes 1.
+        Case{"iun_negative", "t\n1 0\n0 0 2 3\n1 4\n2 -9\n", 1, -1, 1, 99, 0, 1, 1, 2, 3, {1, 2, 3},
+             {4, -9}, {2, 3}},
+        // Another kind: boundaries extrapolated, values not divided.
+        Case{"kind_other", "t\n7 0\n0 0 2\n1 8\n3 8\n", 1, 0, 1, 99, 0, 0, 1, 2, 3, {1, 3, 5}, {8, 8},
+             {}},
+        // An unknown ifmt reads as format 1.
+        Case{"ifmt7_as_1", "title\n1 2\n0 0 1 3.0\n1 5\n", 7, 0, 1, 99, 2, 0, 1, 1, 2, {1, 3}, {5}, {}},
+        // One group: unit width.
+        Case{"one_group_unit_width", "t\n2 0\n0 0 1\n5 3\n", 1, 0, 1, 99, 0, 0, 1, 1, 2, {5, 6}, {3}, {}},
+        // Format 4: x2 = 1000, ix3 = 1 (middles, points), ix4 = 1
+        // (variances): keV, x scaled by 1000, dy = sqrt(variance).
+        Case{"fmt4_middles_variance", "title\nsecond\n0 1000.0 1 1\n0 0 2\n1 5 4\n2 7 9\n", 4, 1, 1, 99, 2,
+             1, 2, 2, 3, {1000, 2000, 3000}, {5, 7}, {2, 3}},
+        // Format 4, ix3 = 0: left boundaries with xlast; keV into a MeV plot.
+        Case{"fmt4_left_keV_into_MeV", "title\nsecond\n0 1.0 0 0\n0 0 2 300.0\n100 5 1\n200 7 2\n", 4,
+             1, 2, 1, 1, 1, 1, 2, 3, {0.1F, 0.2F, 0.3F}, {5, 7}, {1, 2}},
+        // Format 4, ix4 = -1 with iun 1: no uncertainties read, iun 0.
+        Case{"fmt4_no_uncertainties", "title\nsecond\n0 1.0 0 -1\n0 0 2 3.0\n1 5\n2 7\n", 4, 1, 1, 99, 2,
+             0, 1, 2, 3, {1, 2, 3}, {5, 7}, {}}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST(Groups, YmaxcIsTheLargestValueAsRead) {
+  const GroupRun g = groups("t\n2 0\n0 0 3\n0 4\n2 9\n3 1\n", 1, 0);
+  EXPECT_FLOAT_EQ(g.info.ymaxc, 9.0F);  // before the division by the width
+}
+
+TEST(Groups, Format4PromptThenEnter) {
+  const GroupRun g = groups("title\nsecond\n0 1.0 0 -1\n0 0 1 2.0\n1 5\n", 4, 0, 1, 99, "\n");
+  EXPECT_EQ(g.t.out,
+            " \n"
+            " ifmt=4 : special format :\n"
+            "          2 lines text (first line given on plot)\n"
+            "          3. line: ix1, x2, ix3, ix4,    with:\n"
+            "          ix1: dummy, x2: scaling factor for x-values,\n"
+            "          ix3=0 : x-values are left boundaries,\n"
+            "          ix3=1 : x-values middle of energy interval\n"
+            "          standard-deviation given (ix4=0), variance (ix4=1)\n"
+            "          no uncertainties (ix4=-1)\n"
+            " \n"
+            " press enter\n");
+}
+
+TEST(Groups, MoreThan5000GroupsReadsTheFirst5000AndSaysSo) {
+  std::string file = "t\n1 0\n0 0 5003 9999.0\n";
+  for (int i = 1; i <= 5003; ++i) file += std::to_string(i) + " " + std::to_string(2 * i) + "\n";
+  const GroupRun g = groups(file, 1, 0);
+  ASSERT_FALSE(g.t.stopped);
+  EXPECT_EQ(g.t.out, "   5003 groups on the file, the first 5000 are read in\n");
+  EXPECT_EQ(g.c.n, 5000);
+  EXPECT_EQ(g.c.np, 5001);
+  EXPECT_FLOAT_EQ(g.c.x[5000], 5000.0F);
+  EXPECT_FLOAT_EQ(g.c.x[5001], 9999.0F);
+  EXPECT_FLOAT_EQ(g.c.y[5000], 10000.0F);
+}
+
+// Zero or negative widths (and, per lethargy, boundaries <= 0) leave the
+// value undivided, with one warning for the table.
+TEST(Groups, UnsoundWidthsWarnOnce) {
+  const GroupRun g2 = groups("t\n2 0\n0 0 4\n1 4\n1 4\n3 4\n2 4\n", 1, 0);
+  EXPECT_EQ(g2.t.out, " warning: group     1 (and any like it) has no positive width, its value is not divided\n");
+  EXPECT_EQ(ys(g2, 4), (std::vector<float>{4, 2, 4, 4}));  // widths 0, 2, -1, -1
+
+  const GroupRun g3 = groups("t\n3 0\n0 0 2\n0 4\n2 4\n", 1, 0);
+  EXPECT_EQ(g3.t.out, " warning: group     1 (and any like it) has no positive width, its value is not divided\n");
+  EXPECT_FLOAT_EQ(g3.c.y[1], 4.0F);
+  EXPECT_FLOAT_EQ(g3.c.y[2], 4.0F * std::log(2.0F) / 2.0F);
+}
+
+// Unreadable or missing header and value lines end the program with a
+// message naming the file, the line and what was expected.
+TEST(Groups, FatalReadErrors) {
+  struct Fatal {
+    std::string file;
+    std::int32_t ifmt;
+    std::string message;
+  };
+  for (const Fatal& k : std::vector<Fatal>{
+           {"title\nx y\n", 1, "group table groups.dat, line 2: expected kind, unit (two integers), cannot read \"x\" in \"x y\""},
+           {"title\n", 1, "group table groups.dat, line 2: expected kind, unit (two integers), found the end of the file"},
+           {"title\n1 0\n0 0 3 4.0\n1 2\n2 3\n", 1, "group table groups.dat, line 6: expected x, y of group 3 (two reals), found the end of the file"},
+           {"title\n1 0\n0 0 3 4.0\n1 2\n2 abc\n", 1, "group table groups.dat, line 5: expected x, y of group 2 (two reals), cannot read \"abc\" in \"2 abc\""},
+           {"t\ns\n0 1.0 z 0\n", 4, "group table groups.dat, line 3: expected ix1, x2, ix3, ix4 (integer, real, integer, integer), cannot read \"z\" in \"0 1.0 z 0\""},
+           {"t\n1 0\n", 1, "group table groups.dat, line 3: expected i1, i2, n, xlast (three integers, a real), found the end of the file"},
+       }) {
+    const GroupRun g = groups(k.file, k.ifmt, 0, 1, 99, "\n");
+    EXPECT_TRUE(g.t.stopped) << k.file;
+    EXPECT_EQ(g.t.status, 1) << k.file;
+    EXPECT_NE(g.err.find(k.message), std::string::npos) << g.err;
+  }
+}
+
+}  // namespace
