@@ -18,10 +18,6 @@
 #include "vanto/layout/ranges.hpp"
 #include "vanto/store/store.hpp"
 
-// The font block, while the graphics start-up that defines it is not in
-// the build; its definition takes precedence once it is.
-__attribute__((weak)) vanto::devices::FontBlock vanto::devices::fonts;
-
 namespace {
 
 using namespace vanto::layout;
