@@ -11,7 +11,10 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
+
+#include "platform/framing.hpp"
 
 namespace fontfile {
 
@@ -33,5 +36,32 @@ struct Font {
 constexpr std::size_t pixel_offset(int i, int j, int r) {
   return static_cast<std::size_t>((i - 1) + glyphs * (j - 1) + glyphs * columns * (r - 1));
 }
+
+// --- Reading and writing the records through the unformatted sequential
+// framing (platform/framing.hpp). Each function returns the framing
+// status; on error (and on an end where a record was expected, turned into
+// an error here) file.message names the file and the reason.
+
+using platform::framing::SeqFile;
+using platform::framing::Status;
+
+// Record 1 as it is stored: each width a 32-bit little-endian integer.
+std::array<std::uint8_t, width_bytes> encode_widths(const std::array<std::int32_t, glyphs>& w);
+std::array<std::int32_t, glyphs> decode_widths(std::span<const std::uint8_t, width_bytes> bytes);
+
+Status write_widths(SeqFile& file, const Font& font);  // record 1
+Status write_big(SeqFile& file, const Font& font);     // record 2
+Status write_small(SeqFile& file, const Font& font);   // record 3
+
+Status read_widths(SeqFile& file, Font& font);  // record 1
+Status read_big(SeqFile& file, Font& font);     // record 2
+Status read_small(SeqFile& file, Font& font);   // record 3
+// Records 1, 2 and 3 from the present position.
+Status read_font(SeqFile& file, Font& font);
+
+// Opens an existing font file and reads it whole (closed afterwards).
+Status load(const std::string& path, Font& font, std::string& message);
+// Creates or replaces a font file with the three records.
+Status save(const std::string& path, const Font& font, std::string& message);
 
 }  // namespace fontfile

@@ -1,10 +1,13 @@
 #include "platform/console.hpp"
 
 #include <poll.h>
+#include <readline/history.h>
+#include <readline/readline.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 
 #include "platform/program.hpp"
@@ -18,6 +21,9 @@ namespace {
 std::string pending;
 bool input_ended = false;
 std::optional<std::string> test_input;
+// The text written since the last line end: the prompt that readline
+// shows again when it redraws the line.
+std::string open_line;
 
 // Takes one complete line out of buf, or the rest at the end of input.
 std::optional<std::string> take_line(std::string& buf, bool ended) {
@@ -65,6 +71,63 @@ void fill_pending() {
   }
 }
 
+// Line editing with history (and file-name completion where a file name is
+// asked) when the console is a terminal; the callback interface lets the
+// wait loop keep the window live while the user types.
+bool edit_lines() {
+  static const bool on = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+  return on;
+}
+
+std::optional<std::string> edited_line;
+bool edited_done = false;
+
+extern "C" void on_edited_line(char* text) {
+  edited_done = true;
+  if (text == nullptr) {
+    edited_line.reset();
+  } else {
+    edited_line = text;
+    if (*text != '\0') add_history(text);
+    std::free(text);
+  }
+}
+
+extern "C" char* no_completion(const char*, int) { return nullptr; }
+
+// Removes the line handler (and puts the terminal back) on every way out.
+struct EditSession {
+  explicit EditSession(Ask ask) {
+    rl_catch_signals = 0;
+    rl_catch_sigwinch = 0;
+    rl_completion_entry_function = ask == Ask::file_name ? rl_filename_completion_function : no_completion;
+    rl_already_prompted = 1;
+    rl_callback_handler_install(open_line.c_str(), on_edited_line);
+  }
+  ~EditSession() { rl_callback_handler_remove(); }
+};
+
+std::optional<std::string> read_edited(Ask ask) {
+  edited_done = false;
+  edited_line.reset();
+  EditSession session(ask);
+  while (!edited_done) {
+    check_signal();
+    struct pollfd p{STDIN_FILENO, POLLIN, 0};
+    int r = ::poll(&p, 1, viewer::live() ? 15 : 200);
+    if (r > 0) {
+      rl_callback_read_char();
+    } else if (r < 0 && errno != EINTR) {
+      return std::nullopt;
+    } else if (viewer::live()) {
+      viewer::pump();
+    }
+  }
+  return edited_line;
+}
+
+Ask current_ask = Ask::plain;
+
 // One line of input, or no value at its end.
 std::optional<std::string> next_input_line() {
   std::fflush(stdout);
@@ -73,6 +136,11 @@ std::optional<std::string> next_input_line() {
     return take_line(*test_input, true);
   }
   viewer::on_wait();
+  if (edit_lines()) {
+    auto line = read_edited(current_ask);
+    open_line.clear();
+    return line;
+  }
   for (;;) {
     if (auto line = take_line(pending, input_ended)) return line;
     if (input_ended) return std::nullopt;
@@ -91,13 +159,22 @@ class ConsoleSource final : public LineSource {
 
 ConsoleSource console_source;
 
-void write_raw(std::string_view s) { std::fwrite(s.data(), 1, s.size(), stdout); }
+void write_raw(std::string_view s) {
+  std::fwrite(s.data(), 1, s.size(), stdout);
+  auto nl = s.rfind('\n');
+  if (nl == std::string_view::npos) {
+    open_line += s;
+  } else {
+    open_line = std::string(s.substr(nl + 1));
+  }
+}
 
 }  // namespace
 
 void line(std::string_view s) {
   write_raw(s);
   std::fputc('\n', stdout);
+  open_line.clear();
 }
 
 void lines(std::initializer_list<std::string_view> texts) {
@@ -109,7 +186,12 @@ void partial(std::string_view s) {
   std::fflush(stdout);
 }
 
-std::string read_line(Ask) { return *console_source.next_line(); }
+std::string read_line(Ask ask) {
+  current_ask = ask;
+  std::string line = *console_source.next_line();
+  current_ask = Ask::plain;
+  return line;
+}
 
 std::string read_text(int w, Ask ask) { return fmt::text_field(read_line(ask), w); }
 

@@ -25,4 +25,15 @@ void pixline(std::int32_t ix, std::int32_t iy, std::int32_t pen, std::int32_t ip
 // Selects colour and pen.
 void setpen(std::int32_t icol);
 
+// Page centimetres to plotter units: X * 2970 / 29.7 and Y * 2100 / 21.0,
+// cut toward zero, with 29.7 and 21.0 as 32-bit floats and the product and
+// quotient in double (3.0 cm gives 299 in x, 300 in y).
+std::int32_t plotterx(float x);
+std::int32_t plottery(float y);
+
+// Fixed values of the page.
+inline constexpr float page_width = 29.7F;   // cm
+inline constexpr float page_height = 21.0F;  // cm
+inline constexpr float frame_offset = 3.0F;  // cm, frame corner from the page corner
+
 }  // namespace vanto::devices

@@ -28,7 +28,8 @@ struct State {
   std::int32_t xunit = 99;  // 0 eV, 1 MeV, 2 keV, 99 none
   float ymax1 = 0.0F;       // largest y of the first curve, before any factor
   float ymaxc = 0.0F;       // largest y of the curve just read
-  std::string fname = fixed("", 20);
+  std::string fname = fixed("", 20);  // the name as the curve text shows it
+  std::string path;                   // the whole name as typed, to open
   std::int32_t ifee = 0, lay = 1, iun = 0, ifmt = 2;
   float fakt = 1.0F;
 };
@@ -46,8 +47,12 @@ void open_input(State& s, platform::TextFile& f) {
     con::lines({" PROGRAM VANTO BY ORVEN", " PLOTTING SPECTRUM FILES OR CROSS SECTION FILES OF SPECIAL",
                 " FORMATURE.", " YOU ARE PROMPTED BY THE PROGRAM TO TYPE THE PARAMETERS", " ",
                 " give file name of input file"});
-    s.fname = con::read_text(20, con::Ask::file_name);
-    if (f.open(std::string(fmt::trim_right(s.fname)))) return;
+    // Names longer than the 20-character field are opened whole; the field
+    // keeps the first 20 characters for the curve text.
+    std::string typed = con::read_line(con::Ask::file_name);
+    s.fname = fmt::text_field(typed, 20);
+    s.path = std::string(fmt::trim_right(typed));
+    if (f.open(s.path)) return;
   }
 }
 
@@ -92,10 +97,7 @@ void ask_format(State& s) {
               "     =5 : DOSCROSS (SAND-II) FORMATTED OR UNFORMATTED CROSS",
               "          SECTION LIBRARY", "          you are prompted to the name of a reaction",
               std::string(27, ' '), " ", " give ifmt"});
-  // Column files only, until the other readers are built in.
-  do {
-    con::read_values("ifmt (an integer)", {&s.ifmt});
-  } while (s.ifmt != 2 && s.ifmt != 22);
+  con::read_values("ifmt (an integer)", {&s.ifmt});
 }
 
 // Step 6: factor, texts, input kind and the hand-over to the plot loop.
@@ -154,6 +156,22 @@ bool read_file(State& s, platform::TextFile& f) {
       if (c.n > 0) finish_curve(s, info, "", 0, 0, "");
       return true;
     }
+    if (s.ifmt == 3) {
+      auto r = readers::read_endf(f, s.icurve, s.xunit, c);
+      if (r.outcome == readers::Outcome::end_of_file) return true;
+      if (r.outcome == readers::Outcome::file_prompt) return false;
+      if (c.n > 0) finish_curve(s, r.info, r.material, r.mat, r.mt, "");
+      continue;  // the mat, mt prompt again
+    }
+    if (s.ifmt == 5) {
+      auto r = readers::read_library(f, s.path, s.xunit, s.iun, c);
+      if (r.outcome == readers::Outcome::end_of_file) return true;
+      if (r.outcome == readers::Outcome::file_prompt) return false;
+      if (c.n > 0) finish_curve(s, r.info, "", 0, 0, r.name);
+      continue;  // the reaction prompt again
+    }
+    auto info = readers::read_groups(f, s.ifmt, s.icurve, s.xunit, s.iun, c);
+    if (c.n > 0) finish_curve(s, info, "", 0, 0, "");
     return true;
   }
 }

@@ -3,6 +3,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/video.hpp"
+#include "vanto/devices/hpgl.hpp"
+#include "vanto/layout/pagedriver.hpp"
+#include "vanto/tools/integral.hpp"
+#include "vanto/tools/switchmenu.hpp"
+
 namespace vanto::dialogue {
 
 using store::fixed;
@@ -57,8 +63,59 @@ void plotloop(store::Curve& c, std::int32_t layarg, std::int32_t modin, std::int
   settings.curves.push_back({modpl, fakt, mark, fixed(text, 20)});
   settings.com = fixed(com, 20);
   store::append(c, modin);
+
+  // The plot cycle: (integral) -> draw every stored curve -> menu.
+  std::int32_t curmodin = std::abs(modin);
+  std::int32_t plotflag = 0;
+  for (bool cycling = true; cycling;) {
+    if (settings.ik != 0) {
+      for (std::int32_t k = 1; k <= settings.ik && cycling; ++k) {
+        curmodin = store::read(k, c);
+        cycling = curmodin != 0;
+      }
+      if (!cycling) break;
+      const store::CurveEntry& e = settings.curves[static_cast<std::size_t>(settings.ik - 1)];
+      tools::xintegral(c, settings.x1, settings.x2, e.text, e.iun, curmodin);
+      settings.ikold = settings.ik;
+      settings.ik = 0;
+      continue;
+    }
+    for (std::int32_t k = 1; k <= settings.ncurves && cycling; ++k) {
+      curmodin = store::read(k, c);
+      if (curmodin == 0) {
+        cycling = false;
+        break;
+      }
+      std::int32_t pagelay = 0;
+      if (k == 1) {
+        settings.lay = settings.lay_saved;
+        settings.ifee = settings.ifee_saved;
+        pagelay = settings.lay;
+      }
+      const store::CurveEntry e = settings.curves[static_cast<std::size_t>(k - 1)];
+      layout::plotpage(c, pagelay, curmodin, e.modpl, e.fakt, e.text, settings.com, settings.xmin,
+                       settings.xmax, settings.ymin, settings.ymax, e.iun, settings.ifee, plotflag,
+                       settings.xtext, settings.ytext, settings.ikold, settings.x1, settings.x2);
+      if (k == 1) settings.lay = pagelay;
+      if (plotflag == 1) {
+        settings.strix = settings.strix_saved;
+        settings.striy = settings.striy_saved;
+      }
+      plotflag = 0;
+    }
+    if (!cycling) break;
+    std::int32_t result = tools::switchmenu(curmodin);
+    if (result == 2) plotflag = 1;
+    cycling = result != 0;
+  }
+  // Once opened, the plot file is ended and closed here, whichever pass
+  // came last.
+  tools::closegraphics();
 }
 
-void finish_session() {}
+void finish_session() {
+  if (devices::hpisopen()) devices::hpclose();
+  platform::video::setvideomode(platform::video::Mode::text_default);
+}
 
 }  // namespace vanto::dialogue

@@ -17,4 +17,10 @@ void plotpage(const store::Curve& c, std::int32_t& lay, std::int32_t modin, std:
               float& ymin, float& ymax, std::int32_t iun, std::int32_t ifee, std::int32_t plotflag,
               std::string& xtext, std::string& ytext, std::int32_t ikold, float x1, float x2);
 
+// Fills the page block for a new page (ranges, frame offset 3.0 cm, axis
+// lengths 15.0), settles the axis scales (lay may be lowered) and draws
+// frame, axes, ticks, labels and titles.
+void pagesetup(float xlo, float xhi, float ylo, float yhi, std::int32_t& lay,
+               std::string& xtext, std::string& ytext);
+
 }  // namespace vanto::layout

@@ -52,6 +52,10 @@ std::int32_t read(std::int32_t k, Curve& c) {
   return s.modin;
 }
 
+void set_modin(std::int32_t k, std::int32_t modin) {
+  if (k >= 1 && k <= count()) curves[static_cast<std::size_t>(k - 1)].modin = modin < 0 ? -modin : modin;
+}
+
 void reset() {
   created = false;
   curves.clear();

@@ -1,0 +1,391 @@
+// The emulated adapter: modes per adapter, lines, window mapping, viewport,
+// rectangles, pixels, colours and the text output.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/video.hpp"
+#include "platform/video_detail.hpp"
+
+namespace v = platform::video;
+
+namespace {
+
+void start(const char* adapter, v::Mode mode) {
+  auto s = v::parse_adapter(adapter);
+  ASSERT_TRUE(s.has_value()) << adapter;
+  v::select_adapter(*s);
+  ASSERT_NE(v::setvideomode(mode), 0) << adapter;
+}
+
+// Every set pixel of the screen, as "x,y" in screen coordinates.
+std::vector<std::string> set_pixels() {
+  v::Framebuffer fb = v::framebuffer();
+  std::vector<std::string> out;
+  for (std::int32_t y = 0; y < fb.height; ++y) {
+    for (std::int32_t x = 0; x < fb.width; ++x) {
+      if (fb.pixels[static_cast<std::size_t>(y * fb.width + x)] != 0) {
+        out.push_back(std::to_string(x) + "," + std::to_string(y));
+      }
+    }
+  }
+  return out;
+}
+
+std::uint8_t screen_at(std::int32_t x, std::int32_t y) {
+  v::Framebuffer fb = v::framebuffer();
+  return fb.pixels[static_cast<std::size_t>(y * fb.width + x)];
+}
+
+}  // namespace
+
+struct ModeCase {
+  const char* adapter;
+  v::Mode mode;
+  std::int32_t w, h, colors, rows, max_rows;
+};
+
+TEST(Video, ModesOfEachAdapter) {
+  const ModeCase cases[] = {
+      {"vga", v::Mode::vga_16color, 640, 480, 16, 30, 60},
+      {"mcga", v::Mode::vga_16color, 640, 480, 16, 30, 60},
+      {"olivetti-vga", v::Mode::vga_16color, 640, 480, 16, 30, 60},
+      {"ega", v::Mode::ega_16color, 640, 350, 16, 25, 43},
+      {"olivetti-ega", v::Mode::ega_16color, 640, 350, 16, 25, 43},
+      {"ega-mono", v::Mode::ega_mono, 640, 350, 2, 25, 43},
+      {"cga", v::Mode::cga_2color, 640, 200, 2, 25, 25},
+      {"hercules", v::Mode::hercules, 720, 348, 2, 24, 24},
+      {"olivetti-cga", v::Mode::olivetti, 640, 400, 2, 25, 50},
+  };
+  for (const ModeCase& c : cases) {
+    SCOPED_TRACE(c.adapter);
+    start(c.adapter, c.mode);
+    v::VideoConfig vc = v::getvideoconfig();
+    EXPECT_EQ(vc.mode, c.mode);
+    EXPECT_EQ(vc.numxpixels, c.w);
+    EXPECT_EQ(vc.numypixels, c.h);
+    EXPECT_EQ(vc.numcolors, c.colors);
+    EXPECT_EQ(vc.numtextrows, c.rows);
+    EXPECT_EQ(vc.numtextcols, c.w / 8);
+    EXPECT_EQ(v::setvideomoderows(c.mode, v::max_text_rows), c.max_rows);
+    EXPECT_EQ(v::framebuffer().pixels.size(), static_cast<std::size_t>(c.w * c.h));
+  }
+}
+
+TEST(Video, AdapterClassAndMonitorFromSetting) {
+  EXPECT_EQ(v::parse_adapter("ega-mono")->monitor, v::Monitor::mono);
+  EXPECT_EQ(v::parse_adapter("ega")->monitor, v::Monitor::color);
+  EXPECT_EQ(v::parse_adapter("olivetti-cga")->adapter, v::Adapter::olivetti_cga);
+  EXPECT_EQ(v::parse_adapter("none")->adapter, v::Adapter::none);
+  EXPECT_FALSE(v::parse_adapter("VGA ").has_value());
+  v::select_adapter(*v::parse_adapter("hercules"));
+  v::VideoConfig vc = v::getvideoconfig();
+  EXPECT_EQ(vc.adapter, v::Adapter::hercules);
+  EXPECT_EQ(vc.mode, v::Mode::text_default);
+  EXPECT_EQ(vc.numxpixels, 0);
+}
+
+TEST(Video, ModesAnAdapterCannotSet) {
+  struct Refused {
+    const char* adapter;
+    v::Mode mode;
+  };
+  const Refused cases[] = {
+      {"none", v::Mode::cga_2color},    {"cga", v::Mode::vga_16color},
+      {"cga", v::Mode::ega_16color},    {"ega", v::Mode::vga_16color},
+      {"ega-mono", v::Mode::ega_16color}, {"hercules", v::Mode::cga_2color},
+      {"vga", v::Mode::hercules},       {"vga", v::Mode::olivetti},
+  };
+  for (const Refused& c : cases) {
+    SCOPED_TRACE(c.adapter);
+    v::select_adapter(*v::parse_adapter(c.adapter));
+    EXPECT_EQ(v::setvideomode(c.mode), 0);
+    EXPECT_EQ(v::setvideomoderows(c.mode, v::max_text_rows), 0);
+    EXPECT_EQ(v::getvideoconfig().mode, v::Mode::text_default);
+  }
+}
+
+TEST(Video, TextRowSettings) {
+  start("vga", v::Mode::vga_16color);
+  EXPECT_EQ(v::settextrows(v::max_text_rows), 60);
+  EXPECT_EQ(v::settextrows(30), 30);
+  EXPECT_EQ(v::settextrows(43), 30);  // the most rows not above the request
+  EXPECT_EQ(v::settextrows(60), 60);
+  EXPECT_EQ(v::settextrows(10), 30);  // fewer than any: the fewest offered
+  start("ega", v::Mode::ega_16color);
+  EXPECT_EQ(v::settextrows(60), 43);
+  EXPECT_EQ(v::settextrows(25), 25);
+  start("hercules", v::Mode::hercules);
+  EXPECT_EQ(v::settextrows(30), 24);
+}
+
+TEST(Video, LineHasBothEndPointsAndTheIntegerSteps) {
+  start("vga", v::Mode::vga_16color);
+  v::setcolor(5);
+  v::moveto(3, 2);
+  v::lineto(10, 5);
+  EXPECT_EQ(set_pixels(), (std::vector<std::string>{"3,2", "4,2", "5,3", "6,3", "7,4", "8,4",
+                                                      "9,5", "10,5"}));
+  EXPECT_EQ(screen_at(10, 5), 5);
+  v::PixelPoint p = v::getcurrentposition();
+  EXPECT_EQ(p.x, 10);
+  EXPECT_EQ(p.y, 5);
+
+  v::clearscreen();  // steep, drawn upwards and to the left
+  v::moveto(7, 9);
+  v::lineto(6, 4);
+  EXPECT_EQ(set_pixels(), (std::vector<std::string>{"6,4", "6,5", "6,6", "7,7", "7,8", "7,9"}));
+
+  v::clearscreen();  // a line of length zero is its point
+  v::moveto(0, 479);
+  v::lineto(0, 479);
+  EXPECT_EQ(set_pixels(), (std::vector<std::string>{"0,479"}));
+}
+
+TEST(Video, LinesAreClippedToTheViewportPixelExactly) {
+  start("ega", v::Mode::ega_16color);
+  v::setcolor(1);
+  v::setviewport(100, 50, 199, 149);
+  v::moveto(-1000000, -1000000);
+  v::lineto(1000000, 1000000);  // the diagonal through the viewport origin
+  std::vector<std::string> expected;
+  for (int k = 0; k < 100; ++k) expected.push_back(std::to_string(100 + k) + "," + std::to_string(50 + k));
+  EXPECT_EQ(set_pixels(), expected);
+
+  v::clearscreen();
+  v::moveto(-50, 10);
+  v::lineto(300, 10);
+  EXPECT_EQ(set_pixels().size(), 100U);
+  EXPECT_EQ(screen_at(99, 60), 0);
+  EXPECT_EQ(screen_at(100, 60), 1);
+  EXPECT_EQ(screen_at(199, 60), 1);
+  EXPECT_EQ(screen_at(200, 60), 0);
+
+  v::clearscreen();  // extreme coordinates: the visible part only
+  v::moveto(INT32_MIN, INT32_MAX);
+  v::lineto(INT32_MAX, INT32_MAX);  // below the viewport: nothing
+  v::lineto(INT32_MIN, INT32_MIN);  // the diagonal again
+  EXPECT_EQ(set_pixels(), expected);
+}
+
+struct WindowCase {
+  const char* adapter;
+  v::Mode mode;
+  double x, y;
+  std::int32_t px, py;
+};
+
+TEST(Video, PageWindowMapsCentimetresWithYUp) {
+  const WindowCase cases[] = {
+      {"vga", v::Mode::vga_16color, 0.0, 0.0, 0, 479},
+      {"vga", v::Mode::vga_16color, 29.7, 21.0, 639, 0},
+      {"vga", v::Mode::vga_16color, 1.0, 1.0, 22, 456},     // 21.52, 456.19
+      {"vga", v::Mode::vga_16color, 3.0, 18.0, 65, 68},     // 64.55, 68.43
+      {"ega", v::Mode::ega_16color, 1.0, 1.0, 22, 332},     // 332.38
+      {"ega", v::Mode::ega_16color, 29.7, 0.0, 639, 349},
+      {"cga", v::Mode::cga_2color, 1.0, 1.0, 22, 190},      // 189.52
+      {"hercules", v::Mode::hercules, 1.0, 1.0, 24, 330},   // 24.21, 330.48
+      {"vga", v::Mode::vga_16color, -5.0, 30.0, -108, -205},  // outside the window
+  };
+  for (const WindowCase& c : cases) {
+    SCOPED_TRACE(std::string(c.adapter) + " " + std::to_string(c.x) + " " + std::to_string(c.y));
+    start(c.adapter, c.mode);
+    v::VideoConfig vc = v::getvideoconfig();
+    v::setviewport(0, 0, vc.numxpixels - 1, vc.numypixels - 1);
+    v::setwindow(true, 0.0, 0.0, 29.7, 21.0);
+    v::moveto_w(c.x, c.y);
+    v::PixelPoint p = v::getcurrentposition();
+    EXPECT_EQ(p.x, c.px);
+    EXPECT_EQ(p.y, c.py);
+    v::WindowPoint w = v::getcurrentposition_w();
+    EXPECT_EQ(w.x, c.x);
+    EXPECT_EQ(w.y, c.y);
+  }
+}
+
+TEST(Video, WindowOverAViewportAndYDownwards) {
+  start("vga", v::Mode::vga_16color);
+  v::setviewport(100, 100, 200, 150);  // 101 x 51 pixels
+  v::setwindow(false, 0.0, 0.0, 10.0, 5.0);
+  v::setcolor(3);
+  v::moveto_w(0.0, 0.0);
+  v::lineto_w(10.0, 5.0);
+  EXPECT_EQ(screen_at(100, 100), 3);  // window (0, 0) at the viewport's top left
+  EXPECT_EQ(screen_at(200, 150), 3);
+  v::setwindow(true, 0.0, 0.0, 10.0, 5.0);
+  v::moveto_w(0.0, 0.0);
+  EXPECT_EQ(v::getcurrentposition().y, 50);  // y up: bottom row of the viewport
+  // Pixel moves give back the window position of the pixel.
+  v::moveto(50, 0);
+  v::WindowPoint w = v::getcurrentposition_w();
+  EXPECT_DOUBLE_EQ(w.x, 5.0);
+  EXPECT_DOUBLE_EQ(w.y, 5.0);
+}
+
+TEST(Video, FilledRectangleAndOutline) {
+  start("vga", v::Mode::vga_16color);
+  v::setwindow(true, 0.0, 0.0, 29.7, 21.0);
+  v::setcolor(12);
+  v::rectangle_w(true, 1.0, 1.0, 2.0, 3.0);  // pixels x 22..43, y 411..456
+  std::size_t n = set_pixels().size();
+  EXPECT_EQ(n, 22U * 46U);
+  EXPECT_EQ(screen_at(22, 411), 12);
+  EXPECT_EQ(screen_at(43, 456), 12);
+  EXPECT_EQ(screen_at(21, 430), 0);
+  EXPECT_EQ(screen_at(44, 430), 0);
+  EXPECT_EQ(screen_at(30, 410), 0);
+  EXPECT_EQ(screen_at(30, 457), 0);
+
+  v::clearscreen();
+  v::rectangle_w(false, 1.0, 1.0, 2.0, 3.0);
+  EXPECT_EQ(set_pixels().size(), 2U * 22U + 2U * 44U);
+  EXPECT_EQ(screen_at(30, 430), 0);
+  EXPECT_EQ(screen_at(22, 430), 12);
+}
+
+TEST(Video, PixelsAndColours) {
+  start("vga", v::Mode::vga_16color);
+  v::setcolor(18);  // taken modulo 16
+  EXPECT_EQ(v::getcolor(), 2);
+  v::setviewport(10, 20, 19, 29);
+  v::setpixel(0, 0);
+  v::setpixel(9, 9);
+  v::setpixel(10, 0);  // outside the viewport: not drawn
+  EXPECT_EQ(screen_at(10, 20), 2);
+  EXPECT_EQ(screen_at(19, 29), 2);
+  EXPECT_EQ(screen_at(20, 20), 0);
+  EXPECT_EQ(v::getpixel(0, 0), 2);
+  EXPECT_EQ(v::getpixel(1, 0), 0);
+  EXPECT_EQ(v::getpixel(10, 0), -1);
+  EXPECT_EQ(v::getpixel(-1, 0), -1);
+
+  start("cga", v::Mode::cga_2color);  // two colours: every non-zero colour is the foreground
+  v::setcolor(14);
+  EXPECT_EQ(v::getcolor(), 1);
+  v::setpixel(5, 5);
+  EXPECT_EQ(v::getpixel(5, 5), 1);
+  v::setcolor(0);
+  v::setpixel(5, 5);
+  EXPECT_EQ(v::getpixel(5, 5), 0);
+  EXPECT_EQ(v::palette()[1].r, 0xFF);
+  EXPECT_EQ(v::palette()[0].r, 0x00);
+}
+
+TEST(Video, BackgroundColourShowsInThePalette) {
+  start("ega", v::Mode::ega_16color);
+  v::setbkcolor(1);
+  EXPECT_EQ(v::palette()[0].b, 0xAA);
+  v::setbkcolor(0);
+  EXPECT_EQ(v::palette()[0].b, 0x00);
+  EXPECT_EQ(v::palette()[14].r, 0xFF);
+  EXPECT_EQ(v::palette()[14].b, 0x55);
+}
+
+TEST(Video, VersionChangesWithEveryDrawing) {
+  start("vga", v::Mode::vga_16color);
+  std::uint64_t v0 = v::framebuffer().version;
+  v::setpixel(1, 1);
+  std::uint64_t v1 = v::framebuffer().version;
+  EXPECT_NE(v0, v1);
+  v::getpixel(1, 1);
+  EXPECT_EQ(v::framebuffer().version, v1);
+  v::lineto(5, 5);
+  EXPECT_NE(v::framebuffer().version, v1);
+}
+
+namespace {
+
+// The glyph of c in the console font of that height, as 0/1 rows.
+std::vector<std::string> font_glyph(std::int32_t height, char c) {
+  const v::detail::ConsoleFont& f = v::detail::console_font(height);
+  std::vector<std::string> rows;
+  int g = f.glyph_of[static_cast<std::uint8_t>(c)];
+  for (int r = 0; r < height; ++r) {
+    std::string s;
+    for (int j = 0; j < 8; ++j) s += (f.bits[static_cast<std::size_t>(g * height + r)] & (0x80 >> j)) ? '1' : '0';
+    rows.push_back(s);
+  }
+  return rows;
+}
+
+std::vector<std::string> screen_cell(std::int32_t x0, std::int32_t y0, std::int32_t height) {
+  std::vector<std::string> rows;
+  for (int r = 0; r < height; ++r) {
+    std::string s;
+    for (int j = 0; j < 8; ++j) s += screen_at(x0 + j, y0 + r) != 0 ? '1' : '0';
+    rows.push_back(s);
+  }
+  return rows;
+}
+
+}  // namespace
+
+TEST(Video, ConsoleFontsCarryTheAsciiShapes) {
+  for (std::int32_t h : {16, 14, 8}) {
+    SCOPED_TRACE(h);
+    const v::detail::ConsoleFont& f = v::detail::console_font(h);
+    EXPECT_EQ(f.height, h);
+    for (int c = 32; c < 127; ++c) EXPECT_GE(f.glyph_of[static_cast<std::size_t>(c)], 0) << c;
+    std::vector<std::string> blank = font_glyph(h, ' ');
+    EXPECT_EQ(blank, std::vector<std::string>(static_cast<std::size_t>(h), "00000000"));
+    // "F" has its bar at the top and a stem on the left, nothing on the right below.
+    std::vector<std::string> F = font_glyph(h, 'F');
+    int ink = 0;
+    for (const auto& row : F) ink += static_cast<int>(std::count(row.begin(), row.end(), '1'));
+    EXPECT_GT(ink, 10);
+    EXPECT_NE(F, font_glyph(h, 'E'));
+  }
+}
+
+TEST(Video, TextOutputDrawsConsoleGlyphsInTheirCells) {
+  start("vga", v::Mode::vga_16color);  // 8 x 16 cells at 30 rows
+  v::settextposition(2, 3);
+  v::outtext("Fa");
+  EXPECT_EQ(screen_cell(16, 16, 16), font_glyph(16, 'F'));
+  EXPECT_EQ(screen_cell(24, 16, 16), font_glyph(16, 'a'));
+  EXPECT_EQ(v::getpixel(0, 0), 0);
+
+  v::settextrows(60);  // 8 x 8 cells
+  v::clearscreen();    // clears and puts the text position at the top left
+  v::outtext("F");
+  EXPECT_EQ(screen_cell(0, 0, 8), font_glyph(8, 'F'));
+
+  start("ega", v::Mode::ega_16color);  // 8 x 14 cells
+  v::outtext("F");
+  EXPECT_EQ(screen_cell(0, 0, 14), font_glyph(14, 'F'));
+  for (int j = 0; j < 8; ++j) EXPECT_EQ(screen_at(j, 14), 0);  // the row below the cell
+}
+
+TEST(Video, TextInTwoColourModesUsesTheForeground) {
+  start("hercules", v::Mode::hercules);
+  v::settextcolor(7);
+  v::outtext("F");
+  EXPECT_EQ(screen_cell(0, 0, 14), font_glyph(14, 'F'));
+  bool only_ones = true;
+  for (int y = 0; y < 14; ++y)
+    for (int x = 0; x < 8; ++x) only_ones = only_ones && screen_at(x, y) <= 1;
+  EXPECT_TRUE(only_ones);
+}
+
+TEST(Video, TextWrapsAtTheLineEndAndScrollsAtTheBottom) {
+  start("cga", v::Mode::cga_2color);  // 80 x 25 cells of 8 x 8
+  v::settextposition(25, 80);
+  v::outtext("FF");  // the second F goes to the next line, which scrolls the screen
+  EXPECT_EQ(screen_cell(0, 24 * 8, 8), font_glyph(8, 'F'));
+  EXPECT_EQ(screen_cell(79 * 8, 23 * 8, 8), font_glyph(8, 'F'));
+}
+
+TEST(Video, DefaultModeHasNoPixels) {
+  start("vga", v::Mode::vga_16color);
+  v::setpixel(1, 1);
+  EXPECT_NE(v::setvideomode(v::Mode::text_default), 0);
+  EXPECT_EQ(v::framebuffer().width, 0);
+  EXPECT_EQ(v::getpixel(1, 1), -1);
+  v::setpixel(1, 1);  // nothing to draw on, no harm
+  v::lineto(5, 5);
+  v::outtext("x");
+  EXPECT_EQ(v::getvideoconfig().numtextrows, 25);
+}

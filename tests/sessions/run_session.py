@@ -1,0 +1,184 @@
+#!/usr/bin/env python3
+"""Runs one scripted session of a program and compares it with its goldens.
+
+A case is a folder holding:
+  answers.txt   the answers, fed to standard input
+  session.cfg   settings, one "key = value" a line (all optional):
+                  program  = vanto | glyfo          (default vanto)
+                  files    = paths, blank separated, relative to tests/data,
+                             copied into the scratch directory
+                  status   = expected exit status   (default 0)
+                  env      = NAME=VALUE ...         extra environment
+                  outputs  = names of files the session writes that are
+                             compared with golden copies (e.g. COM1 LPT1)
+                  plotfile = names of plot files that every truncated run
+                             must leave complete (ending with "sp0;")
+                  truncate = yes: also run the session cut after every
+                             answer line; each run must end in order
+                  timeout  = seconds per run        (default 20)
+  expected.txt  the golden transcript (standard output)
+  expected.err  the golden standard error (only when present)
+  <output>.golden  golden copy of each listed output
+
+Dates ("12-30-2026" after "orven,") are masked before comparing. With
+VANTO_UPDATE_GOLDEN=1 the goldens are rewritten instead of compared; review
+the diff before committing them.
+"""
+import argparse
+import difflib
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+DATE = re.compile(rb"orven,[ 0-9]{2}-[ 0-9]{2}-[0-9]{4}")
+
+
+def mask(data: bytes) -> bytes:
+    return DATE.sub(b"orven,MM-DD-YYYY", data)
+
+
+def read_cfg(path):
+    cfg = {}
+    if os.path.exists(path):
+        with open(path) as f:
+            for line in f:
+                line = line.strip()
+                if not line or line.startswith("#"):
+                    continue
+                key, _, value = line.partition("=")
+                cfg[key.strip()] = value.strip()
+    return cfg
+
+
+def run(program, answers: bytes, case_dir, data_dir, cfg, timeout):
+    scratch = tempfile.mkdtemp(prefix="vanto-session-")
+    try:
+        for name in cfg.get("files", "").split():
+            src = os.path.join(data_dir, name)
+            dst = os.path.join(scratch, os.path.basename(name))
+            if os.path.isdir(src):
+                shutil.copytree(src, dst)
+            else:
+                shutil.copy(src, dst)
+        env = dict(os.environ)
+        env.setdefault("VANTO_SCREEN", "none")
+        env["SOURCE_DATE_EPOCH"] = "1700000000"
+        env.pop("DISPLAY", None) if env["VANTO_SCREEN"] != "window" else None
+        for pair in cfg.get("env", "").split():
+            k, _, v = pair.partition("=")
+            env[k] = v
+        try:
+            p = subprocess.run([program], input=answers, cwd=scratch, env=env,
+                               capture_output=True, timeout=timeout)
+        except subprocess.TimeoutExpired:
+            return None, b"", b"", {}
+        outputs = {}
+        for name in cfg.get("outputs", "").split() + cfg.get("plotfile", "").split():
+            path = os.path.join(scratch, name)
+            outputs[name] = open(path, "rb").read() if os.path.exists(path) else None
+        return p.returncode, p.stdout, p.stderr, outputs
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+
+
+def hp2xx_check(name, data: bytes):
+    """A plot file must convert cleanly with hp2xx, when it is installed."""
+    hp2xx = shutil.which("hp2xx")
+    if hp2xx is None or b" i300;" not in data:
+        return True
+    with tempfile.TemporaryDirectory() as d:
+        src = os.path.join(d, "plot.hpgl")
+        with open(src, "wb") as f:
+            f.write(data)
+        p = subprocess.run([hp2xx, "-q", "-m", "png", "-f", os.path.join(d, "plot.png"), src],
+                           capture_output=True, timeout=60)
+        report = (p.stdout + p.stderr).decode("latin-1")
+        if p.returncode != 0 or re.search(r"error|illegal|ignor", report, re.I):
+            print(f"hp2xx did not convert {name} cleanly (status {p.returncode}):\n{report}")
+            return False
+    return True
+
+
+def compare(label, want: bytes, got: bytes):
+    if want == got:
+        return True
+    diff = difflib.unified_diff(want.decode("latin-1").splitlines(),
+                                got.decode("latin-1").splitlines(),
+                                "golden " + label, "session " + label, lineterm="", n=2)
+    print("\n".join(list(diff)[:80]))
+    return False
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--bin", required=True, help="folder of the programs")
+    ap.add_argument("--data", required=True, help="tests/data folder")
+    ap.add_argument("case", help="case folder")
+    a = ap.parse_args()
+
+    cfg = read_cfg(os.path.join(a.case, "session.cfg"))
+    program = os.path.join(a.bin, cfg.get("program", "vanto"))
+    answers = open(os.path.join(a.case, "answers.txt"), "rb").read()
+    want_status = int(cfg.get("status", "0"))
+    timeout = float(cfg.get("timeout", "20"))
+    update = os.environ.get("VANTO_UPDATE_GOLDEN") == "1"
+
+    status, out, err, outputs = run(program, answers, a.case, a.data, cfg, timeout)
+    if status is None:
+        print(f"session did not end within {timeout} s")
+        return 1
+    ok = True
+    if status != want_status:
+        print(f"exit status {status}, expected {want_status}")
+        print(err.decode("latin-1"))
+        ok = False
+
+    goldens = [("expected.txt", mask(out))]
+    if os.path.exists(os.path.join(a.case, "expected.err")) or (update and err):
+        goldens.append(("expected.err", err))
+    for name in cfg.get("outputs", "").split():
+        data = outputs.get(name)
+        if data is None:
+            print(f"the session wrote no {name}")
+            ok = False
+            continue
+        goldens.append((name + ".golden", mask(data)))
+        ok = hp2xx_check(name, data) and ok
+    for golden, data in goldens:
+        path = os.path.join(a.case, golden)
+        if update:
+            with open(path, "wb") as f:
+                f.write(data)
+            continue
+        if not os.path.exists(path):
+            print(f"missing golden {golden}")
+            ok = False
+            continue
+        ok = compare(golden, open(path, "rb").read(), data) and ok
+
+    if cfg.get("truncate") == "yes":
+        lines = answers.splitlines(keepends=True)
+        for k in range(len(lines)):
+            cut = b"".join(lines[:k])
+            st, o, e, outs = run(program, cut, a.case, a.data, cfg, timeout)
+            where = f"answers cut after line {k}"
+            if st is None:
+                print(f"{where}: did not end within {timeout} s")
+                ok = False
+                continue
+            if st != 0 or not o.rstrip().endswith(b"Stop - Program terminated."):
+                print(f"{where}: status {st}, last output {o[-120:]!r}, stderr {e[-200:]!r}")
+                ok = False
+            for name in cfg.get("plotfile", "").split():
+                data = outs.get(name)
+                if data is not None and b"sp0;" not in data:
+                    print(f"{where}: {name} lacks its end lines")
+                    ok = False
+    return 0 if ok else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,324 @@
+// Axis ranges, nice scales, the transform to axis units and the page
+// mapping.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "vanto/layout/pageblock.hpp"
+#include "vanto/layout/ranges.hpp"
+#include "vanto/store/store.hpp"
+
+namespace {
+
+using namespace vanto::layout;
+using vanto::store::Curve;
+
+TEST(LinearAxis, WorkedExamples) {
+  struct Case {
+    float lo, hi;
+    float org, step;
+  };
+  const Case cases[] = {
+      {0.0F, 7.0F, 0.0F, 0.5F},     // r 0.4667, p 0.1, t 4.657
+      {10.0F, 12.0F, 9.6F, 0.2F},   // origin 10 lowered by two steps
+      {5.0F, 40.0F, 0.0F, 5.0F},    // no origin below zero for lo >= 0
+      {-3.0F, 8.0F, -5.0F, 1.0F},   // lo < 0 keeps its origin below zero
+      {4.0F, 4.0F, 3.5F, 1.0F},     // lo = hi: one data unit per axis unit
+      {0.0F, 150.0F, 0.0F, 10.0F},  // r exactly 10: step 10
+      {0.0F, 1550.0F, 0.0F, 200.0F},  // t just above 1: step 2 * 100
+  };
+  for (const Case& c : cases) {
+    float org = -99.0F, step = -99.0F;
+    detail::linear_axis(c.lo, c.hi, 15.0F, org, step);
+    EXPECT_FLOAT_EQ(org, c.org) << c.lo << ".." << c.hi;
+    EXPECT_FLOAT_EQ(step, c.step) << c.lo << ".." << c.hi;
+    // The axis covers the data.
+    EXPECT_LE(org, c.lo + 1e-5F);
+    EXPECT_GE(org + 15.0F * step, c.hi);
+  }
+}
+
+TEST(LinearAxis, RangeWithoutWidthOrNumbersIsNotALogarithm) {
+  for (float hi : {-1.0F, NAN, INFINITY}) {
+    float org = 0.0F, step = 0.0F;
+    detail::linear_axis(2.0F, hi, 15.0F, org, step);
+    EXPECT_EQ(org, 1.5F);
+    EXPECT_EQ(step, 1.0F);
+  }
+}
+
+TEST(LogAxis, WholeDecadesWithTheSnap) {
+  struct Case {
+    float lo, hi;
+    std::int32_t e1, decades;
+  };
+  const Case cases[] = {
+      {0.999F, 1000.0F, 0, 3},  // both limits snap to their decades
+      {0.5F, 50.0F, -1, 3},
+      {1.0F, 10.0F, 0, 1},
+      {2.0F, 3.0F, 0, 1},  // at least one decade
+      {1.0E-3F, 2.0E4F, -3, 8},
+      {0.0102F, 0.98F, -2, 2},
+      {30.0F, 1.0E5F, 1, 4},
+  };
+  for (const Case& c : cases) {
+    float org = 0.0F, step = 0.0F;
+    std::int32_t e1 = 99;
+    detail::log_axis(c.lo, c.hi, 15.0F, org, step, e1);
+    EXPECT_EQ(e1, c.e1) << c.lo << ".." << c.hi;
+    EXPECT_FLOAT_EQ(org, detail::pow10(c.e1));
+    EXPECT_FLOAT_EQ(step, static_cast<float>(c.decades) / 15.0F) << c.lo << ".." << c.hi;
+  }
+}
+
+TEST(Axisscale, FillsThePageBlockAndLowersLayForNonPositiveLimits) {
+  page = PageBlock{};
+  page.xlo = 0.5F;
+  page.xhi = 50.0F;
+  page.ylo = 10.0F;
+  page.yhi = 12.0F;
+  std::int32_t lay = 2, nx1 = 0, ny1 = 0;
+  axisscale(lay, nx1, ny1);
+  EXPECT_EQ(lay, 2);
+  EXPECT_EQ(nx1, -1);
+  EXPECT_FLOAT_EQ(page.xorg, 0.1F);
+  EXPECT_FLOAT_EQ(page.xstep, 0.2F);
+  EXPECT_FLOAT_EQ(page.yorg, 9.6F);
+  EXPECT_FLOAT_EQ(page.ystep, 0.2F);
+
+  // The guard: a logarithmic axis with a limit <= 0 is computed as linear.
+  page.xlo = 0.0F;
+  page.xhi = 7.0F;
+  page.ylo = -3.0F;
+  page.yhi = 8.0F;
+  lay = 4;
+  axisscale(lay, nx1, ny1);
+  EXPECT_EQ(lay, 1);
+  EXPECT_FLOAT_EQ(page.xstep, 0.5F);
+  EXPECT_FLOAT_EQ(page.yorg, -5.0F);
+}
+
+TEST(Prepranges, LayChanges) {
+  struct Case {
+    std::int32_t lay;
+    float xmin, xmax, ymin, ymax;
+    std::int32_t after;
+  };
+  const Case cases[] = {
+      {4, 1.0F, 100.0F, 1.0F, 100.0F, 4},
+      {-4, 1.0F, 100.0F, 1.0F, 100.0F, 4},  // taken by its absolute value
+      {2, 3.0F, 5.0F, 1.0F, 2.0F, 1},       // x ratio below 2: linear x
+      {4, 3.0F, 5.0F, 1.0F, 100.0F, 3},
+      {4, 1.0F, 100.0F, 3.0F, 5.0F, 2},     // y ratio below 2: linear y
+      {3, 1.0F, 100.0F, 3.0F, 5.0F, 1},
+      {4, 1.0F, 100.0F, 0.0F, 5.0F, 2},     // ymin = 0
+      {4, 0.0F, 100.0F, 0.0F, 5.0F, 1},     // and xmin = 0 as well
+      {4, -1.0F, 100.0F, 1.0F, 5.0F, 3},    // only an x limit <= 0
+      {2, -1.0F, 100.0F, 1.0F, 5.0F, 1},
+      {3, 1.0F, 100.0F, -1.0F, 5.0F, 1},
+  };
+  Curve c;
+  for (const Case& k : cases) {
+    std::int32_t lay = k.lay;
+    float xmin = k.xmin, xmax = k.xmax, ymin = k.ymin, ymax = k.ymax;
+    prepranges(c, lay, 2, 0, xmin, xmax, ymin, ymax);
+    EXPECT_EQ(lay, k.after) << k.lay << " " << k.xmin << " " << k.xmax << " " << k.ymin << " "
+                            << k.ymax;
+  }
+}
+
+// A small curve whose points differ in every respect: x 1, 2, 4, 8, 16 with
+// y 5, 3, 9, 1, 7.
+Curve sample() {
+  Curve c;
+  const float xs[] = {1.0F, 2.0F, 4.0F, 8.0F, 16.0F};
+  const float ys[] = {5.0F, 3.0F, 9.0F, 1.0F, 7.0F};
+  for (int i = 0; i < 5; ++i) {
+    c.x[static_cast<std::size_t>(i + 1)] = xs[i];
+    c.y[static_cast<std::size_t>(i + 1)] = ys[i];
+  }
+  c.np = 5;
+  c.n = 5;
+  return c;
+}
+
+TEST(Prepranges, AutomaticYRangeAndMargins) {
+  const Curve c = sample();
+  struct Case {
+    std::int32_t modin, ifee;
+    float xmin, xmax;
+    float ymin, ymax;  // found
+  };
+  const Case cases[] = {
+      {2, 0, 1.0F, 16.0F, 1.0F, 9.0F},
+      {2, 0, 1.5F, 7.0F, 3.0F, 9.0F},   // only points inside [xmin, xmax]
+      {1, 0, 1.0F, 16.0F, 1.0F, 9.0F},  // histogram: np - 1 bins, the 7 is no bin
+      {1, 0, 8.0F, 16.0F, 1.0F, 1.0F},
+      {2, 1, 1.0F, 16.0F, 5.0F, 112.0F},  // y * x
+      // y * (x2 - x1) / ln(x2 / x1) per bin: 5/ln2, 6/ln2, 36/ln2, 8/ln2
+      {1, 1, 1.0F, 16.0F, 5.0F / std::log(2.0F), 36.0F / std::log(2.0F)},
+  };
+  for (const Case& k : cases) {
+    std::int32_t lay = 1;
+    float xmin = k.xmin, xmax = k.xmax, ymin = 0.0F, ymax = 0.0F;
+    const Ranges r = prepranges(c, lay, k.modin, k.ifee, xmin, xmax, ymin, ymax);
+    float want_max = k.ymax;
+    if (want_max <= k.ymin) want_max = 1.1F * k.ymin;
+    EXPECT_FLOAT_EQ(ymin, k.ymin) << k.modin << " " << k.ifee << " " << k.xmin;
+    EXPECT_FLOAT_EQ(ymax, want_max) << k.modin << " " << k.ifee << " " << k.xmin;
+    EXPECT_EQ(r.xlo, xmin);
+    EXPECT_EQ(r.xhi, 1.01F * xmax);
+    EXPECT_EQ(r.ylo, 0.95F * ymin);
+    EXPECT_EQ(r.yhi, 1.05F * ymax);
+  }
+}
+
+TEST(Prepranges, GivenYRangeIsKept) {
+  const Curve c = sample();
+  std::int32_t lay = 1;
+  float xmin = 1.0F, xmax = 16.0F, ymin = -2.0F, ymax = 20.0F;
+  const Ranges r = prepranges(c, lay, 2, 0, xmin, xmax, ymin, ymax);
+  EXPECT_EQ(ymin, -2.0F);
+  EXPECT_EQ(ymax, 20.0F);
+  EXPECT_EQ(r.ylo, 0.95F * -2.0F);  // plain factors, also for negative limits
+}
+
+TEST(Prepranges, DegenerateRangesAreWidened) {
+  struct Case {
+    float xmin, xmax, ymin, ymax;
+    float xmax_after, ymax_after;
+  };
+  const Case cases[] = {
+      {0.0F, 0.0F, 0.0F, 0.0F, 0.1F, 0.1F},     // zero width at zero (no curve points)
+      {5.0F, 5.0F, 3.0F, 3.0F, 5.5F, 3.3F},     // 1.1 * limit
+      {-2.0F, -2.0F, -4.0F, -4.0F, -1.8F, -3.6F},  // 1.1 * limit would lie below
+      {-1.0F, -5.0F, 0.0F, -1.0F, -0.9F, 0.1F},
+  };
+  Curve empty;
+  for (const Case& k : cases) {
+    std::int32_t lay = 1;
+    float xmin = k.xmin, xmax = k.xmax, ymin = k.ymin, ymax = k.ymax;
+    const Ranges r = prepranges(empty, lay, 2, 0, xmin, xmax, ymin, ymax);
+    if (k.ymin == 0.0F && k.ymax == 0.0F) {
+      // The automatic range of a curve without points: the spec'd scan
+      // leaves 1e30 / -1e30, cured by 1.1 * ymin.
+      EXPECT_GT(ymax, ymin);
+    } else {
+      EXPECT_FLOAT_EQ(ymax, k.ymax_after) << k.ymin;
+    }
+    EXPECT_FLOAT_EQ(xmax, k.xmax_after) << k.xmin;
+    EXPECT_GT(r.xhi, r.xlo);
+    EXPECT_GT(r.yhi, r.ylo);
+  }
+}
+
+TEST(Prepranges, NegativeLimitsCloserThanTheMarginsKeepAWidth) {
+  Curve empty;
+  std::int32_t lay = 1;
+  float xmin = -1.0F, xmax = -0.995F, ymin = -1.0F, ymax = -0.99F;
+  const Ranges r = prepranges(empty, lay, 2, 0, xmin, xmax, ymin, ymax);
+  EXPECT_EQ(xmax, -0.995F);  // the user's limits stay
+  EXPECT_GT(r.xhi, r.xlo);
+  EXPECT_GT(r.yhi, r.ylo);
+  EXPECT_FLOAT_EQ(r.xhi, -0.9F);
+  // And the scale of such a range is finite.
+  float org = 0.0F, step = 0.0F;
+  detail::linear_axis(r.xlo, r.xhi, 15.0F, org, step);
+  EXPECT_TRUE(std::isfinite(org));
+  EXPECT_GT(step, 0.0F);
+}
+
+TEST(Labeldec, Decimals) {
+  struct Case {
+    float value;
+    std::int32_t maxdec, nd;
+  };
+  const Case cases[] = {
+      {0.5F, 2, 1},   {2.25F, 2, 2},  {3.0F, 2, 0},   {0.125F, 2, 2},  {0.125F, 1, 1},
+      {-0.5F, 2, 1},  {1.0E9F, 2, 0}, {2.5E9F, 2, 0}, {150.5F, 2, 1},  {0.1F, 2, 1},
+      {9.6F, 2, 1},   {0.0F, 2, 0},   {-3.0F, 2, 0},  {1.2345F, 6, 4}, {0.7F, 0, 0},
+      {0.7F, -1, 0},  {5.0E8F, 2, 0}, {123456.7F, 8, 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(labeldec(c.value, c.maxdec), c.nd) << c.value << " " << c.maxdec;
+  }
+}
+
+TEST(Plotcoord, LinearAndLogarithmic) {
+  const Scale s{2.0F, 0.5F, 0.1F, 0.2F};
+  const float xlog0 = std::log10(2.0F), ylog0 = -1.0F;
+  EXPECT_FLOAT_EQ(plotcoord(5.0F, 1, s, 0.0F, 0.0F, 1), 6.0F);
+  EXPECT_FLOAT_EQ(plotcoord(0.5F, 2, s, 0.0F, 0.0F, 1), 2.0F);
+  EXPECT_FLOAT_EQ(plotcoord(20.0F, 1, s, xlog0, ylog0, 2), 2.0F);
+  EXPECT_FLOAT_EQ(plotcoord(10.0F, 2, s, xlog0, ylog0, 3), 10.0F);
+  EXPECT_FLOAT_EQ(plotcoord(0.5F, 2, s, xlog0, ylog0, 2), 2.0F);  // lay 2: y linear
+  // A value <= 0 on a logarithmic y axis lands on the bottom of the axis.
+  EXPECT_EQ(plotcoord(0.0F, 2, s, xlog0, ylog0, 4), 0.0F);
+  EXPECT_EQ(plotcoord(-3.0F, 2, s, xlog0, ylog0, 3), 0.0F);
+  // On a logarithmic x axis: one decade below the origin, finite.
+  EXPECT_FLOAT_EQ(plotcoord(0.0F, 1, s, xlog0, ylog0, 4), -2.0F);
+  EXPECT_FLOAT_EQ(plotcoord(-7.0F, 1, s, xlog0, ylog0, 2), -2.0F);
+}
+
+// The page of a log x, linear y plot of x 0.5 .. 50 and y 10 .. 12.
+void log_linear_page() {
+  page = PageBlock{};
+  page.laypg = 2;
+  page.xlo = 0.5F;
+  page.xhi = 50.0F;
+  page.ylo = 10.0F;
+  page.yhi = 12.0F;
+  std::int32_t lay = 2, nx1 = 0, ny1 = 0;
+  axisscale(lay, nx1, ny1);
+}
+
+TEST(PageMapping, DisplayedRangeSpansTheFrame) {
+  log_linear_page();
+  const Scale s = scale();
+  const float xlog0 = std::log10(page.xorg);
+  const float lx = framewidth();
+  auto fx = [&](float v) { return framex(plotcoord(v, 1, s, xlog0, 0.0F, 2)); };
+  auto fy = [&](float v) { return framey(plotcoord(v, 2, s, xlog0, 0.0F, 2)); };
+  EXPECT_NEAR(fx(0.5F), 0.0F, 1e-4F);
+  EXPECT_NEAR(fx(50.0F), lx, 1e-4F);
+  EXPECT_NEAR(fx(5.0F), lx / 2.0F, 1e-4F);
+  EXPECT_NEAR(fy(10.0F), 0.0F, 1e-4F);
+  EXPECT_NEAR(fy(12.0F), 15.0F, 1e-4F);
+  EXPECT_NEAR(fy(11.0F), 7.5F, 1e-4F);
+  // A value <= 0 on the log x axis maps left of the frame (clamped there).
+  EXPECT_LT(fx(0.0F), 0.0F);
+  EXPECT_TRUE(std::isfinite(fx(0.0F)));
+}
+
+TEST(PageMapping, SamePlaceWhateverTheNiceStep) {
+  page = PageBlock{};
+  page.laypg = 1;
+  page.xlo = 10.0F;
+  page.xhi = 12.0F;
+  page.ylo = 0.0F;
+  page.yhi = 7.0F;
+  for (float step : {0.2F, 0.5F, 1.0F}) {
+    page.xorg = 9.0F;
+    page.xstep = step;
+    const Scale s = scale();
+    EXPECT_NEAR(framex(plotcoord(11.0F, 1, s, 0.0F, 0.0F, 1)), framewidth() / 2.0F, 1e-4F);
+  }
+}
+
+TEST(PageMapping, NoDivisionByZeroNorLogarithmOfANonPositiveRatio) {
+  page = PageBlock{};
+  page.laypg = 4;
+  page.xorg = 0.0F;  // no logarithm of the origin: the coordinate passes
+  page.xlo = 1.0F;
+  page.xhi = 10.0F;
+  page.yorg = 1.0F;
+  page.ylo = -1.0F;  // a non-positive ratio: passes too
+  page.yhi = 10.0F;
+  EXPECT_EQ(framex(3.0F), 3.0F);
+  EXPECT_EQ(framey(4.0F), 4.0F);
+  page.laypg = 1;
+  page.xlo = page.xhi = 2.0F;
+  EXPECT_EQ(framex(3.0F), 3.0F);
+}
+
+}  // namespace

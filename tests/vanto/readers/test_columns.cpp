@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/console.hpp"
+#include "vanto/readers/readers.hpp"
+
+namespace {
+
+using vanto::store::Curve;
+
+struct Read {
+  Curve c;
+  vanto::readers::CurveInfo info;
+  std::int32_t xunit = 0;
+  std::string console;
+};
+
+// Reads a column file made of `content` with the given answers.
+Read read_file(const std::string& content, bool has_x, std::int32_t iun, const std::string& answers) {
+  // One file per test process: ctest runs the tests in parallel.
+  std::string path = ::testing::TempDir() + "columns-" + std::to_string(::getpid()) + ".dat";
+  std::ofstream(path, std::ios::binary) << content;
+  platform::TextFile f;
+  EXPECT_TRUE(f.open(path));
+  platform::console::set_input_text(answers);
+  Read r;
+  ::testing::internal::CaptureStdout();
+  r.info = vanto::readers::read_columns(f, has_x, iun, r.c, r.xunit);
+  r.console = ::testing::internal::GetCapturedStdout();
+  platform::console::reset_input();
+  return r;
+}
+
+std::vector<float> xs(const Curve& c) { return {c.x.begin() + 1, c.x.begin() + 1 + c.np}; }
+
+TEST(ColumnReader, BoundaryRules) {
+  struct Case {
+    const char* content;
+    bool has_x;
+    const char* answers;
+    std::vector<float> boundaries;
+  };
+  const Case cases[] = {
+      {"5\n7\n9\n", false, "0\n", {0.5F, 1.5F, 2.5F, 3.5F}},          // y only: middles 1, 2, 3
+      {"1 1\n2 1\n4 1\n", true, "0 1\n", {1.0F, 2.0F, 4.0F, 6.0F}},   // left boundaries
+      {"1 1\n2 1\n4 1\n", true, "0 2\n", {0.0F, 1.0F, 2.0F, 4.0F}},   // right boundaries
+      {"1 1\n2 1\n4 1\n", true, "0 0\n", {0.5F, 1.5F, 3.0F, 5.0F}},   // middles
+      {"3 1\n", true, "0 0\n", {2.5F, 3.5F}},                         // one point: unit width
+      {"3 1\n", true, "0 1\n", {3.0F, 4.0F}},
+      {"3 1\n", true, "0 2\n", {2.0F, 3.0F}},
+  };
+  for (const auto& k : cases) {
+    Read r = read_file(k.content, k.has_x, 0, k.answers);
+    EXPECT_EQ(xs(r.c), k.boundaries) << k.content << " / " << k.answers;
+    EXPECT_EQ(r.c.np, r.c.n + 1);
+    EXPECT_EQ(r.info.modin, 1);
+    EXPECT_EQ(r.info.modpl, 1);
+    EXPECT_EQ(r.xunit, 99);
+  }
+}
+
+TEST(ColumnReader, ReportsPointsRightAlignedAndKeepsValues) {
+  Read r = read_file("5\n7\n9\n", false, 0, "0\n");
+  EXPECT_NE(r.console.find("\n      3 points read in\n"), std::string::npos) << r.console;
+  EXPECT_EQ(r.console.find(" give iskip\n"), r.console.find("give iskip") - 1);
+  EXPECT_EQ(r.console.find("ichenn"), std::string::npos);
+  EXPECT_FLOAT_EQ(r.c.y[1], 5.0F);
+  EXPECT_FLOAT_EQ(r.c.y[3], 9.0F);
+  EXPECT_FLOAT_EQ(r.info.ymaxc, 9.0F);
+}
+
+TEST(ColumnReader, UncertaintiesReadOrTakenAsRoots) {
+  Read sig = read_file("1 10 1.5\n2 20 2.5\n", true, 1, "0 1\n");
+  EXPECT_FLOAT_EQ(sig.c.dy[1], 1.5F);
+  EXPECT_FLOAT_EQ(sig.c.dy[2], 2.5F);
+  Read roots = read_file("1 4\n2 -9\n", true, -1, "0 1\n");
+  EXPECT_FLOAT_EQ(roots.c.dy[1], 2.0F);
+  EXPECT_FLOAT_EQ(roots.c.dy[2], 3.0F);
+  // Without uncertainties the third column is ignored.
+  Read plain = read_file("1 10 99\n2 20 99\n", true, 0, "0 1\n");
+  EXPECT_FLOAT_EQ(plain.c.dy[1], 0.0F);
+  EXPECT_FLOAT_EQ(plain.c.y[2], 20.0F);
+}
+
+TEST(ColumnReader, SkipsCommentsAndContinuesShortLines) {
+  Read r = read_file("c one\nc two\nc three\n1.0 3.0\n2.0\n4.0\n", true, 0, "3 1\n");
+  ASSERT_EQ(r.c.n, 2);
+  EXPECT_FLOAT_EQ(r.c.y[1], 3.0F);
+  EXPECT_FLOAT_EQ(r.c.x[2], 2.0F);
+  EXPECT_FLOAT_EQ(r.c.y[2], 4.0F);  // the point continued on the next line
+}
+
+TEST(ColumnReader, UnreadableLineCountsAsAPointWithTheValuesReadBeforeIt) {
+  Read r = read_file("1 10\n2 abc\n3 30\n", true, 0, "0 1\n");
+  ASSERT_EQ(r.c.n, 3);
+  EXPECT_FLOAT_EQ(r.c.x[2], 2.0F);
+  EXPECT_FLOAT_EQ(r.c.y[2], 0.0F);
+  EXPECT_FLOAT_EQ(r.c.y[3], 30.0F);
+  Read y = read_file("5\nx\n9\n", false, 0, "0\n");
+  ASSERT_EQ(y.c.n, 3);
+  EXPECT_FLOAT_EQ(y.c.x[2], 1.5F);  // x is the line number also for the bad line
+}
+
+TEST(ColumnReader, EmptyFileAndCap) {
+  Read empty = read_file("c only a comment\n", true, 0, "1 0\n");
+  EXPECT_EQ(empty.c.n, 0);
+  EXPECT_NE(empty.console.find("      0 points read in"), std::string::npos);
+  std::string many;
+  for (int i = 1; i <= 5003; ++i) many += std::to_string(i) + "\n";
+  Read cap = read_file(many, false, 0, "0\n");
+  EXPECT_EQ(cap.c.n, 5000);
+  EXPECT_EQ(cap.c.np, 5001);
+  EXPECT_FLOAT_EQ(cap.c.x[5001], 5000.5F);
+  EXPECT_NE(cap.console.find("   5000 points read in"), std::string::npos);
+}
+
+TEST(ColumnReader, CrLfAndCommaSeparatedLines) {
+  Read r = read_file("E,F\r\n0.01,596000.00\r\n0.10,433000.00\r\n", true, 0, "1 1\n");
+  ASSERT_EQ(r.c.n, 2);
+  EXPECT_FLOAT_EQ(r.c.y[1], 596000.0F);
+  EXPECT_FLOAT_EQ(r.c.x[3], 0.19F);
+}
+
+}  // namespace

@@ -1,0 +1,67 @@
+#include "vanto/store/store.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace vanto::store;
+
+Curve histogram(std::int32_t bins, float base) {
+  Curve c;
+  c.n = bins;
+  c.np = bins + 1;
+  for (std::int32_t i = 1; i <= c.np; ++i) {
+    c.x[i] = base + static_cast<float>(i);
+    c.y[i] = 10.0F * base + static_cast<float>(i);
+    c.dy[i] = 0.5F * static_cast<float>(i);
+  }
+  return c;
+}
+
+TEST(CurveStore, KeepsOrderAndReadsBackWholeRecords) {
+  reset();
+  create();
+  append(histogram(3, 0.0F), -1);  // negative modin: stored by its absolute value
+  append(histogram(2, 100.0F), 2);
+  ASSERT_EQ(count(), 2);
+
+  Curve back;
+  back.x[5] = 777.0F;  // beyond np: left alone
+  EXPECT_EQ(read(1, back), 1);
+  EXPECT_EQ(back.np, 4);
+  EXPECT_FLOAT_EQ(back.x[4], 4.0F);
+  EXPECT_FLOAT_EQ(back.y[4], 4.0F);  // np values of y and dy are kept too
+  EXPECT_FLOAT_EQ(back.dy[4], 2.0F);
+  EXPECT_FLOAT_EQ(back.x[5], 777.0F);
+
+  EXPECT_EQ(read(2, back), 2);
+  EXPECT_EQ(back.np, 3);
+  EXPECT_FLOAT_EQ(back.x[1], 101.0F);
+  EXPECT_FLOAT_EQ(back.y[3], 1003.0F);
+
+  EXPECT_EQ(read(3, back), 0);  // no such curve: a read fault
+  EXPECT_EQ(read(0, back), 0);
+
+  rewind();
+  EXPECT_EQ(count(), 0);
+  append(histogram(1, 5.0F), 1);
+  EXPECT_EQ(read(1, back), 1);
+  EXPECT_FLOAT_EQ(back.x[1], 6.0F);  // the new plot overwrote the old curves
+}
+
+TEST(CurveStore, FullSizeCurveAndFixedTexts) {
+  reset();
+  create();
+  Curve big = histogram(maxpoints, 0.0F);
+  append(big, 1);
+  Curve back;
+  EXPECT_EQ(read(1, back), 1);
+  EXPECT_EQ(back.np, maxx);
+  EXPECT_FLOAT_EQ(back.x[maxx], static_cast<float>(maxx));
+  EXPECT_EQ(fixed("abc", 5), "abc  ");
+  EXPECT_EQ(fixed("abcdef", 3), "abc");
+  EXPECT_EQ(settings.xtext, fixed("CHANNEL", 20));
+  EXPECT_EQ(settings.plotfile.size(), 40u);
+}
+
+}  // namespace

@@ -1,0 +1,105 @@
+// Point and special symbols on both passes.
+#include "vanto/curves/symbols.hpp"
+
+#include "platform/video.hpp"
+#include "vanto/curves/stroketable.hpp"
+#include "vanto/devices/hpgl.hpp"
+#include "vanto/devices/primitives.hpp"
+#include "vanto/layout/pageblock.hpp"
+#include "vanto/layout/ranges.hpp"
+#include "vanto/store/store.hpp"
+
+namespace vanto::curves {
+
+namespace detail {
+
+Stroke decodestroke(std::int32_t code) {
+  Stroke s;
+  s.pen = code / 100;
+  s.dx = (code - 100 * s.pen) / 10 - 5;
+  s.dy = code - 100 * s.pen - 10 * (s.dx + 5) - 5;
+  return s;
+}
+
+std::span<const std::int32_t> symbolentries(std::int32_t modpl) {
+  const std::int32_t m = modpl - 3;
+  if (m < 1 || m > stroke_symbols) return {};
+  std::size_t first = 0;
+  for (std::int32_t i = 1; i < m; ++i) first += static_cast<std::size_t>(stroke_counts[i - 1]);
+  return std::span<const std::int32_t>(stroke_table)
+      .subspan(first, static_cast<std::size_t>(stroke_counts[m - 1]));
+}
+
+}  // namespace detail
+
+namespace {
+
+// Offset of d grid steps, truncated toward zero; bounded so that an absurd
+// symbol height cannot overflow the integer coordinates.
+std::int32_t offset(std::int32_t d, double s) {
+  const double v = d * s / 10.0;
+  if (!(v > -1.0e6)) return -1000000;
+  if (!(v < 1.0e6)) return 1000000;
+  return static_cast<std::int32_t>(v);
+}
+
+}  // namespace
+
+void strokesymbol(std::int32_t flag, std::int32_t ix, std::int32_t iy, std::int32_t modpl) {
+  // Grid step times 10, in pixels or plotter units. The ratio to the
+  // initial height 0.3 is formed in double precision, so that height 0.3
+  // gives exactly 7.5 (0.75 pixel a grid step) and not a value just below.
+  double s = double{store::settings.symbol_height} * 7.5 / double{0.3F};
+  if (flag == 1) s = s * 4.5;
+  const auto entries = detail::symbolentries(modpl);
+  if (entries.empty()) return;
+  for (const std::int32_t entry : entries) {
+    for (const std::int32_t code : {entry / 1000, entry % 1000}) {
+      if (code == detail::stroke_end) {
+        devices::pixline(ix, iy, 3, flag);
+        return;
+      }
+      const detail::Stroke st = detail::decodestroke(code);
+      const auto ddx = offset(st.dx, s);
+      const auto ddy = offset(st.dy, s);
+      devices::pixline(ix + ddx, iy + ddy, st.pen, flag);
+    }
+  }
+  devices::pixline(ix, iy, 3, flag);
+}
+
+void drawsymbol(float x, float y, std::int32_t modpl) {
+  const layout::PageBlock& p = layout::page;
+  // Frame centimetres by the page mapping of the line primitives.
+  const float wx = layout::framex(x);
+  const float wy = layout::framey(y);
+  // Outside the frame (or no position at all): nothing, on either pass.
+  if (!(wx >= 0.0F && wx <= layout::framewidth() && wy >= 0.0F && wy <= p.ylen)) return;
+
+  const float px = wx + devices::frame_offset;
+  const float py = wy + devices::frame_offset;
+  if (p.iplot != 1) {
+    namespace video = platform::video;
+    if (modpl == 3) {
+      video::rectangle_w(true, px - 0.09F, py + 0.09F, px + 0.09F, py - 0.09F);
+    } else {
+      video::moveto_w(px, py);
+      const video::PixelPoint at = video::getcurrentposition();
+      strokesymbol(p.iplot, at.x, at.y, modpl);
+      video::moveto_w(px, py);
+    }
+    return;
+  }
+  const std::int32_t ix = devices::plotterx(px);
+  const std::int32_t iy = devices::plottery(py);
+  devices::hplift(ix, iy);
+  if (modpl == 3) {
+    devices::hpline(" PD;");
+    devices::hpline(" CI5;PU;");
+  } else {
+    strokesymbol(p.iplot, ix, iy, modpl);
+    devices::hplift(ix, iy);
+  }
+}
+
+}  // namespace vanto::curves

@@ -1,0 +1,9 @@
+// The font block: VANTO's pixel fonts as loaded from ZEVA.FON.
+#include "vanto/devices/fonts.hpp"
+
+namespace vanto::devices {
+
+FontBlock fonts;
+GraphStart graphstart;
+
+}  // namespace vanto::devices

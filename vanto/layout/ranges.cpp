@@ -1,0 +1,240 @@
+// Axis ranges, nice axis scales and the transform of data values to axis
+// units, all in 32-bit floats.
+//
+// Axis units: 15.0 along each axis. On a linear axis one axis unit is one
+// step of the table 1, 2, 5, 10, 20 times a power of ten; on a logarithmic
+// axis the axis holds a whole number of decades (at least one).
+#include "vanto/layout/ranges.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "vanto/layout/pageblock.hpp"
+
+namespace vanto::layout {
+
+namespace {
+
+constexpr std::array<float, 5> steps = {1.0F, 2.0F, 5.0F, 10.0F, 20.0F};
+
+// INT: cut toward zero (callers keep the value within the 32-bit range).
+std::int32_t int_of(float v) { return static_cast<std::int32_t>(v); }
+
+// How far a limit without width is widened: a tenth of it, 0.1 for 0.
+float widening(float v) { return v == 0.0F ? 0.1F : 0.1F * std::fabs(v); }
+
+// Nearest integer, halves away from zero.
+std::int32_t nearest(float a) { return a >= 0.0F ? int_of(a + 0.5F) : int_of(a - 0.5F); }
+
+}  // namespace
+
+namespace detail {
+
+float powi(float x, std::int32_t n) {
+  std::uint32_t m = n < 0 ? 0U - static_cast<std::uint32_t>(n) : static_cast<std::uint32_t>(n);
+  float y = (m % 2U) != 0U ? x : 1.0F;
+  while ((m >>= 1U) != 0U) {
+    x = x * x;
+    if ((m % 2U) != 0U) y = y * x;
+  }
+  return n < 0 ? 1.0F / y : y;
+}
+
+float pow10(std::int32_t n) { return powi(10.0F, n); }
+
+void linear_axis(float lo, float hi, float len, float& org, float& step) {
+  const float eps = lo < 0.0F ? 0.01F - 1.0F : 0.01F;
+  const float r = (hi - lo) / len;  // data units per axis unit
+  // A range of no width (or one that is not a number) gets one data unit
+  // per axis unit around lo.
+  if (!(r > 0.0F) || !std::isfinite(r)) {
+    org = lo - 0.5F;
+    step = 1.0F;
+    return;
+  }
+  // The power of ten at or below r; the offset makes the cut a floor.
+  const float p = pow10(int_of(std::log10(r) + 1000.0F) - 1000);
+  const float t = r / p - 0.01F;
+  std::size_t i = 0;
+  while (i < 4 && steps[i] < t) ++i;
+  for (;;) {
+    step = steps[i] * p;
+    org = std::trunc(lo / step + eps) * step;
+    if (org + (len + 0.01F) * step < hi && i < steps.size() - 1) {
+      ++i;
+      continue;
+    }
+    break;
+  }
+  // Centre the data: lower the origin by half the spare whole steps.
+  org = org - std::trunc(((org - hi) / step + len) / 2.0F) * step;
+  if (org * lo <= 0.0F) org = 0.0F;
+}
+
+void log_axis(float lo, float hi, float len, float& org, float& step, std::int32_t& e1) {
+  const float a = std::log10(lo);
+  std::int32_t elo = int_of(a);
+  if (lo < 1.0F) elo -= 1;
+  if (std::fabs(a - static_cast<float>(nearest(a))) < 0.01F) elo = nearest(a);
+  const float b = std::log10(hi);
+  std::int32_t ehi = int_of(b) + 1;
+  if (hi < 1.0F) ehi -= 1;
+  if (std::fabs(b - static_cast<float>(nearest(b))) < 0.01F) ehi = nearest(b);
+  const std::int32_t decades = std::max(1, ehi - elo);
+  org = pow10(elo);
+  step = static_cast<float>(decades) / len;
+  e1 = elo;
+}
+
+}  // namespace detail
+
+Ranges prepranges(const store::Curve& c, std::int32_t& lay, std::int32_t modin, std::int32_t ifee,
+                  float& xmin, float& xmax, float& ymin, float& ymax) {
+  // 1. Automatic y range over the points inside [xmin, xmax].
+  if (ymin == 0.0F && ymax == 0.0F) {
+    ymin = 1.0E30F;
+    ymax = -1.0E30F;
+    const std::int32_t np = std::min(c.np, store::maxx);
+    const std::int32_t last = modin == 1 ? np - 1 : np;
+    for (std::int32_t i = 1; i <= last; ++i) {
+      const float x = c.x[i];
+      if (!(xmin <= x && x <= xmax)) continue;
+      float v = c.y[i];
+      if (ifee == 1) {
+        if (modin == 1) {
+          v = v * (c.x[i + 1] - x) / std::log(c.x[i + 1] / x);
+        } else {
+          v = v * x;
+        }
+      }
+      if (v > ymax) ymax = v;
+      if (v < ymin) ymin = v;
+    }
+  }
+
+  // 2. and 3. Too narrow for a decade: that axis becomes linear.
+  if (lay < 0) lay = -lay;
+  if (xmin > 0.0F && xmax / xmin < 2.0F) {
+    if (lay == 4) lay = 3;
+    else if (lay == 2) lay = 1;
+  }
+  if (ymin > 0.0F && ymax / ymin < 2.0F) {
+    if (lay == 4) lay = 2;
+    else if (lay == 3) lay = 1;
+  }
+
+  // 4. Non-positive limits on a logarithmic axis.
+  const bool xbad = xmin <= 0.0F || xmax <= 0.0F;
+  const bool ybad = ymin <= 0.0F || ymax <= 0.0F;
+  if (lay == 2) {
+    if (xbad) lay = 1;
+  } else if (lay == 3) {
+    if (ybad) lay = 1;
+  } else if (lay != 1) {
+    if (xbad || ybad) {
+      lay = 1;
+      if (xbad && !ybad) lay = 3;
+      if (ybad && !xbad) lay = 2;
+    }
+  }
+
+  // 5. Degenerate ranges; what 1.1 * limit does not cure (a limit 0, a
+  // negative limit) is widened upwards by a tenth of the limit.
+  if (ymin == 0.0F && ymax == 0.0F) ymax = 0.1F;
+  if (ymax <= ymin) ymax = 1.1F * ymin;
+  if (xmax <= xmin) xmax = 1.1F * xmin;
+  if (!(ymax > ymin)) ymax = ymin + widening(ymin);
+  if (!(xmax > xmin)) xmax = xmin + widening(xmin);
+
+  // 6. Margins (plain factors, also for negative limits). Negative limits
+  // closer than the margins would turn the range over: widen it again.
+  Ranges r;
+  r.xlo = xmin;
+  r.xhi = 1.01F * xmax;
+  r.ylo = 0.95F * ymin;
+  r.yhi = 1.05F * ymax;
+  if (!(r.xhi > r.xlo)) r.xhi = r.xlo + widening(r.xlo);
+  if (!(r.yhi > r.ylo)) r.yhi = r.ylo + widening(r.ylo);
+  return r;
+}
+
+void axisscale(std::int32_t& lay, std::int32_t& nx1, std::int32_t& ny1) {
+  PageBlock& pb = page;
+  // x axis: logarithmic for lay 2 and 4.
+  if (logx(lay) && !(pb.xlo > 0.0F && pb.xhi > 0.0F)) lay -= 1;
+  if (logx(lay)) {
+    detail::log_axis(pb.xlo, pb.xhi, pb.xlen, pb.xorg, pb.xstep, nx1);
+  } else {
+    detail::linear_axis(pb.xlo, pb.xhi, pb.xlen, pb.xorg, pb.xstep);
+  }
+  // y axis: logarithmic for lay 3 and 4.
+  if (logy(lay) && !(pb.ylo > 0.0F && pb.yhi > 0.0F)) lay -= 2;
+  if (logy(lay)) {
+    detail::log_axis(pb.ylo, pb.yhi, pb.ylen, pb.yorg, pb.ystep, ny1);
+  } else {
+    detail::linear_axis(pb.ylo, pb.yhi, pb.ylen, pb.yorg, pb.ystep);
+  }
+}
+
+Scale scale() { return Scale{page.xorg, page.xstep, page.yorg, page.ystep}; }
+
+float plotcoord(float value, std::int32_t iaxis, const Scale& s, float xlog0, float ylog0,
+                std::int32_t lay) {
+  if (iaxis == 1) {
+    if (lay == 1 || lay == 3) return (value - s.xorg) / s.xstep;
+    // No logarithm of a value <= 0: it is placed one decade below the axis
+    // origin, which the page mapping clamps onto the left edge.
+    if (!(value > 0.0F)) return -1.0F / s.xstep;
+    return (std::log10(value) - xlog0) / s.xstep;
+  }
+  if (lay <= 2) return (value - s.yorg) / s.ystep;
+  if (value > 0.0F) return (std::log10(value) - ylog0) / s.ystep;
+  return 0.0F;
+}
+
+std::int32_t labeldec(float value, std::int32_t maxdec) {
+  std::int32_t lim = 8;
+  if (std::fabs(value) >= 100.0F) lim = 8 - (int_of(std::log10(std::fabs(value))) - 1);
+  const std::int32_t m = std::min(maxdec, lim);
+  if (m <= 0) return 0;
+  float h = 0.5F * detail::powi(0.1F, m);
+  const float s = value >= 0.0F ? 1.006F : -1.006F;
+  std::int32_t nd = 0;
+  for (;;) {
+    // The whole part is cut in floats: the scaled value may pass the
+    // 32-bit integer range, where a float holds no fraction anyway.
+    const float v = value + s * h;
+    const float d = std::fabs(v - std::trunc(v));
+    if (2.0F * h > d || nd >= m) return nd;
+    nd = nd + 1;
+    value = 10.0F * value;
+    h = 10.0F * h;
+  }
+}
+
+namespace {
+
+// Page mapping of one axis; lx the length of the axis in frame cm.
+float frame_of(float u, bool log, float org, float step, float lo, float hi, float lx) {
+  if (!log) {
+    if (!(hi > lo)) return u;
+    return (step * u + org - lo) * lx / (hi - lo);
+  }
+  if (!(org > 0.0F && lo > 0.0F && hi > lo)) return u;
+  return (step * u + std::log10(org / lo)) * lx / std::log10(hi / lo);
+}
+
+}  // namespace
+
+float framewidth() { return 1.666F * page.xlen; }
+
+float framex(float u) {
+  return frame_of(u, logx(page.laypg), page.xorg, page.xstep, page.xlo, page.xhi, framewidth());
+}
+
+float framey(float v) {
+  return frame_of(v, logy(page.laypg), page.yorg, page.ystep, page.ylo, page.yhi, page.ylen);
+}
+
+}  // namespace vanto::layout

@@ -1,0 +1,90 @@
+#include "vanto/tools/screendump.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/console.hpp"
+#include "platform/video.hpp"
+
+namespace vanto::tools {
+
+namespace {
+
+constexpr std::uint8_t esc = 0x1B;
+
+void put(std::vector<std::uint8_t>& out, std::initializer_list<std::uint8_t> bytes) {
+  out.insert(out.end(), bytes.begin(), bytes.end());
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> printerstream() {
+  namespace video = platform::video;
+  video::VideoConfig vc = video::getvideoconfig();
+  const std::int32_t xmax = vc.numxpixels - 1;
+  const std::int32_t ymax = vc.numypixels - 1;
+  std::vector<std::uint8_t> out;
+  if (xmax < 1 || ymax < 0) return out;
+  const auto nl = static_cast<std::uint8_t>(xmax % 256);
+  const auto nh = static_cast<std::uint8_t>(xmax / 256);
+  const std::int32_t bands = ymax / 12 + (ymax % 12 != 0 ? 1 : 0);
+  // The corner right of 17.5 cm and below 1.8 cm holds the question below
+  // the plot; it prints blank.
+  const float corner_x = static_cast<float>(xmax) * 17.5F / 29.7F;
+  const float corner_y = static_cast<float>(ymax) * (21.0F - 1.8F) / 21.0F;
+
+  put(out, {esc, 'B', 0x00});  // clear vertical tab stops
+  put(out, {esc, 'Q', 0xE4});  // right margin at column 228
+  put(out, {esc, 'U', 0x01});  // unidirectional printing
+  out.reserve(out.size() + static_cast<std::size_t>(bands) * (12 + 3 * static_cast<std::size_t>(xmax)) + 16);
+  for (std::int32_t b = 1; b <= bands; ++b) {
+    put(out, {'\r', esc, '6', esc, '*', 0x26, nl, nh});
+    for (std::int32_t x = 1; x <= xmax; ++x) {
+      std::uint8_t bytes[3] = {0, 0, 0};
+      for (std::int32_t r = 1; r <= 12; ++r) {
+        std::int32_t y = 12 * (b - 1) + r + 11;
+        if (y > ymax) continue;
+        if (static_cast<float>(x) > corner_x && static_cast<float>(y) > corner_y) continue;
+        if (video::getpixel(x, y) == 0) continue;
+        // Rows 1..4 go to the first byte, 5..8 to the second, 9..12 to the
+        // third, each on the bits 64, 16, 4, 1 from the top.
+        int k = (r - 1) / 4;
+        int shift = 2 * (3 - (r - 1) % 4);
+        bytes[k] = static_cast<std::uint8_t>(bytes[k] | (1u << shift));
+      }
+      put(out, {bytes[0], bytes[1], bytes[2]});
+    }
+    put(out, {esc, '7', esc, 'J', 0x18});
+  }
+  put(out, {esc, '0'});
+  put(out, {esc, '2'});
+  put(out, {0x0C});
+  put(out, {esc, 0x40});
+  return out;
+}
+
+std::string printerdevice() {
+  const char* dev = std::getenv("VANTO_PRINTER");
+  return dev != nullptr && *dev != '\0' ? dev : "LPT1";
+}
+
+void screendump() {
+  std::vector<std::uint8_t> bytes = printerstream();
+  std::string name = printerdevice();
+  std::FILE* f = std::fopen(name.c_str(), "wb");
+  if (f == nullptr) {
+    platform::console::line(" cannot open the printer " + name + ": " + std::strerror(errno));
+    return;
+  }
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  int err = errno;
+  if (std::fclose(f) != 0) {
+    ok = false;
+    err = errno;
+  }
+  if (!ok) platform::console::line(" cannot write to the printer " + name + ": " + std::strerror(err));
+}
+
+}  // namespace vanto::tools
