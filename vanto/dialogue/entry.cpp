@@ -157,7 +157,7 @@ bool read_file(State& s, platform::TextFile& f) {
       return true;
     }
     if (s.ifmt == 3) {
-      auto r = readers::read_endf(f, s.icurve, s.xunit, c);
+      auto r = readers::read_endf(f, s.path, s.icurve, s.xunit, c);
       if (r.outcome == readers::Outcome::end_of_file) return true;
       if (r.outcome == readers::Outcome::file_prompt) return false;
       if (c.n > 0) finish_curve(s, r.info, r.material, r.mat, r.mt, "");
@@ -170,7 +170,7 @@ bool read_file(State& s, platform::TextFile& f) {
       if (c.n > 0) finish_curve(s, r.info, "", 0, 0, r.name);
       continue;  // the reaction prompt again
     }
-    auto info = readers::read_groups(f, s.ifmt, s.icurve, s.xunit, s.iun, c);
+    auto info = readers::read_groups(f, s.path, s.ifmt, s.icurve, s.xunit, s.iun, c);
     if (c.n > 0) finish_curve(s, info, "", 0, 0, "");
     return true;
   }
