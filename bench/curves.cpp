@@ -100,7 +100,7 @@ void screenpage(benchmark::State& state, std::int32_t modin, std::int32_t modpl)
     benchmark::ClobberMemory();
   }
   state.counters["segments/s"] = benchmark::Counter(
-      static_cast<double>(ncurves) * npoints * (modpl == 1 ? 2 : 1), benchmark::Counter::kIsRate);
+      static_cast<double>(ncurves) * npoints * (modpl == 1 ? 2 : 1), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void plotpage(benchmark::State& state, std::int32_t modin, std::int32_t modpl) {
