@@ -46,9 +46,11 @@ inline vanto::store::Curve curve(const std::vector<float>& x, const std::vector<
 }
 
 // Draws every curve of the plot as the plot loop does: the first with the
-// plot's lay, the others with lay 0. Returns lay as the driver left it;
-// the plot's limits are updated in place.
+// plot's lay, the others with lay 0, with the settings of program start
+// (tick lengths, symbol height). Returns lay as the driver left it; the
+// plot's limits are updated in place.
 inline std::int32_t drawplot(Plot& p, std::int32_t plotflag) {
+  vanto::store::reset();
   std::int32_t lay = p.lay;
   std::int32_t result = 0;
   std::string xtext = vanto::store::fixed(p.xtext, 20);

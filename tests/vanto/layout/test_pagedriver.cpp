@@ -33,27 +33,20 @@ std::vector<std::string> pens(const std::vector<std::string>& body) {
 }
 
 TEST(PageDriver, PlotFilePensOneToEightThenOne) {
-  const auto r = plotfile(lines(17), "pens.plt");
-  const auto sp = pens(r.body);
-  ASSERT_FALSE(sp.empty());
+  const auto sp = pens(plotfile(lines(17), "pens.plt").body);
+  ASSERT_GE(sp.size(), 16U);
   EXPECT_EQ(sp.front(), " SP1;");  // frame and axes: colour 13
-  // After the frame and axes, each curve selects its pen; the first curve
-  // (k = 1) also selects pen 1 for the comment line and back.
-  std::vector<std::string> curvepens;
-  for (const std::string& l : r.body) {
-    if (l.rfind(" SP", 0) == 0) curvepens.push_back(l);
-  }
-  const std::vector<std::string> want = {" SP1;", " SP2;", " SP3;", " SP4;", " SP5;", " SP6;",
-                                         " SP7;", " SP8;", " SP1;", " SP1;", " SP1;", " SP1;",
-                                         " SP1;", " SP1;", " SP1;", " SP2;", " SP3;"};
-  ASSERT_GE(curvepens.size(), want.size());
-  // The last selections belong to curves 2..17, one each.
-  const std::vector<std::string> tail(curvepens.end() - 16, curvepens.end());
-  EXPECT_EQ(tail, std::vector<std::string>(want.begin() + 1, want.end()));
+  // The last 16 selections are those of curves 2 .. 17, one each: pens 2
+  // to 8, then 9 .. 15 as plotter pen 1, then 2 and 3 again.
+  const std::vector<std::string> want = {" SP2;", " SP3;", " SP4;", " SP5;", " SP6;", " SP7;",
+                                         " SP8;", " SP1;", " SP1;", " SP1;", " SP1;", " SP1;",
+                                         " SP1;", " SP1;", " SP2;", " SP3;"};
+  EXPECT_EQ(std::vector<std::string>(sp.end() - 16, sp.end()), want);
 }
 
 TEST(PageDriver, ScreenColoursTenToFifteenThenTwo) {
   plotharness::workdir();
+  vanto::store::reset();
   Plot p = lines(9);
   const std::int32_t want[] = {10, 11, 12, 13, 14, 15, 2, 3, 4};
   std::int32_t lay = p.lay;
@@ -115,6 +108,37 @@ TEST(PageDriver, LayAndLimitsComeBackFromTheRanges) {
   EXPECT_EQ(vanto::layout::page.laypg, 2);
   EXPECT_FLOAT_EQ(p.ymin, 0.0F);
   EXPECT_FLOAT_EQ(p.ymax, 3.0F);
+}
+
+}  // namespace
+
+namespace {
+
+// pagesetup fills the page block; when axisscale has to make a logarithmic
+// axis linear (a limit <= 0), the page mapping follows it.
+TEST(PageSetup, FillsThePageBlockAndFollowsALoweredLay) {
+  plotharness::workdir();
+  vanto::store::reset();
+  vanto::layout::page.iplot = 1;
+  plotharness::PlotCapture cap("setup.plt");
+  std::int32_t lay = 2;
+  std::string xt = vanto::store::fixed("X", 20);
+  std::string yt = vanto::store::fixed("Y", 20);
+  vanto::layout::pagesetup(-1.0F, 10.0F, 0.0F, 5.0F, lay, xt, yt);
+  const auto& pg = vanto::layout::page;
+  EXPECT_EQ(lay, 1);
+  EXPECT_EQ(pg.laypg, 1);
+  EXPECT_FLOAT_EQ(pg.xoff, 3.0F);
+  EXPECT_FLOAT_EQ(pg.xlen, 15.0F);
+  EXPECT_FLOAT_EQ(pg.ylen, 15.0F);
+  EXPECT_FLOAT_EQ(pg.xlo, -1.0F);
+  EXPECT_FLOAT_EQ(pg.yhi, 5.0F);
+  const auto body = cap.body();
+  // Starts with the two pen-up moves to the origin and ends with one.
+  ASSERT_GE(body.size(), 4U);
+  EXPECT_EQ(body[1].rfind(" pu  ", 0), 0U);
+  EXPECT_EQ(body.back().rfind(" pu  ", 0), 0U);
+  vanto::layout::page.iplot = 0;
 }
 
 }  // namespace
