@@ -84,6 +84,24 @@ def run(program, answers: bytes, case_dir, data_dir, cfg, timeout):
         shutil.rmtree(scratch, ignore_errors=True)
 
 
+def hp2xx_check(name, data: bytes):
+    """A plot file must convert cleanly with hp2xx, when it is installed."""
+    hp2xx = shutil.which("hp2xx")
+    if hp2xx is None or b" i300;" not in data:
+        return True
+    with tempfile.TemporaryDirectory() as d:
+        src = os.path.join(d, "plot.hpgl")
+        with open(src, "wb") as f:
+            f.write(data)
+        p = subprocess.run([hp2xx, "-q", "-m", "png", "-f", os.path.join(d, "plot.png"), src],
+                           capture_output=True, timeout=60)
+        report = (p.stdout + p.stderr).decode("latin-1")
+        if p.returncode != 0 or re.search(r"error|illegal|ignor", report, re.I):
+            print(f"hp2xx did not convert {name} cleanly (status {p.returncode}):\n{report}")
+            return False
+    return True
+
+
 def compare(label, want: bytes, got: bytes):
     if want == got:
         return True
@@ -128,6 +146,7 @@ def main():
             ok = False
             continue
         goldens.append((name + ".golden", mask(data)))
+        ok = hp2xx_check(name, data) and ok
     for golden, data in goldens:
         path = os.path.join(a.case, golden)
         if update:
