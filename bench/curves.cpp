@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -25,12 +26,19 @@ namespace fs = std::filesystem;
 constexpr int ncurves = 50;
 constexpr int npoints = 5000;
 
-// A working directory with a font file (blocks of 4 columns as glyphs).
+// A working directory with a font file (blocks of 4 columns as glyphs),
+// removed at the end.
 void workdir() {
   static const bool done = [] {
     const fs::path d = fs::temp_directory_path() / ("vanto-bench-" + std::to_string(::getpid()));
     fs::create_directories(d);
     fs::current_path(d);
+    static const fs::path dir = d;
+    std::atexit([] {
+      std::error_code ec;
+      fs::current_path(fs::temp_directory_path(), ec);
+      fs::remove_all(dir, ec);
+    });
     fontfile::Font font;
     for (int i = 2; i <= fontfile::glyphs; ++i) {
       font.widths[static_cast<std::size_t>(i - 1)] = 4;
