@@ -32,6 +32,7 @@ struct State {
   std::string path;                   // the whole name as typed, to open
   std::int32_t ifee = 0, lay = 1, iun = 0, ifmt = 2;
   float fakt = 1.0F;
+  bool delivered = false;  // the present file gave at least one curve
 };
 
 void fresh_start(State& s) {
@@ -140,6 +141,7 @@ void finish_curve(State& s, const readers::CurveInfo& info, std::string_view mat
     com = s.fname;
     text = fixed(reaction, 8) + fmt::X(12);
   }
+  s.delivered = true;
   plotloop(c, layarg, modin, info.modpl, 1.0F, 1, fixed(text, 20), fixed(com, 20), s.xunit);
 }
 
@@ -185,9 +187,11 @@ void run() {
     if (s.icurve == 1) ask_layout(s);
     ask_factor(s);
     ask_format(s);
+    s.delivered = false;
     if (!read_file(s, f)) continue;
-    // Step 8: the next file.
-    ++s.icurve;
+    // Step 8: the next file. A file that gave no curve does not count, so
+    // a plot is never "added to" when there is none.
+    if (s.delivered) ++s.icurve;
     f.close();
     con::lines({" new file to read ?", " yes: press enter", "  no: give n"});
     if (!con::read_yes()) platform::stop_normal();
