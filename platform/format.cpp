@@ -305,10 +305,11 @@ bool store(const Target& t, std::string_view text) {
 // Walks the values of one line for the targets from index next on.
 // Returns ok when all targets are filled or "/" ended the read, end when
 // the line ran out first, error on an unreadable value.
+// after_value carries over from line to line: a line end separates like a
+// blank, so a comma that opens a continuation line after a value is no null.
 ReadStatus scan_line(std::string_view line, const Target* targets, std::size_t count,
-                     std::size_t& next, std::string& bad) {
+                     std::size_t& next, std::string& bad, bool& after_value) {
   std::size_t i = 0;
-  bool after_value = false;  // a value (or null) was just read on this line
   while (next < count) {
     while (i < line.size() && is_blank(line[i])) ++i;
     if (i >= line.size()) return ReadStatus::end;
@@ -374,6 +375,7 @@ ListRead read_list(LineSource& src, std::initializer_list<Target> targets) {
   ListRead r;
   std::size_t next = 0;
   bool first = true;
+  bool after_value = false;
   while (next < targets.size()) {
     auto line = src.next_line();
     if (!line) {
@@ -383,7 +385,7 @@ ListRead read_list(LineSource& src, std::initializer_list<Target> targets) {
     if (!first) r.text += ' ';
     first = false;
     r.text += *line;
-    auto st = scan_line(*line, targets.begin(), targets.size(), next, r.bad_item);
+    auto st = scan_line(*line, targets.begin(), targets.size(), next, r.bad_item, after_value);
     if (st == ReadStatus::error) {
       r.status = ReadStatus::error;
       return r;
@@ -403,7 +405,8 @@ ListRead read_list_line(std::string_view line, std::initializer_list<Target> tar
   ListRead r;
   r.text = std::string(line);
   std::size_t next = 0;
-  r.status = scan_line(line, targets.begin(), targets.size(), next, r.bad_item);
+  bool after_value = false;
+  r.status = scan_line(line, targets.begin(), targets.size(), next, r.bad_item, after_value);
   return r;
 }
 

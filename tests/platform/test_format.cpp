@@ -149,6 +149,15 @@ TEST(FreeFormatRead, SeparatorsContinuationAndSurplus) {
     EXPECT_EQ(b, 9);
   }
   {
+    Lines src({"1", ",2", "3"});  // a line end separates like a blank
+    f = 42.0F;
+    auto r = platform::read_list(src, {&a, &f, &b});
+    EXPECT_EQ(r.status, platform::ReadStatus::ok);
+    EXPECT_EQ(a, 1);
+    EXPECT_FLOAT_EQ(f, 2.0F);
+    EXPECT_EQ(b, 3);
+  }
+  {
     Lines src({"2*6 /"});  // repeat count; "/" leaves the rest
     b = 11;
     auto r = platform::read_list(src, {&a, &f, &b});

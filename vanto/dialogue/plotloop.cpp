@@ -69,10 +69,7 @@ void plotloop(store::Curve& c, std::int32_t layarg, std::int32_t modin, std::int
   std::int32_t plotflag = 0;
   for (bool cycling = true; cycling;) {
     if (settings.ik != 0) {
-      for (std::int32_t k = 1; k <= settings.ik && cycling; ++k) {
-        curmodin = store::read(k, c);
-        cycling = curmodin != 0;
-      }
+      for (std::int32_t k = 1; k <= settings.ik && cycling; ++k) cycling = store::read(k, c, curmodin);
       if (!cycling) break;
       const store::CurveEntry& e = settings.curves[static_cast<std::size_t>(settings.ik - 1)];
       tools::xintegral(c, settings.x1, settings.x2, e.text, e.iun, curmodin);
@@ -81,8 +78,7 @@ void plotloop(store::Curve& c, std::int32_t layarg, std::int32_t modin, std::int
       continue;
     }
     for (std::int32_t k = 1; k <= settings.ncurves && cycling; ++k) {
-      curmodin = store::read(k, c);
-      if (curmodin == 0) {
+      if (!store::read(k, c, curmodin)) {
         cycling = false;
         break;
       }

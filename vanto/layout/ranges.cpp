@@ -148,12 +148,18 @@ Ranges prepranges(const store::Curve& c, std::int32_t& lay, std::int32_t modin, 
   if (!(xmax > xmin)) xmax = xmin + widening(xmin);
 
   // 6. Margins (plain factors, also for negative limits). Negative limits
-  // closer than the margins would turn the range over: widen it again.
+  // closer than the margins would turn the range over: then the margins are
+  // taken outward, so that the data stay inside the frame.
   Ranges r;
   r.xlo = xmin;
   r.xhi = 1.01F * xmax;
   r.ylo = 0.95F * ymin;
   r.yhi = 1.05F * ymax;
+  if (!(r.xhi > r.xlo)) r.xhi = std::max(1.01F * xmax, 0.99F * xmax);
+  if (!(r.yhi > r.ylo)) {
+    r.ylo = std::min(0.95F * ymin, 1.05F * ymin);
+    r.yhi = std::max(0.95F * ymax, 1.05F * ymax);
+  }
   if (!(r.xhi > r.xlo)) r.xhi = r.xlo + widening(r.xlo);
   if (!(r.yhi > r.ylo)) r.yhi = r.ylo + widening(r.ylo);
   return r;

@@ -141,6 +141,7 @@ Section read_section(Records& tape, std::int32_t mat, std::int32_t mt, store::Cu
       if (!x || !y) return unreadable(*rec);
       c.x[static_cast<std::size_t>(i)] = *x;
       c.y[static_cast<std::size_t>(i)] = *y;
+      c.dy[static_cast<std::size_t>(i)] = 0.0F;  // a section has no uncertainties
     }
   }
   s.m = m;

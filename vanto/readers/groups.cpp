@@ -157,9 +157,15 @@ CurveInfo read_groups(platform::TextFile& f, std::string_view fname, std::int32_
         if (first_bad == 0) first_bad = i;
         continue;
       }
-      const float q = (kind == 2) ? 1.0F / w : std::log(b / a) / w;
-      c.y[at(i)] = c.y[at(i)] * q;
-      if (iun == 1) c.dy[at(i)] = c.dy[at(i)] * q;
+      // y / w, or y * r / w, evaluated in this order in 32-bit floats.
+      if (kind == 2) {
+        c.y[at(i)] = c.y[at(i)] / w;
+        if (iun == 1) c.dy[at(i)] = c.dy[at(i)] / w;
+      } else {
+        const float r = std::log(b / a);
+        c.y[at(i)] = c.y[at(i)] * r / w;
+        if (iun == 1) c.dy[at(i)] = c.dy[at(i)] * r / w;
+      }
     }
     if (first_bad != 0) {
       con::line(" warning: group" + fmt::I(6, first_bad) +

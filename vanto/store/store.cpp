@@ -42,14 +42,15 @@ void append(const Curve& c, std::int32_t modin) {
 
 std::int32_t count() { return static_cast<std::int32_t>(curves.size()); }
 
-std::int32_t read(std::int32_t k, Curve& c) {
-  if (k < 1 || k > count()) return 0;
+bool read(std::int32_t k, Curve& c, std::int32_t& modin) {
+  if (k < 1 || k > count()) return false;
   const StoredCurve& s = curves[static_cast<std::size_t>(k - 1)];
   c.np = s.np;
   std::copy(s.x.begin(), s.x.end(), c.x.begin() + 1);
   std::copy(s.y.begin(), s.y.end(), c.y.begin() + 1);
   std::copy(s.dy.begin(), s.dy.end(), c.dy.begin() + 1);
-  return s.modin;
+  modin = s.modin;
+  return true;
 }
 
 void set_modin(std::int32_t k, std::int32_t modin) {

@@ -84,9 +84,9 @@ void rewind();
 void append(const Curve& c, std::int32_t modin);
 // Number of curves held.
 std::int32_t count();
-// Reads curve k (1-based) back into c; returns its |modin|, or 0 when there
-// is no curve k (the read fault that ends a plot cycle).
-std::int32_t read(std::int32_t k, Curve& c);
+// Reads curve k (1-based) back into c and its |modin| into modin; false
+// when there is no curve k (the read fault that ends a plot cycle).
+bool read(std::int32_t k, Curve& c, std::int32_t& modin);
 // Changes the stored input kind of curve k (|modin|).
 void set_modin(std::int32_t k, std::int32_t modin);
 // Puts the whole store and the settings back to their program-start state.

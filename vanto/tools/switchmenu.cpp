@@ -72,14 +72,14 @@ store::CurveEntry& entry(std::int32_t k) { return settings.curves[static_cast<st
 void switch_lay() {
   con::lines({" present lay=" + fmt::I(4, settings.lay_saved), " lay=1 x-lin y-lin", "    =2 x-log y-lin",
               "    =3 x-lin y-log", "    =4 x-log y-log    give new lay", ""});
-  std::int32_t lay = 0;
+  std::int32_t lay = settings.lay_saved;
   // Only the four axis modes are taken; anything else leaves lay as it is.
   if (con::try_read_values({&lay}) && lay >= 1 && lay <= 4) settings.lay_saved = lay;
 }
 
 void switch_modin(std::int32_t& modin) {
   con::lines({" modin=" + fmt::I(4, modin) + " (modin<0: uncertaint.) give new modin:", ""});
-  std::int32_t m = 0;
+  std::int32_t m = modin;  // a null answer keeps the value
   if (!con::try_read_values({&m})) return;
   // The stored input kind of every curve of the plot changes, so that the
   // next drawing shows it; a negative value also switches on the
@@ -99,7 +99,7 @@ void switch_modpl(std::int32_t k) {
                 " the present height of the symbols is " + fmt::F(3, 1, settings.symbol_height) +
                     " cm, you are",
                 " prompted to a new value by typing negative modpl", " give new modpl", ""});
-    std::int32_t modpl = 0;
+    std::int32_t modpl = entry(k).modpl;
     if (!con::try_read_values({&modpl})) return;
     if (modpl < 0) {
       con::line(fmt::list({"give new height in cm"}));
@@ -115,7 +115,7 @@ void switch_modpl(std::int32_t k) {
 void switch_fakt(std::int32_t k) {
   con::lines({" curve number : " + fmt::I(2, k) + " old fakt=" + fmt::E(12, 4, entry(k).fakt), "",
               "  give new fakt:", ""});
-  float f = 0.0F;
+  float f = entry(k).fakt;
   if (con::try_read_values({&f})) entry(k).fakt = f;
 }
 
@@ -152,13 +152,13 @@ void switch_yrange() {
 
 void switch_iun(std::int32_t k) {
   con::lines({" curve number: " + fmt::I(2, k) + " iun: " + fmt::I(4, entry(k).iun) + " give new iun :", ""});
-  std::int32_t iun = 0;
+  std::int32_t iun = entry(k).iun;
   if (con::try_read_values({&iun})) entry(k).iun = iun;
 }
 
 void switch_ifee() {
   con::lines({" ifee: " + fmt::I(4, settings.ifee_saved) + " new ifee :", ""});
-  std::int32_t ifee = 0;
+  std::int32_t ifee = settings.ifee_saved;
   if (!con::try_read_values({&ifee})) return;
   if (ifee == settings.ifee_saved) return;
   bool titled = settings.ytext.compare(0, 4, "F(E)") == 0;
@@ -254,9 +254,9 @@ std::int32_t switchmenu(std::int32_t& modin) {
     asked = true;
   }
 
+  std::int32_t choice = 0;  // a null answer keeps the last choice
   for (;;) {
     show_menu();
-    std::int32_t choice = 0;
     if (!con::try_read_values({&choice})) continue;
     if (choice < 1 || choice > 17) choice = 1;
     std::int32_t k = 0;

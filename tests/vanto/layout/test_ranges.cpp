@@ -220,7 +220,13 @@ TEST(Prepranges, NegativeLimitsCloserThanTheMarginsKeepAWidth) {
   EXPECT_EQ(xmax, -0.995F);  // the user's limits stay
   EXPECT_GT(r.xhi, r.xlo);
   EXPECT_GT(r.yhi, r.ylo);
-  EXPECT_FLOAT_EQ(r.xhi, -0.9F);
+  // The margins are taken outward, so the data stay inside the frame.
+  EXPECT_FLOAT_EQ(r.xhi, 0.99F * -0.995F);
+  EXPECT_FLOAT_EQ(r.ylo, 1.05F * -1.0F);
+  EXPECT_FLOAT_EQ(r.yhi, 0.95F * -0.99F);
+  EXPECT_LE(r.xlo, xmin);
+  EXPECT_LE(r.ylo, ymin);
+  EXPECT_GE(r.yhi, ymax);
   // And the scale of such a range is finite.
   float org = 0.0F, step = 0.0F;
   detail::linear_axis(r.xlo, r.xhi, 15.0F, org, step);

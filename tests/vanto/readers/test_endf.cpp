@@ -206,6 +206,20 @@ TEST(EndfReal, TextFileFormReadsTheSame) {
   }
 }
 
+TEST(EndfReal, SectionCarriesNoUncertaintiesOfAnEarlierCurve) {
+  const std::string path = data_path("endf/jeff33_H1_sandy.endf");
+  platform::TextFile f;
+  ASSERT_TRUE(f.open(path));
+  vanto::store::Curve c;
+  c.dy.fill(7.0F);  // what an earlier curve left in the shared work arrays
+  std::int32_t xunit = 99;
+  EndfResult r;
+  run_with("125 2\n", [&] { r = vanto::readers::read_endf(f, path, 1, xunit, c); });
+  ASSERT_EQ(r.outcome, Outcome::curve);
+  ASSERT_GT(c.np, 1);
+  for (std::int32_t i = 1; i <= c.np; ++i) EXPECT_EQ(c.dy[static_cast<std::size_t>(i)], 0.0F) << i;
+}
+
 // ---------------------------------------------------------------------------
 // Small tapes made here.
 

@@ -26,26 +26,34 @@ TEST(CurveStore, KeepsOrderAndReadsBackWholeRecords) {
   ASSERT_EQ(count(), 2);
 
   Curve back;
+  std::int32_t modin = -9;
   back.x[5] = 777.0F;  // beyond np: left alone
-  EXPECT_EQ(read(1, back), 1);
+  EXPECT_TRUE(read(1, back, modin));
+  EXPECT_EQ(modin, 1);
   EXPECT_EQ(back.np, 4);
   EXPECT_FLOAT_EQ(back.x[4], 4.0F);
   EXPECT_FLOAT_EQ(back.y[4], 4.0F);  // np values of y and dy are kept too
   EXPECT_FLOAT_EQ(back.dy[4], 2.0F);
   EXPECT_FLOAT_EQ(back.x[5], 777.0F);
 
-  EXPECT_EQ(read(2, back), 2);
+  EXPECT_TRUE(read(2, back, modin));
+  EXPECT_EQ(modin, 2);
   EXPECT_EQ(back.np, 3);
   EXPECT_FLOAT_EQ(back.x[1], 101.0F);
   EXPECT_FLOAT_EQ(back.y[3], 1003.0F);
 
-  EXPECT_EQ(read(3, back), 0);  // no such curve: a read fault
-  EXPECT_EQ(read(0, back), 0);
+  EXPECT_FALSE(read(3, back, modin));  // no such curve: a read fault
+  EXPECT_FALSE(read(0, back, modin));
+
+  // Any stored input kind reads back, also 0 (switch 2 takes any value).
+  set_modin(2, 0);
+  EXPECT_TRUE(read(2, back, modin));
+  EXPECT_EQ(modin, 0);
 
   rewind();
   EXPECT_EQ(count(), 0);
   append(histogram(1, 5.0F), 1);
-  EXPECT_EQ(read(1, back), 1);
+  EXPECT_TRUE(read(1, back, modin));
   EXPECT_FLOAT_EQ(back.x[1], 6.0F);  // the new plot overwrote the old curves
 }
 
@@ -55,7 +63,8 @@ TEST(CurveStore, FullSizeCurveAndFixedTexts) {
   Curve big = histogram(maxpoints, 0.0F);
   append(big, 1);
   Curve back;
-  EXPECT_EQ(read(1, back), 1);
+  std::int32_t modin = 0;
+  EXPECT_TRUE(read(1, back, modin));
   EXPECT_EQ(back.np, maxx);
   EXPECT_FLOAT_EQ(back.x[maxx], static_cast<float>(maxx));
   EXPECT_EQ(fixed("abc", 5), "abc  ");
