@@ -45,6 +45,8 @@
 #include "platform/video_detail.hpp"
 #include "platform/viewer.hpp"
 
+extern "C" char* program_invocation_short_name;  // glibc: the program's name
+
 namespace platform::video {
 
 namespace detail {
@@ -127,9 +129,9 @@ void choose_adapter() {
     screen.setting = *s;
   } else {
     std::fprintf(stderr,
-                 "VANTO_ADAPTER=%s is not an adapter (vga, ega, ega-mono, cga, mcga, hercules, "
+                 "%s: VANTO_ADAPTER=%s is not an adapter (vga, ega, ega-mono, cga, mcga, hercules, "
                  "olivetti-cga, olivetti-ega, olivetti-ega-mono, olivetti-vga, none); using vga\n",
-                 env);
+                 program_invocation_short_name, env);
   }
 }
 

@@ -20,6 +20,8 @@
 
 #include "platform/video.hpp"
 
+extern "C" char* program_invocation_short_name;  // glibc: the program's name
+
 #if VANTO_WITH_SDL
 #include <SDL.h>
 #endif
@@ -169,8 +171,8 @@ void show_window(bool force_paint) {
     return;
   }
   if (!ensure_window(fb)) {
-    std::fprintf(stderr, "screen window: %s; the screen goes to %s instead\n", SDL_GetError(),
-                 default_png);
+    std::fprintf(stderr, "%s: screen window: %s; the screen goes to %s instead\n",
+                 program_invocation_short_name, SDL_GetError(), default_png);
     destroy_window();
     state.kind = Kind::png;
     state.png_path = default_png;
@@ -196,7 +198,8 @@ void decide() {
   const char* env = std::getenv("VANTO_SCREEN");
   if (env != nullptr && *env != '\0') {
     if (select(env)) return;
-    std::fprintf(stderr, "VANTO_SCREEN=%s is none of window, png:PATH, none\n", env);
+    std::fprintf(stderr, "%s: VANTO_SCREEN=%s is none of window, png:PATH, none\n",
+                 program_invocation_short_name, env);
   }
 #if VANTO_WITH_SDL
   std::string why;
@@ -208,9 +211,9 @@ void decide() {
   state.kind = Kind::png;
   state.png_path = default_png;
   std::fprintf(stderr,
-               "no display: the graphics screen is written to %s at every prompt "
+               "%s: no display: the graphics screen is written to %s at every prompt "
                "(VANTO_SCREEN=window, png:PATH or none chooses)\n",
-               default_png);
+               program_invocation_short_name, default_png);
 }
 
 void png_now() {
@@ -218,7 +221,7 @@ void png_now() {
   if (write_png(state.png_path, why)) {
     state.last_png_error.clear();
   } else if (why != state.last_png_error) {
-    std::fprintf(stderr, "%s\n", why.c_str());
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, why.c_str());
     state.last_png_error = why;
   }
 }
@@ -246,11 +249,11 @@ bool select(std::string_view setting) {
       state.kind = Kind::window;
       return true;
     }
-    std::fprintf(stderr, "screen window: %s; the screen goes to %s instead\n", why.c_str(),
-                 detail::default_png);
+    std::fprintf(stderr, "%s: screen window: %s; the screen goes to %s instead\n",
+                 program_invocation_short_name, why.c_str(), detail::default_png);
 #else
-    std::fprintf(stderr, "screen window: built without SDL2; the screen goes to %s instead\n",
-                 detail::default_png);
+    std::fprintf(stderr, "%s: screen window: built without SDL2; the screen goes to %s instead\n",
+                 program_invocation_short_name, detail::default_png);
 #endif
     state.kind = Kind::png;
     state.png_path = detail::default_png;
@@ -260,6 +263,9 @@ bool select(std::string_view setting) {
 }
 
 void on_wait() {
+  // The way of seeing is settled (and a PNG fallback announced) at the first
+  // wait with something to see.
+  if (state.kind == Kind::undecided && !detail::graphics_on()) return;
   detail::decide();
   switch (state.kind) {
     case Kind::png:

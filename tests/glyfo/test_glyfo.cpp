@@ -255,3 +255,22 @@ TEST(GlyfoSession, EndOfInputEndsInOrder) {
             " number of textrows:   60  PRESS ENTER\n\n"
             "Stop - Program terminated.\n");
 }
+
+TEST(GlyfoSession, WithoutDisplayTheScreenGoesToAPngAnnouncedOnce) {
+  fs::path dir = fs::temp_directory_path() / ("glyfo-" + std::to_string(getpid()) + "-png");
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string cmd = "cd '" + dir.string() +
+                          "' && printf '\\n\\n\\n\\n\\n' | env -u DISPLAY -u WAYLAND_DISPLAY -u VANTO_SCREEN "
+                          "VANTO_ADAPTER=ega '" BUILD_BIN_DIR "/glyfo' > out.txt 2> err.txt";
+  int rc = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(rc));
+  EXPECT_EQ(WEXITSTATUS(rc), 0);
+  EXPECT_EQ(slurp(dir / "err.txt"),
+            "glyfo: no display: the graphics screen is written to vanto-screen.png at every prompt "
+            "(VANTO_SCREEN=window, png:PATH or none chooses)\n");
+  const std::string png = slurp(dir / "vanto-screen.png");
+  ASSERT_GT(png.size(), 8U);
+  EXPECT_EQ(png.substr(1, 3), "PNG");
+  EXPECT_FALSE(fs::exists(dir / "vanto-screen.png.tmp"));
+}

@@ -105,7 +105,8 @@ NumberText number_text(float value, std::int32_t ivalue, std::int32_t ndec) {
   if (value == 0.0F) {
     w = n + 2;
   } else {
-    int d = static_cast<int>(std::log10(std::fabs(value))) + 1;
+    const float a = std::fabs(value);
+    int d = std::isfinite(a) ? static_cast<int>(std::log10(a)) + 1 : 1;
     d = std::max(d, 1);
     w = d + n + 1;
     if (value < 0.0F) w = w + 1;

@@ -32,6 +32,7 @@ struct State {
   std::string path;                   // the whole name as typed, to open
   std::int32_t ifee = 0, lay = 1, iun = 0, ifmt = 2;
   float fakt = 1.0F;
+  bool delivered = false;  // the present file gave at least one curve
 };
 
 void fresh_start(State& s) {
@@ -140,6 +141,7 @@ void finish_curve(State& s, const readers::CurveInfo& info, std::string_view mat
     com = s.fname;
     text = fixed(reaction, 8) + fmt::X(12);
   }
+  s.delivered = true;
   plotloop(c, layarg, modin, info.modpl, 1.0F, 1, fixed(text, 20), fixed(com, 20), s.xunit);
 }
 
@@ -157,7 +159,7 @@ bool read_file(State& s, platform::TextFile& f) {
       return true;
     }
     if (s.ifmt == 3) {
-      auto r = readers::read_endf(f, s.icurve, s.xunit, c);
+      auto r = readers::read_endf(f, s.path, s.icurve, s.xunit, c);
       if (r.outcome == readers::Outcome::end_of_file) return true;
       if (r.outcome == readers::Outcome::file_prompt) return false;
       if (c.n > 0) finish_curve(s, r.info, r.material, r.mat, r.mt, "");
@@ -170,7 +172,7 @@ bool read_file(State& s, platform::TextFile& f) {
       if (c.n > 0) finish_curve(s, r.info, "", 0, 0, r.name);
       continue;  // the reaction prompt again
     }
-    auto info = readers::read_groups(f, s.ifmt, s.icurve, s.xunit, s.iun, c);
+    auto info = readers::read_groups(f, s.path, s.ifmt, s.icurve, s.xunit, s.iun, c);
     if (c.n > 0) finish_curve(s, info, "", 0, 0, "");
     return true;
   }
@@ -185,9 +187,11 @@ void run() {
     if (s.icurve == 1) ask_layout(s);
     ask_factor(s);
     ask_format(s);
+    s.delivered = false;
     if (!read_file(s, f)) continue;
-    // Step 8: the next file.
-    ++s.icurve;
+    // Step 8: the next file. A file that gave no curve does not count, so
+    // a plot is never "added to" when there is none.
+    if (s.delivered) ++s.icurve;
     f.close();
     con::lines({" new file to read ?", " yes: press enter", "  no: give n"});
     if (!con::read_yes()) platform::stop_normal();

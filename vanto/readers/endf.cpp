@@ -149,11 +149,6 @@ Section read_section(Records& tape, std::int32_t mat, std::int32_t mt, store::Cu
 
 }  // namespace
 
-std::string_view field(std::string_view rec, std::size_t first, std::size_t w) {
-  if (first > rec.size()) return {};
-  return rec.substr(first - 1, w);
-}
-
 std::optional<std::int32_t> record_mat(std::string_view rec) {
   return short_int_field(field(rec, col_mat, 4));
 }
@@ -163,10 +158,9 @@ std::optional<std::int32_t> record_mt(std::string_view rec) {
 }
 
 bool find_material(Records& tape, std::int32_t mat) {
-  while (auto rec = tape.next()) {
-    if (record_mat(*rec) == mat) return true;
-  }
-  return false;
+  return tape
+      .next_where(col_mat, 4, [mat](std::string_view f) { return short_int_field(f) == mat; })
+      .has_value();
 }
 
 bool find_section(Records& tape, std::int32_t mt, std::string& material_text) {
@@ -176,11 +170,9 @@ bool find_section(Records& tape, std::int32_t mt, std::string& material_text) {
   // text that names the material.
   if (!tape.next() || !(rec = tape.next())) return false;
   material_text = store::fixed(rec->substr(0, 6), 6);
-  for (;;) {
-    if (record_mt(*rec) == mt) return true;
-    rec = tape.next();
-    if (!rec) return false;
-  }
+  if (record_mt(*rec) == mt) return true;
+  return tape.next_where(col_mt, 3, [mt](std::string_view f) { return short_int_field(f) == mt; })
+      .has_value();
 }
 
 EndfResult read_endf(Records& tape, std::int32_t icurve, std::int32_t& xunit, store::Curve& c) {

@@ -16,10 +16,6 @@
 
 namespace vanto::readers::detail {
 
-// Columns first .. first + width - 1 (1-based) of a record; the part past
-// the record's end is missing (reads as blanks).
-std::string_view field(std::string_view rec, std::size_t first, std::size_t width);
-
 // MAT and MT of a record (no value when the field cannot be read).
 std::optional<std::int32_t> record_mat(std::string_view rec);
 std::optional<std::int32_t> record_mt(std::string_view rec);

@@ -64,15 +64,14 @@ CurveInfo read_groups(platform::TextFile& f, std::string_view fname, std::int32_
                       store::Curve& c) {
   const bool format4 = (ifmt == 4);
   CountedLines src(f);
-  const std::string file =
-      fname.empty() ? std::string("the input file") : std::string(fmt::trim_right(fname));
+  const std::string file = fname.empty() ? std::string() : " " + std::string(fmt::trim_right(fname));
 
   // A header or value line that cannot be read ends the program.
   auto read = [&](std::string_view what, std::initializer_list<platform::Target> targets) {
     const std::int32_t before = src.count();
     const platform::ListRead r = platform::read_list(src, targets);
     if (r.status == platform::ReadStatus::ok) return;
-    std::string msg = "group table " + file + ", line " + std::to_string(before + 1) +
+    std::string msg = "group table" + file + ", line " + std::to_string(before + 1) +
                       ": expected " + std::string(what);
     if (r.status == platform::ReadStatus::end) {
       msg += ", found the end of the file";
@@ -174,7 +173,7 @@ CurveInfo read_groups(platform::TextFile& f, std::string_view fname, std::int32_
     }
     if (first_bad != 0) {
       con::line(" warning: group" + fmt::I(6, first_bad) +
-                " (and any like it) has no positive width, its value is not divided");
+                " (and any like it) has no positive width or boundary, its value is not divided");
     }
   }
 

@@ -11,7 +11,7 @@
 #include "platform/console.hpp"
 #include "platform/format.hpp"
 #include "platform/framing.hpp"
-#include "vanto/readers/endf.hpp"
+#include "vanto/readers/records.hpp"
 #include "vanto/readers/readers.hpp"
 
 namespace vanto::readers {

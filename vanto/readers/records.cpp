@@ -4,6 +4,52 @@
 
 namespace vanto::readers::detail {
 
+namespace {
+
+// The field of the record before, to ask the test only when it changes.
+// A short field (the MAT or MT columns) is kept as one word with its
+// length in the top byte.
+class LastField {
+ public:
+  // True when f differs from the field seen before (and keeps it).
+  bool changed(std::string_view f) {
+    if (f.size() < 8) {
+      std::uint64_t w = static_cast<std::uint64_t>(f.size()) << 56;
+      if (f.size() == 4) {  // MAT: one load
+        std::uint32_t v = 0;
+        std::memcpy(&v, f.data(), 4);
+        w |= v;
+      } else {
+        for (std::size_t i = 0; i < f.size(); ++i) {
+          w |= static_cast<std::uint64_t>(static_cast<unsigned char>(f[i])) << (8 * i);
+        }
+      }
+      if (known_ && w == word_) return false;
+      word_ = w;
+      known_ = true;
+      return true;
+    }
+    known_ = false;  // long fields are not remembered
+    return true;
+  }
+
+ private:
+  std::uint64_t word_ = 0;
+  bool known_ = false;
+};
+
+}  // namespace
+
+std::optional<std::string_view> Records::next_where(std::size_t first, std::size_t width,
+                                                    const FieldTest& test) {
+  LastField last;
+  while (auto rec = next()) {
+    const std::string_view f = field(*rec, first, width);
+    if (last.changed(f) && test(f)) return rec;
+  }
+  return std::nullopt;
+}
+
 std::optional<std::string_view> TextRecords::next() {
   auto line = f_.next_line();
   if (!line) return std::nullopt;
@@ -97,6 +143,35 @@ std::optional<std::string_view> Tape::next() {
     }
     if (len > 0 && start[len - 1] == '\r') --len;
     return std::string_view(start, len);
+  }
+}
+
+std::optional<std::string_view> Tape::next_where(std::size_t first, std::size_t width,
+                                                 const FieldTest& test) {
+  if (f_ == nullptr) return std::nullopt;
+  LastField last;
+  for (;;) {
+    // The whole records held in the buffer.
+    while (!skip_rest_) {
+      const char* start = buf_.data() + pos_;
+      const void* nl = std::memchr(start, '\n', end_ - pos_);
+      if (nl == nullptr) break;
+      std::size_t len = static_cast<std::size_t>(static_cast<const char*>(nl) - start);
+      const std::size_t rec_start = pos_;
+      pos_ += len + 1;
+      if (len > 0 && start[len - 1] == '\r') --len;
+      const std::string_view rec(start, len);
+      const std::string_view f = field(rec, first, width);
+      if (last.changed(f) && test(f)) {
+        last_start_ = buf_offset_ + static_cast<std::int64_t>(rec_start);
+        return rec;
+      }
+    }
+    // A record across the buffer's end, the last one, or a cut one.
+    auto rec = next();
+    if (!rec) return std::nullopt;
+    const std::string_view f = field(*rec, first, width);
+    if (last.changed(f) && test(f)) return rec;
   }
 }
 

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,11 +22,28 @@
 
 namespace vanto::readers::detail {
 
+// Columns first .. first + width - 1 (1-based) of a record; the part past
+// the record's end is missing (reads as blanks).
+inline std::string_view field(std::string_view rec, std::size_t first, std::size_t width) {
+  if (first > rec.size()) return {};
+  return rec.substr(first - 1, width);
+}
+
+// A test of one field of a record; it must depend on the field's bytes
+// alone.
+using FieldTest = std::function<bool(std::string_view)>;
+
 class Records {
  public:
   virtual ~Records() = default;
   // The next record, or no value at the end of the file.
   virtual std::optional<std::string_view> next() = 0;
+  // Reads records up to the first whose field (first, width) passes test.
+  // The test is asked again only when the field's bytes differ from those
+  // of the record before: on a tape a field such as MAT stays the same for
+  // long runs of records.
+  virtual std::optional<std::string_view> next_where(std::size_t first, std::size_t width,
+                                                     const FieldTest& test);
   // Back to the start of the record read last.
   virtual void backspace() = 0;
   virtual void rewind() = 0;
@@ -59,6 +77,10 @@ class Tape final : public Records {
   void close();
 
   std::optional<std::string_view> next() override;
+  // The same search, run on the records inside the buffer without handing
+  // each one out.
+  std::optional<std::string_view> next_where(std::size_t first, std::size_t width,
+                                             const FieldTest& test) override;
   void backspace() override;
   void rewind() override;
 

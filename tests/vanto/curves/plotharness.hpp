@@ -52,7 +52,8 @@ inline fontfile::Font testfont() {
 
 // A private working directory holding a synthetic ZEVA.FON, made the
 // current directory for the whole test program (the font file is looked
-// for there). Every glyph but the blank is a block of 4 x rows pixels.
+// for there), removed at the end of the program (set VANTO_KEEP_WORKDIR=1
+// to keep it with its plot files and screen pictures). Every glyph but the blank is a block of 4 x rows pixels.
 inline const fs::path& workdir() {
   static const fs::path dir = [] {
     fs::path d = fs::temp_directory_path() / ("vanto-curves-" + std::to_string(::getpid()));
@@ -80,6 +81,11 @@ inline const fs::path& workdir() {
     bytes += '\x82';
     std::ofstream(d / "ZEVA.FON", std::ios::binary) << bytes;
     fs::current_path(d);
+    if (std::getenv("VANTO_KEEP_WORKDIR") == nullptr) std::atexit([] {
+      std::error_code ec;
+      fs::current_path(fs::temp_directory_path(), ec);
+      fs::remove_all(workdir(), ec);
+    });
     return d;
   }();
   return dir;
@@ -261,7 +267,10 @@ inline void golden(const std::string& name, const std::string& text) {
   const fs::path file = fs::path(TEST_DATA_DIR) / "golden" / "curves" / name;
   const char* update = std::getenv("VANTO_UPDATE_GOLDEN");
   if (update != nullptr && std::string(update) == "1") {
-    std::ofstream(file, std::ios::binary) << text;
+    fs::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary);
+    out << text;
+    EXPECT_TRUE(out.good()) << "cannot write " << file;
     return;
   }
   std::ifstream in(file, std::ios::binary);
@@ -270,21 +279,23 @@ inline void golden(const std::string& name, const std::string& text) {
   EXPECT_EQ(text, want) << "plot file differs from " << file;
 }
 
-// Converts a plot file with hp2xx; the reason of a failure, or nothing.
-// Skips the test when hp2xx is not installed.
+// Converts a plot file with hp2xx onto the A4 landscape plotter range;
+// the reason when it does not convert cleanly (an error, an illegal, an
+// ignored command or an unexpected event), or nothing.
 inline std::optional<std::string> hp2xxfails(const fs::path& plot) {
-  if (std::system("command -v hp2xx >/dev/null 2>&1") != 0) return std::nullopt;
-  const fs::path out = plot.string() + ".pbm";
+  const fs::path out = plot.string() + ".png";
   const fs::path log = plot.string() + ".log";
-  const std::string cmd = "hp2xx -m pbm -f '" + out.string() + "' '" + plot.string() + "' >'" +
-                          log.string() + "' 2>&1";
+  const std::string cmd = "hp2xx -m png -x 0 -X 11880 -y 0 -Y 8400 -w 297 -h 210 -f '" +
+                          out.string() + "' '" + plot.string() + "' >'" + log.string() + "' 2>&1";
   const int rc = std::system(cmd.c_str());
   std::ifstream in(log);
   const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   if (rc != 0) return "hp2xx exit status " + std::to_string(rc) + ": " + text;
-  for (const char* bad : {"rror", "nknown", "nvalid", "arning"})
+  for (const char* bad : {"Error", "Illegal"})
     if (text.find(bad) != std::string::npos) return "hp2xx reported: " + text;
-  if (!fs::exists(out) || fs::file_size(out) == 0) return std::string("hp2xx wrote no picture");
+  for (const char* good : {"HPGL command(s) ignored: 0", "Unexpected event(s):  0"})
+    if (text.find(good) == std::string::npos) return "hp2xx reported: " + text;
+  if (!fs::exists(out) || fs::file_size(out) < 1000) return std::string("hp2xx wrote no picture");
   return std::nullopt;
 }
 inline bool hp2xxpresent() { return std::system("command -v hp2xx >/dev/null 2>&1") == 0; }

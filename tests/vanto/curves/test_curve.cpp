@@ -85,6 +85,7 @@ class Curves : public ::testing::Test {
  protected:
   void SetUp() override {
     workdir();
+    vanto::store::reset();
     linearpage(0.0F, 10.0F, 0.0F, 10.0F);
   }
 };

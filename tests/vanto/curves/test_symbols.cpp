@@ -23,7 +23,7 @@ class Symbols : public ::testing::Test {
  protected:
   void SetUp() override {
     workdir();
-    vanto::store::settings.symbol_height = 0.3F;
+    vanto::store::reset();
   }
   void TearDown() override { vanto::store::settings.symbol_height = 0.3F; }
 };

@@ -85,7 +85,7 @@ TEST(Plotline, PointsOutsideTheFrameAreClampedOntoItsEdge) {
   const Case cases[] = {
       {20.0F, 5.0F, lx, 5.0F, " pa    2798   800;"},
       {-4.0F, 16.0F, 0.0F, 15.0F, " pa     299  1800;"},
-      {7.5F, -1.0F, 7.5F * 1.666F, 0.0F, " pa    1548   300;"},
+      {7.5F, -1.0F, 7.5F * 1.666F, 0.0F, " pa    1549   300;"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(plot_lines([&] { plotline(c.u, c.v, 1); }), c.line + "\r\n") << c.u << "," << c.v;

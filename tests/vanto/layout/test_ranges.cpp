@@ -200,8 +200,8 @@ TEST(Prepranges, DegenerateRangesAreWidened) {
     float xmin = k.xmin, xmax = k.xmax, ymin = k.ymin, ymax = k.ymax;
     const Ranges r = prepranges(empty, lay, 2, 0, xmin, xmax, ymin, ymax);
     if (k.ymin == 0.0F && k.ymax == 0.0F) {
-      // The automatic range of a curve without points: the spec'd scan
-      // leaves 1e30 / -1e30, cured by 1.1 * ymin.
+      // The automatic range of a curve without points: the scan leaves
+      // 1e30 / -1e30, which 1.1 * ymin turns into a range.
       EXPECT_GT(ymax, ymin);
     } else {
       EXPECT_FLOAT_EQ(ymax, k.ymax_after) << k.ymin;

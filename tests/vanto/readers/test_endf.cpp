@@ -89,6 +89,8 @@ TEST_P(EndfRealFiles, SectionFoundAndRead) {
   EXPECT_FLOAT_EQ(run.c.x[static_cast<std::size_t>(k.m)], k.xm);
   EXPECT_FLOAT_EQ(run.c.y[static_cast<std::size_t>(k.m)], k.ym);
   EXPECT_EQ(run.xunit, 0);  // first curve: eV
+  // The last INT is 1 or 2 on all of these: no warning.
+  EXPECT_EQ(run.t.out.find("not histogram or linear"), std::string::npos) << run.t.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -163,11 +163,11 @@ TEST(Groups, MoreThan5000GroupsReadsTheFirst5000AndSaysSo) {
 // value undivided, with one warning for the table.
 TEST(Groups, UnsoundWidthsWarnOnce) {
   const GroupRun g2 = groups("t\n2 0\n0 0 4\n1 4\n1 4\n3 4\n2 4\n", 1, 0);
-  EXPECT_EQ(g2.t.out, " warning: group     1 (and any like it) has no positive width, its value is not divided\n");
+  EXPECT_EQ(g2.t.out, " warning: group     1 (and any like it) has no positive width or boundary, its value is not divided\n");
   EXPECT_EQ(ys(g2, 4), (std::vector<float>{4, 2, 4, 4}));  // widths 0, 2, -1, -1
 
   const GroupRun g3 = groups("t\n3 0\n0 0 2\n0 4\n2 4\n", 1, 0);
-  EXPECT_EQ(g3.t.out, " warning: group     1 (and any like it) has no positive width, its value is not divided\n");
+  EXPECT_EQ(g3.t.out, " warning: group     1 (and any like it) has no positive width or boundary, its value is not divided\n");
   EXPECT_FLOAT_EQ(g3.c.y[1], 4.0F);
   EXPECT_FLOAT_EQ(g3.c.y[2], 4.0F * std::log(2.0F) / 2.0F);
 }
@@ -193,6 +193,24 @@ TEST(Groups, FatalReadErrors) {
     EXPECT_EQ(g.t.status, 1) << k.file;
     EXPECT_NE(g.err.find(k.message), std::string::npos) << g.err;
   }
+}
+
+// Without a file name the message still names the line.
+TEST(Groups, FatalMessageWithoutAName) {
+  TempFile tmp("g.dat");
+  tmp.write("title\n1 0\n0 0 2 3.0\n1 2\n");
+  platform::TextFile f;
+  ASSERT_TRUE(f.open(tmp.path()));
+  vanto::store::Curve c;
+  std::int32_t xunit = 99, iun = 0;
+  testing::internal::CaptureStderr();
+  const auto t = run_with("", [&] { vanto::readers::read_groups(f, 1, 1, xunit, iun, c); });
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(t.stopped);
+  EXPECT_EQ(t.status, 1);
+  EXPECT_NE(err.find("group table, line 5: expected x, y of group 2 (two reals), found the end of the file"),
+            std::string::npos)
+      << err;
 }
 
 }  // namespace

@@ -125,3 +125,65 @@ TEST(Tape, MissingFileDoesNotOpen) {
 }
 
 }  // namespace
+
+namespace {
+
+// The search for a field runs inside the buffer; records that straddle
+// the buffer's end, runs of equal fields and a step back after a hit must
+// come out as a record-by-record search gives them.
+TEST(TapeSearch, SameHitsAsRecordByRecord) {
+  std::string bytes;
+  const int count = 12000;
+  for (int i = 0; i < count; ++i) {
+    // MAT-like field in columns 3-6: runs of 50 equal values; lengths vary
+    // so that records straddle the buffer's end at many places.
+    const int mat = 1000 + i / 50;
+    bytes += "r " + std::to_string(mat) + std::string(static_cast<std::size_t>(20 + i % 61), '.') +
+             std::to_string(i) + (i % 3 == 0 ? "\r\n" : "\n");
+  }
+  bytes += "r 9999 last record, no line end";
+  TempFile file("t.txt");
+  file.write(bytes);
+  Tape tape;
+  ASSERT_TRUE(tape.open(file.path()));
+  platform::TextFile f;
+  ASSERT_TRUE(f.open(file.path()));
+  TextRecords text(f);
+
+  for (const int target : {1000, 1001, 1100, 1239, 9999, 4242}) {
+    auto is_target = [target](std::string_view fld) { return fld == std::to_string(target); };
+    tape.rewind();
+    text.rewind();
+    const auto a = tape.next_where(3, 4, is_target);
+    const std::string hit = a ? std::string(*a) : "none";
+    const auto b = text.next_where(3, 4, is_target);
+    EXPECT_EQ(hit, b ? std::string(*b) : "none") << target;
+    if (target == 4242) {
+      EXPECT_EQ(hit, "none");
+      continue;
+    }
+    ASSERT_TRUE(a) << target;
+    tape.backspace();
+    EXPECT_EQ(std::string(*tape.next()), hit) << target;
+    // The search goes on after the hit: the next record of another field.
+    const auto again = tape.next_where(3, 4, [](std::string_view) { return true; });
+    ASSERT_TRUE(again || target == 9999);
+  }
+}
+
+// The test is asked once per run of equal fields.
+TEST(TapeSearch, TestAskedOnlyWhenTheFieldChanges) {
+  TempFile file("t.txt");
+  file.write("aa1\naa1\naa1\naa2\naa2\naa1\n");
+  Tape tape;
+  ASSERT_TRUE(tape.open(file.path()));
+  std::vector<std::string> asked;
+  const auto hit = tape.next_where(3, 1, [&](std::string_view fld) {
+    asked.emplace_back(fld);
+    return false;
+  });
+  EXPECT_FALSE(hit);
+  EXPECT_EQ(asked, (std::vector<std::string>{"1", "2", "1"}));
+}
+
+}  // namespace

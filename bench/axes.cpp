@@ -1,0 +1,124 @@
+// One full page of axes (frame, ticks, labels, titles), drawn on the
+// emulated VGA screen and written into the plot file.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "fontfile/fontfile.hpp"
+#include "platform/video.hpp"
+#include "vanto/devices/fonts.hpp"
+#include "vanto/devices/hpgl.hpp"
+#include "vanto/devices/primitives.hpp"
+#include "vanto/layout/axes.hpp"
+#include "vanto/layout/pageblock.hpp"
+#include "vanto/layout/ranges.hpp"
+#include "vanto/store/store.hpp"
+
+namespace {
+
+using namespace vanto::layout;
+namespace devices = vanto::devices;
+namespace video = platform::video;
+
+struct PageCase {
+  std::int32_t lay;
+  float xmin, xmax, ymin, ymax;
+};
+
+// lin/lin with short ticks, and log/log with a full grid and the digits.
+const PageCase cases[] = {
+    {1, 0.0F, 7.0F, 10.0F, 12.0F},
+    {4, 0.5F, 50.0F, 1.0E-3F, 1.0E4F},
+};
+
+void page_of(const PageCase& pc) {
+  vanto::store::Curve none;
+  vanto::store::settings.strix = pc.lay == 1 ? 0.5F : 25.0F;
+  vanto::store::settings.striy = pc.lay == 1 ? 0.5F : 15.0F;
+  std::int32_t lay = pc.lay;
+  float xmin = pc.xmin, xmax = pc.xmax, ymin = pc.ymin, ymax = pc.ymax;
+  const Ranges r = prepranges(none, lay, 2, 0, xmin, xmax, ymin, ymax);
+  devices::setpen(13);
+  page.laypg = lay;
+  page.xlo = r.xlo;
+  page.xhi = r.xhi;
+  page.ylo = r.ylo;
+  page.yhi = r.yhi;
+  devices::plotline(0.0F, 0.0F, -1);
+  std::int32_t nx1 = 0, ny1 = 0;
+  axisscale(lay, nx1, ny1);
+  page.laypg = lay;
+  devices::plotline(0.0F, 0.0F, -3);
+  std::string xtext = vanto::store::fixed("ENERGY/MeV", 20);
+  std::string ytext = vanto::store::fixed("F(E)*E", 20);
+  drawaxes(0.0F, 0.0F, lay, xtext, ytext, nx1, ny1);
+  devices::plotline(0.0F, 0.0F, -3);
+}
+
+// A font of solid 6 x 15 / 6 x 8 glyphs: every pixel of a label is set.
+void solid_font() {
+  auto& f = devices::fonts.font;
+  for (int i = 1; i <= fontfile::glyphs; ++i) {
+    f.widths[static_cast<std::size_t>(i - 1)] = 6;
+    for (int j = 1; j <= 6; ++j) {
+      for (int r = 1; r <= fontfile::big_rows; ++r) f.big[fontfile::pixel_offset(i, j, r)] = 1;
+      for (int r = 1; r <= fontfile::small_rows; ++r) f.small[fontfile::pixel_offset(i, j, r)] = 1;
+    }
+  }
+}
+
+void BM_AxesScreen(benchmark::State& state, const PageCase& pc) {
+  video::select_adapter({video::Adapter::vga, video::Monitor::color});
+  video::setvideomode(video::Mode::vga_16color);
+  video::setviewport(0, 0, 639, 479);
+  video::setwindow(true, 0.0, 0.0, 29.7, 21.0);
+  solid_font();
+  page = PageBlock{};
+  page.iplot = 0;
+  for (auto _ : state) {
+    video::clearscreen();
+    page_of(pc);
+    benchmark::DoNotOptimize(video::getpixel(65, 411));
+  }
+  video::setvideomode(video::Mode::text_default);
+}
+BENCHMARK_CAPTURE(BM_AxesScreen, linlin, cases[0]);
+BENCHMARK_CAPTURE(BM_AxesScreen, loglog_grid, cases[1]);
+
+void BM_AxesPlotFile(benchmark::State& state, const PageCase& pc) {
+  char name[] = "/tmp/vanto-bench-XXXXXX";
+  const int fd = ::mkstemp(name);
+  if (fd < 0) {
+    state.SkipWithError("no scratch file");
+    return;
+  }
+  ::close(fd);
+  ::setenv("SOURCE_DATE_EPOCH", "637416000", 1);
+  const bool ok = devices::hpopen(name);
+  if (!ok) {
+    state.SkipWithError("plot file not opened");
+    return;
+  }
+  page = PageBlock{};
+  page.iplot = 1;
+  std::int64_t bytes = 0;
+  for (auto _ : state) {
+    std::rewind(devices::plotfile.f);
+    page_of(pc);
+    bytes += std::ftell(devices::plotfile.f);
+  }
+  devices::hpclose();
+  page.iplot = 0;
+  std::remove(name);
+  state.SetBytesProcessed(bytes);
+}
+BENCHMARK_CAPTURE(BM_AxesPlotFile, linlin, cases[0]);
+BENCHMARK_CAPTURE(BM_AxesPlotFile, loglog_grid, cases[1]);
+
+}  // namespace
+
+BENCHMARK_MAIN();

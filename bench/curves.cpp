@@ -1,0 +1,139 @@
+// A full page of 50 curves of 5000 points each, drawn through the page
+// driver as a redraw draws it: (a) on the emulated screen, (b) into the
+// plot file; each with histogram input drawn as a histogram and with
+// point input drawn as a line. The goal is a screen redraw in under 1/20 s.
+#include <unistd.h>
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "fontfile/fontfile.hpp"
+#include "platform/framing.hpp"
+#include "vanto/devices/hpgl.hpp"
+#include "vanto/layout/pagedriver.hpp"
+#include "vanto/store/store.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int ncurves = 50;
+constexpr int npoints = 5000;
+
+// A working directory with a font file (blocks of 4 columns as glyphs),
+// removed at the end.
+void workdir() {
+  static const bool done = [] {
+    const fs::path d = fs::temp_directory_path() / ("vanto-bench-" + std::to_string(::getpid()));
+    fs::create_directories(d);
+    fs::current_path(d);
+    static const fs::path dir = d;
+    std::atexit([] {
+      std::error_code ec;
+      fs::current_path(fs::temp_directory_path(), ec);
+      fs::remove_all(dir, ec);
+    });
+    fontfile::Font font;
+    for (int i = 2; i <= fontfile::glyphs; ++i) {
+      font.widths[static_cast<std::size_t>(i - 1)] = 4;
+      for (int j = 1; j <= 4; ++j) {
+        for (int r = 1; r <= fontfile::big_rows; ++r) font.big[fontfile::pixel_offset(i, j, r)] = 1;
+        for (int r = 1; r <= fontfile::small_rows; ++r)
+          font.small[fontfile::pixel_offset(i, j, r)] = 1;
+      }
+    }
+    font.widths[0] = 4;
+    std::vector<std::uint8_t> widths;
+    for (const std::int32_t w : font.widths)
+      for (int b = 0; b < 4; ++b) widths.push_back(static_cast<std::uint8_t>((w >> (8 * b)) & 0xFF));
+    platform::framing::SeqFile f;
+    platform::framing::create(f, "ZEVA.FON");
+    platform::framing::write_record(f, widths);
+    platform::framing::write_record(f, font.big);
+    platform::framing::write_record(f, font.small);
+    platform::framing::close(f);
+    return true;
+  }();
+  (void)done;
+}
+
+// Curve k of the page: a wavy spectrum over x = 1 .. 5001, each curve a
+// little higher than the one before.
+std::vector<vanto::store::Curve> makecurves(std::int32_t modin) {
+  std::vector<vanto::store::Curve> cs(ncurves);
+  for (int k = 0; k < ncurves; ++k) {
+    auto& c = cs[static_cast<std::size_t>(k)];
+    const std::int32_t np = modin == 1 ? npoints + 1 : npoints;
+    for (std::int32_t i = 1; i <= np; ++i) {
+      const auto fi = static_cast<float>(i);
+      c.x[static_cast<std::size_t>(i)] = fi;
+      c.y[static_cast<std::size_t>(i)] =
+          static_cast<float>(k + 1) * (2.0F + std::sin(fi * 0.01F)) + std::sin(fi * 0.7F);
+      c.dy[static_cast<std::size_t>(i)] = 0.1F;
+    }
+    c.np = np;
+    c.n = npoints;
+  }
+  return cs;
+}
+
+void drawpage(const std::vector<vanto::store::Curve>& cs, std::int32_t modin, std::int32_t modpl,
+              std::int32_t plotflag) {
+  float xmin = 1.0F;
+  float xmax = 5001.0F;
+  float ymin = 0.0F;
+  float ymax = 0.0F;
+  std::string xtext = vanto::store::fixed("ENERGY/keV", 20);
+  std::string ytext = vanto::store::fixed("FLUX", 20);
+  const std::string com = vanto::store::fixed("BENCHMARK PAGE", 20);
+  for (int k = 0; k < ncurves; ++k) {
+    std::int32_t lay = k == 0 ? 1 : 0;
+    vanto::layout::plotpage(cs[static_cast<std::size_t>(k)], lay, modin, modpl, 1.0F,
+                            vanto::store::fixed("CURVE " + std::to_string(k + 1), 20), com, xmin,
+                            xmax, ymin, ymax, 0, 0, plotflag, xtext, ytext, 0, 0.0F, 0.0F);
+  }
+}
+
+void screenpage(benchmark::State& state, std::int32_t modin, std::int32_t modpl) {
+  workdir();
+  const auto cs = makecurves(modin);
+  for (auto _ : state) {
+    drawpage(cs, modin, modpl, 0);
+    benchmark::ClobberMemory();
+  }
+  state.counters["segments/s"] = benchmark::Counter(
+      static_cast<double>(ncurves) * npoints * (modpl == 1 ? 2 : 1), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void plotpage(benchmark::State& state, std::int32_t modin, std::int32_t modpl) {
+  workdir();
+  const auto cs = makecurves(modin);
+  std::int64_t bytes = 0;
+  for (auto _ : state) {
+    vanto::devices::hpopen("bench.plt");
+    drawpage(cs, modin, modpl, 1);
+    vanto::devices::hpclose();
+    bytes += static_cast<std::int64_t>(fs::file_size("bench.plt"));
+  }
+  state.SetBytesProcessed(bytes);
+}
+
+void BM_ScreenHistogram(benchmark::State& s) { screenpage(s, 1, 1); }
+void BM_ScreenLine(benchmark::State& s) { screenpage(s, 2, 2); }
+void BM_PlotFileHistogram(benchmark::State& s) { plotpage(s, 1, 1); }
+void BM_PlotFileLine(benchmark::State& s) { plotpage(s, 2, 2); }
+
+BENCHMARK(BM_ScreenHistogram)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScreenLine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlotFileHistogram)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlotFileLine)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

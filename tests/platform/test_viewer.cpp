@@ -1,0 +1,135 @@
+// The screen as a PNG: written at a wait while a graphics mode is on, with
+// every pixel in its palette colour.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/video.hpp"
+#include "platform/viewer.hpp"
+
+namespace fs = std::filesystem;
+namespace v = platform::video;
+namespace viewer = platform::viewer;
+
+namespace {
+
+fs::path scratch(const std::string& name) {
+  fs::path dir = fs::temp_directory_path() / ("viewer-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  return dir / name;
+}
+
+struct Image {
+  std::uint32_t w = 0, h = 0;
+  std::vector<std::uint8_t> rgb;
+};
+
+bool read_png(const fs::path& p, Image& img) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_file(&image, p.c_str()) == 0) return false;
+  image.format = PNG_FORMAT_RGB;
+  img.w = image.width;
+  img.h = image.height;
+  img.rgb.resize(PNG_IMAGE_SIZE(image));
+  return png_image_finish_read(&image, nullptr, img.rgb.data(), 0, nullptr) != 0;
+}
+
+// Pixels of img that differ from the framebuffer's colours.
+int differences(const Image& img) {
+  v::Framebuffer fb = v::framebuffer();
+  std::array<v::Rgb, 16> pal = v::palette();
+  if (img.w != static_cast<std::uint32_t>(fb.width) || img.h != static_cast<std::uint32_t>(fb.height)) return -1;
+  int bad = 0;
+  for (std::size_t i = 0; i < fb.pixels.size(); ++i) {
+    const v::Rgb c = pal[fb.pixels[i] & 15];
+    bad += img.rgb[3 * i] != c.r || img.rgb[3 * i + 1] != c.g || img.rgb[3 * i + 2] != c.b;
+  }
+  return bad;
+}
+
+// An asymmetric picture in several colours: an "F" of lines and a block.
+void draw_picture() {
+  v::setcolor(14);
+  v::moveto(10, 10);
+  v::lineto(10, 100);
+  v::moveto(10, 10);
+  v::lineto(60, 10);
+  v::moveto(10, 50);
+  v::lineto(40, 50);
+  v::setcolor(4);
+  v::setwindow(true, 0.0, 0.0, 29.7, 21.0);
+  v::rectangle_w(true, 20.0, 2.0, 25.0, 6.0);
+  v::setcolor(9);
+  v::setpixel(639, 479);
+  v::settextposition(10, 20);
+  v::outtext("Screen");
+}
+
+}  // namespace
+
+TEST(ViewerPng, WrittenAtAWaitWithThePaletteColours) {
+  fs::path p = scratch("screen.png");
+  fs::remove(p);
+  ASSERT_TRUE(viewer::select("png:" + p.string()));
+  v::select_adapter(*v::parse_adapter("vga"));
+  viewer::on_wait();  // text mode: nothing is written
+  EXPECT_FALSE(fs::exists(p));
+  ASSERT_NE(v::setvideomode(v::Mode::vga_16color), 0);
+  draw_picture();
+  viewer::on_wait();
+  Image img;
+  ASSERT_TRUE(read_png(p, img));
+  EXPECT_EQ(img.w, 640U);
+  EXPECT_EQ(img.h, 480U);
+  EXPECT_EQ(differences(img), 0);
+  EXPECT_EQ(img.rgb[3 * (10 * 640 + 10)], 0xFF);  // yellow corner of the F
+  EXPECT_EQ(img.rgb[3 * (10 * 640 + 10) + 2], 0x55);
+  EXPECT_FALSE(fs::exists(p.string() + ".tmp"));
+
+  v::setbkcolor(1);  // the background shows in the next picture
+  viewer::on_wait();
+  ASSERT_TRUE(read_png(p, img));
+  EXPECT_EQ(differences(img), 0);
+  EXPECT_EQ(img.rgb[2], 0xAA);
+  viewer::select("none");
+}
+
+TEST(ViewerPng, TwoColourScreenIsBlackAndWhite) {
+  fs::path p = scratch("cga.png");
+  ASSERT_TRUE(viewer::select("png:" + p.string()));
+  v::select_adapter(*v::parse_adapter("cga"));
+  ASSERT_NE(v::setvideomode(v::Mode::cga_2color), 0);
+  v::setcolor(13);
+  v::moveto(0, 199);
+  v::lineto(639, 0);
+  viewer::on_wait();
+  Image img;
+  ASSERT_TRUE(read_png(p, img));
+  EXPECT_EQ(img.h, 200U);
+  EXPECT_EQ(differences(img), 0);
+  const std::size_t at = 3 * (199 * 640 + 0);
+  EXPECT_EQ(img.rgb[at], 0xFF);
+  EXPECT_EQ(img.rgb[at + 1], 0xFF);
+  viewer::select("none");
+}
+
+TEST(ViewerPng, SettingsAndWriteErrors) {
+  EXPECT_FALSE(viewer::select("png:"));
+  EXPECT_FALSE(viewer::select("windows"));
+  EXPECT_TRUE(viewer::select("none"));
+  std::string why;
+  v::select_adapter(*v::parse_adapter("vga"));
+  EXPECT_FALSE(viewer::write_png(scratch("x.png").string(), why));
+  EXPECT_NE(why.find("no graphics mode"), std::string::npos);
+  v::setvideomode(v::Mode::vga_16color);
+  fs::path bad = scratch("missing-dir") / "x.png";
+  EXPECT_FALSE(viewer::write_png(bad.string(), why));
+  EXPECT_EQ(why.rfind("screen PNG " + bad.string() + ": ", 0), 0U) << why;
+}

@@ -1,0 +1,143 @@
+// The screen in a real SDL window: a screenshot taken from the X server
+// equals the framebuffer pixel for pixel. Needs a display (ctest runs it
+// under xvfb-run); without one it is skipped.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "platform/video.hpp"
+#include "platform/viewer.hpp"
+
+// Xlib last: its macros (None, Bool, Status ...) would clash with the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace v = platform::video;
+namespace viewer = platform::viewer;
+
+namespace {
+
+struct DisplayCloser {
+  void operator()(Display* d) const { XCloseDisplay(d); }
+};
+
+int shift_of(unsigned long mask) {
+  int s = 0;
+  while (mask != 0 && (mask & 1) == 0) {
+    mask >>= 1;
+    ++s;
+  }
+  return s;
+}
+
+// Pixels of the window's drawing area that differ from the framebuffer
+// (the window shows it at 1:1 for a 640 x 480 mode); -1 when no shot.
+int screenshot_differences(Display* dpy) {
+  auto place = viewer::window_place();
+  if (!place) return -1;
+  v::Framebuffer fb = v::framebuffer();
+  if (place->w != fb.width || place->h != fb.height) return -1;
+  XImage* img = XGetImage(dpy, DefaultRootWindow(dpy), place->x, place->y,
+                          static_cast<unsigned>(place->w), static_cast<unsigned>(place->h), AllPlanes, ZPixmap);
+  if (img == nullptr) return -1;
+  const std::array<v::Rgb, 16> pal = v::palette();
+  const int rs = shift_of(img->red_mask), gs = shift_of(img->green_mask), bs = shift_of(img->blue_mask);
+  int bad = 0;
+  for (int y = 0; y < fb.height; ++y) {
+    for (int x = 0; x < fb.width; ++x) {
+      unsigned long px = XGetPixel(img, x, y);
+      const v::Rgb c = pal[fb.pixels[static_cast<std::size_t>(y * fb.width + x)] & 15];
+      bad += ((px & img->red_mask) >> rs) != c.r || ((px & img->green_mask) >> gs) != c.g ||
+             ((px & img->blue_mask) >> bs) != c.b;
+    }
+  }
+  XDestroyImage(img);
+  return bad;
+}
+
+// Keeps the window live until the screenshot matches (bounded number of rounds).
+int settle(Display* dpy) {
+  int bad = -1;
+  for (int round = 0; round < 200 && bad != 0; ++round) {
+    viewer::pump();
+    XSync(dpy, False);
+    bad = screenshot_differences(dpy);
+    if (bad != 0) usleep(20000);
+  }
+  return bad;
+}
+
+void draw_picture() {
+  v::setcolor(14);
+  v::moveto(10, 10);
+  v::lineto(10, 100);
+  v::moveto(10, 10);
+  v::lineto(60, 10);
+  v::moveto(10, 50);
+  v::lineto(40, 50);
+  v::setcolor(4);
+  v::setwindow(true, 0.0, 0.0, 29.7, 21.0);
+  v::rectangle_w(true, 20.0, 2.0, 25.0, 6.0);
+  for (int c = 0; c < 16; ++c) {
+    v::setcolor(c);
+    v::moveto(100 + 3 * c, 300);
+    v::lineto(100 + 3 * c, 400);
+  }
+  v::settextposition(10, 20);
+  v::outtext("Screen");
+}
+
+}  // namespace
+
+TEST(ViewerWindow, ScreenshotEqualsFramebuffer) {
+  const char* disp = std::getenv("DISPLAY");
+  if (disp == nullptr || *disp == '\0') GTEST_SKIP() << "no display (run under xvfb-run)";
+  std::unique_ptr<Display, DisplayCloser> dpy(XOpenDisplay(nullptr));
+  if (!dpy) GTEST_SKIP() << "display " << disp << " cannot be opened";
+  if (DefaultDepth(dpy.get(), DefaultScreen(dpy.get())) < 24) GTEST_SKIP() << "display has fewer than 24 bits";
+
+  ASSERT_TRUE(viewer::select("window"));
+  v::select_adapter(*v::parse_adapter("vga"));
+  ASSERT_NE(v::setvideomode(v::Mode::vga_16color), 0);
+  draw_picture();
+  viewer::on_wait();
+  if (!viewer::live()) GTEST_SKIP() << "no SDL window could be opened";
+  EXPECT_EQ(settle(dpy.get()), 0);
+
+  // Changes during a wait reach the window.
+  v::setcolor(12);
+  v::moveto(0, 479);
+  v::lineto(639, 0);
+  EXPECT_EQ(settle(dpy.get()), 0);
+
+  // The default mode hides the window; the next graphics mode shows it again.
+  v::setvideomode(v::Mode::text_default);
+  EXPECT_FALSE(viewer::live());
+  viewer::on_wait();
+  EXPECT_FALSE(viewer::live());
+  ASSERT_NE(v::setvideomode(v::Mode::vga_16color), 0);
+  draw_picture();
+  viewer::on_wait();
+  EXPECT_TRUE(viewer::live());
+  EXPECT_EQ(settle(dpy.get()), 0);
+
+  // Closing the window hides it; nothing else ends.
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_CLOSE;
+  SDL_PushEvent(&e);
+  viewer::pump();
+  EXPECT_FALSE(viewer::live());
+  viewer::on_wait();
+  EXPECT_FALSE(viewer::live());  // stays closed for this screen
+  ASSERT_NE(v::setvideomode(v::Mode::vga_16color), 0);
+  viewer::on_wait();
+  EXPECT_TRUE(viewer::live());
+
+  viewer::shutdown();
+  viewer::select("none");
+}
