@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <bit>
+#include <cstdio>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -169,5 +170,38 @@ TEST_P(QuotedGarbage, GroupTableMessageIsShortAndPrintable) {
 
 INSTANTIATE_TEST_SUITE_P(Texts, QuotedGarbage, testing::ValuesIn(garbage),
                          [](const testing::TestParamInfo<Garbage>& i) { return std::string(i.param.name); });
+
+// ---- An ENDF record that cannot be read is quoted on the console.
+
+std::string endf_record(std::string data, int mat, int mf, int mt) {
+  data.resize(66, ' ');
+  char tail[16];
+  std::snprintf(tail, sizeof tail, "%4d%2d%3d", mat, mf, mt);
+  return data + tail + "\n";
+}
+
+// A TAB1 record with binary bytes in its NR field put those bytes raw on
+// the console in the "unreadable record" line.
+TEST(UnreadableEndfRecord, IsQuotedPrintable) {
+  const std::string tape = endf_record(" tape", 1, 0, 0) + endf_record(" 1.001000+3 9.991673-1", 125, 1, 451) +
+                           endf_record("", 125, 1, 451) + endf_record("", 125, 1, 451) +
+                           endf_record(" H-1 material", 125, 1, 451) +
+                           endf_record(" 1.001000+3 9.991673-1", 125, 3, 1) +
+                           endf_record(std::string(44, ' ') + "\x1b[2J\xff\x01 ", 125, 3, 1) +
+                           endf_record("", 125, 0, 0);
+  const Scratch file(tape);
+  platform::TextFile f;
+  ASSERT_TRUE(f.open(file.path()));
+  vanto::store::Curve c;
+  std::int32_t xunit = 99;
+  vanto::readers::EndfResult r;
+  const Ended e = run("125,1\n9999,99\n", [&] { r = vanto::readers::read_endf(f, 1, xunit, c); });
+  EXPECT_EQ(r.outcome, vanto::readers::Outcome::end_of_file);
+  const auto at = e.out.find(" unreadable record in section MT=  1 of MAT= 125: ");
+  ASSERT_NE(at, std::string::npos) << e.out;
+  const std::string line = e.out.substr(at, e.out.find('\n', at) - at);
+  EXPECT_NE(line.find("?[2J?? "), std::string::npos) << line;
+  EXPECT_TRUE(printable_lines(e.out)) << e.out;
+}
 
 }  // namespace
