@@ -4,7 +4,8 @@
 The session is run cut after every answer line (the end of input there),
 and with each answer line replaced in turn by garbage: letters where
 numbers may be asked, a number where a name may be asked, an empty line, a
-line of 10,000 characters, bytes above 127. Every run must end in order
+line of 10,000 characters, bytes above 127; and numbers out of the ranges
+asked for: too large for 32 bits, negative, zero. Every run must end in order
 (harness.judge): within the time allowed, status 0 with the Stop line or
 status 1 with a message, no sanitizer report, every plot file complete.
 """
@@ -21,6 +22,9 @@ GARBAGE = {
     "empty": b"",
     "long line": (b"12345 abc," * 1000),
     "bytes above 127": b"\xe9\xff\x80 \xc3\xa4\x9b 1",
+    "huge numbers": b"2147483648 1e39 -1e39 99999999999",
+    "negative numbers": b"-1 -1 -1 -1",
+    "zeros": b"0 0 0 0",
 }
 
 
