@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Ctrl-C (SIGINT) and SIGTERM while VANTO waits at a prompt.
+"""Ctrl-C (SIGINT), SIGTERM and a hangup (SIGHUP) while VANTO waits at a
+prompt.
 
-The program must end at once and in order: exit status 130 (SIGINT) or
-143 (SIGTERM), no "Stop" line, a plot file that was open finished with its
+The program must end at once and in order: exit status 130 (SIGINT),
+143 (SIGTERM) or 129 (SIGHUP), no "Stop" line, a plot file that was open finished with its
 end lines, and, at a terminal, the terminal modes as they were before.
 """
 import argparse
@@ -122,7 +123,7 @@ def main():
     data = os.path.abspath(a.data)
 
     cases = []
-    for signo in (signal.SIGINT, signal.SIGTERM):
+    for signo in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
         name = signal.Signals(signo).name
         cases += [
             (f"{name} at the file prompt", b"", b"give file name of input file", signo, False),
