@@ -40,6 +40,9 @@ void install_signal_handlers() {
   // A hangup (the terminal closed) ends the program in order too, so the
   // plot file being written is finished.
   sigaction(SIGHUP, &sa, nullptr);
+  // So does an output pipe that was closed (the pager quit): the write
+  // fails, and the next wait for input ends the program.
+  sigaction(SIGPIPE, &sa, nullptr);
 }
 
 int signal_pending() { return pending_signal; }
