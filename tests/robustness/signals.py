@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Ctrl-C (SIGINT), SIGTERM and a hangup (SIGHUP) while VANTO waits at a
-prompt.
+prompt, and a console output whose reader went away (SIGPIPE).
 
 The program must end at once and in order: exit status 130 (SIGINT),
 143 (SIGTERM) or 129 (SIGHUP), no "Stop" line, a plot file that was open finished with its
@@ -113,6 +113,49 @@ def signal_at_prompt(program, data, answers, marker, signo, tty, timeout):
     return faults
 
 
+def closed_output(program, data, timeout):
+    """The reader of the console output goes away (a pager quit) while the
+    plot file is open: the next write fails (SIGPIPE) and the program ends
+    in order at the next prompt, status 141, the plot file finished."""
+    scratch = tempfile.mkdtemp(prefix="vanto-signal-")
+    shutil.copy(os.path.join(data, "columns", "xysig.dat"), scratch)
+    faults = []
+    p = subprocess.Popen([program], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                         stderr=subprocess.PIPE, cwd=scratch, env=harness.environment())
+    try:
+        p.stdin.write(PLOT + b"HP\nn\n")
+        p.stdin.flush()
+        seen, end = b"", time.time() + timeout
+        while b"plot-file name:" not in seen and time.time() < end:
+            chunk = os.read(p.stdout.fileno(), 4096)
+            if not chunk:
+                break
+            seen += chunk
+        time.sleep(0.5)
+        p.stdout.close()
+        p.stdin.write(b"CH\n")  # the menu is written to the closed output
+        p.stdin.flush()
+        try:
+            status = p.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            return [f"did not end within {timeout} s"]
+        if status != 141:
+            faults.append(f"exit status {status}, expected 141")
+        com1 = os.path.join(scratch, "COM1")
+        if not os.path.exists(com1):
+            faults.append("no plot file COM1")
+        else:
+            with open(com1, "rb") as f:
+                if not f.read().endswith(harness.END_LINES):
+                    faults.append("plot file COM1 lacks its end lines")
+    finally:
+        if p.poll() is None:
+            p.kill()
+            p.wait()
+        shutil.rmtree(scratch, ignore_errors=True)
+    return faults
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--bin", required=True)
@@ -136,9 +179,12 @@ def main():
         found = signal_at_prompt(program, data, answers, marker, signo, tty, a.timeout)
         print(f"{label}: {'ok' if not found else 'FAULT'}")
         faults += [f"{label}: {f}" for f in found]
+    found = closed_output(program, data, a.timeout)
+    print(f"output pipe closed, plot file open: {'ok' if not found else 'FAULT'}")
+    faults += [f"output pipe closed: {f}" for f in found]
     for f in faults:
         print(f)
-    print(f"{len(cases)} runs, {len(faults)} faults")
+    print(f"{len(cases) + 1} runs, {len(faults)} faults")
     return 1 if faults else 0
 
 
