@@ -78,7 +78,7 @@ def plot_files(r):
     return {n: d for n, d in r.files.items() if d.startswith(b" i300;")}
 
 
-def judge(r, timeout, allow_error=True):
+def judge(r, timeout, allow_error=True, check_plots=True):
     """Empty list when the run ended in order, else what went wrong."""
     if r.status is None:
         return [f"did not end within {timeout} s"]
@@ -95,7 +95,7 @@ def judge(r, timeout, allow_error=True):
             faults.append(f"a message of {len(r.err)} bytes on standard error")
     else:
         faults.append(f"status {r.status}; stderr {r.err[-300:]!r}")
-    for name, data in plot_files(r).items():
+    for name, data in (plot_files(r).items() if check_plots else ()):
         if not data.endswith(END_LINES):
             faults.append(f"plot file {name} lacks its end lines; ends {data[-40:]!r}")
     return faults

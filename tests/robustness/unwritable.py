@@ -7,7 +7,10 @@ screen PNG.
     user, root neither, can create a file there);
   - a current directory that cannot be written: it is removed after the
     program has entered it (which stops root too); the input file is named
-    by its full path then.
+    by its full path then;
+  - a full disk: a file size limit of 3000 bytes (SIGXFSZ ignored, so a
+    write past it fails), which the plot file, the printer stream and the
+    PNG all pass.
 
 Each case: a message that names the output and the reason, the dialogue
 goes on to its orderly end (status 0, the Stop line), nothing is left
@@ -15,6 +18,8 @@ half written.
 """
 import argparse
 import os
+import resource
+import signal
 import shutil
 import sys
 import tempfile
@@ -39,12 +44,17 @@ def main():
     with open(regular, "w") as f:
         f.write("a regular file\n")
 
-    def case(label, answers, env, expect, gone_cwd=False):
+    def small_disk(_):
+        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+        resource.setrlimit(resource.RLIMIT_FSIZE, (3000, 3000))
+
+    def case(label, answers, env, expect, gone_cwd=False, full_disk=False):
         scratch = tempfile.mkdtemp(prefix="vanto-cwd-")
-        preexec = (lambda d: os.rmdir(d)) if gone_cwd else None
+        preexec = (lambda d: os.rmdir(d)) if gone_cwd else small_disk if full_disk else None
         r = harness.run(program, answers, env=env, timeout=a.timeout, cwd=scratch, preexec=preexec)
         shutil.rmtree(scratch, ignore_errors=True)
-        found = harness.judge(r, a.timeout, allow_error=False)
+        # A plot file cut by a full disk cannot be complete; its message says so.
+        found = harness.judge(r, a.timeout, allow_error=False, check_plots=not full_disk)
         text = r.out + r.err
         for e in expect:
             if e not in text:
@@ -80,6 +90,13 @@ def main():
          data.encode() + b"\n" + PLOT + b"EP\n17\nOK\nn\n", ["VANTO_SCREEN=png:screen.png"],
          [b" cannot open the printer LPT1: No such file or directory",
           b"screen PNG screen.png: No such file or directory"], gone_cwd=True)
+
+    # A full disk.
+    case("full disk: plot file, printer, screen PNG",
+         data.encode() + b"\n" + PLOT + b"HP\nn\nEP\n17\nOK\nn\n", ["VANTO_SCREEN=png:screen.png"],
+         [b" write error on the plot file COM1: File too large; the plot file is incomplete",
+          b" cannot write to the printer LPT1: File too large",
+          b"screen PNG screen.png: File too large"], full_disk=True)
 
     shutil.rmtree(place, ignore_errors=True)
     for f in faults:
