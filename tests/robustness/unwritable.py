@@ -19,10 +19,12 @@ half written.
 import argparse
 import os
 import resource
-import signal
 import shutil
+import signal
+import stat
 import sys
 import tempfile
+import threading
 
 import harness
 
@@ -97,6 +99,25 @@ def main():
          [b" write error on the plot file COM1: File too large; the plot file is incomplete",
           b" cannot write to the printer LPT1: File too large",
           b"screen PNG screen.png: File too large"], full_disk=True)
+
+    # The screen PNG named by a path that is no regular file (a pipe here,
+    # a device such as /dev/full alike) is written to, never replaced by a
+    # regular file nor removed.
+    fifo = os.path.join(place, "screen.fifo")
+    os.mkfifo(fifo)
+    got = []
+    reader = threading.Thread(target=lambda: got.append(open(fifo, "rb").read()), daemon=True)
+    reader.start()
+    r = harness.run(program, data.encode() + b"\n" + PLOT + b"OK\nn\n", env=["VANTO_SCREEN=png:" + fifo],
+                    timeout=a.timeout)
+    reader.join(timeout=a.timeout)
+    found = harness.judge(r, a.timeout, allow_error=False)
+    if not stat.S_ISFIFO(os.lstat(fifo).st_mode):
+        found.append("the pipe was replaced")
+    if not got or not got[0].startswith(b"\x89PNG"):
+        found.append("no PNG came through the pipe")
+    faults.extend(f"screen PNG into a pipe: {f}" for f in found)
+    print(f"screen PNG into a pipe: status {r.status}")
 
     shutil.rmtree(place, ignore_errors=True)
     for f in faults:
