@@ -45,6 +45,7 @@ def main():
                      glob.glob(os.path.join(DATA, "spectra", "*")))
     tapes = sorted(glob.glob(os.path.join(DATA, "endf", "*")))
     sessions = sorted(glob.glob(os.path.join(TOP, "tests", "sessions", "cases", "*", "answers.txt")))
+    libraries = sorted(glob.glob(os.path.join(DATA, "library", "*")))
     fix = {os.path.basename(p): read(p) for p in glob.glob(os.path.join(FIX, "*"))}
 
     # Free-format reading: lines of the column files and session answers.
@@ -57,6 +58,8 @@ def main():
     for p in tapes:
         put(out, "numeric_field", head(read(p), 40))
     put(out, "numeric_field", fix["lib.txt"])
+    for p in libraries:
+        put(out, "numeric_field", head(read(p), 40))
     put(out, "numeric_field", b" 9.22340+ 4-1.234567-3  -0  1.0D+02 12 345")
 
     # Column reader: x y (sig) and y-only, iun -1, 0, 1.
@@ -86,6 +89,8 @@ def main():
     answers = b"ni58p\nAL\nFE123\nU238F\nXX\n#"
     put(out, "library", answers + MARK + fix["lib.txt"])
     put(out, "library", answers + MARK + fix["lib.bin"])
+    for p in libraries:
+        put(out, "library", answers + MARK + read(p)[:8192])
 
     # Framing and font file.
     put(out, "framing", fix["lib.bin"])
@@ -99,7 +104,10 @@ def main():
     # session per input format.
     rename = {b"xysig.dat": b"a.dat", b"second.dat": b"y.dat", b"yonly.dat": b"y.dat",
               b"skip3.dat": b"a.dat", b"oktavian_Al_neutron_flux.csv": b"a.dat",
-              b"sandy_JAEA_FNS_175.csv": b"y.dat"}
+              b"sandy_JAEA_FNS_175.csv": b"y.dat", b"empty.dat": b"y.dat",
+              b"doscross-small.txt": b"lib.txt"}
+    for p in tapes:
+        rename[os.path.basename(p).encode()] = b"t.endf"
     for p in sessions:
         data = read(p)
         for k, v in rename.items():
