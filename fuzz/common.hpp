@@ -33,6 +33,20 @@ inline Split split(std::string_view data) {
   return {std::string(data.substr(0, at)), std::string(data.substr(at + file_mark.size()))};
 }
 
+// The first max_lines lines of the answers: every answer of a searching
+// reader (ENDF, library) may cost a pass over the whole file, so the
+// number of answers bounds the time of one run.
+inline std::string first_lines(std::string answers, std::size_t max_lines) {
+  std::size_t lines = 0;
+  for (std::size_t i = 0; i < answers.size(); ++i) {
+    if (answers[i] == '\n' && ++lines == max_lines) {
+      answers.resize(i + 1);
+      break;
+    }
+  }
+  return answers;
+}
+
 // The process's scratch directory, in memory where the system has one.
 inline const std::string& scratch() {
   static const std::string dir = [] {

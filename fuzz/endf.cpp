@@ -3,7 +3,8 @@
 // called again after each curve, as the dialogue does, until it leaves its
 // prompt or the answers end. The first byte chooses: bit 0 the tape read by
 // path through the fixed buffer (else through the text file), bit 1
-// icurve 2 (else 1), bits 2-3 xunit 0, 1, 2 or 99.
+// icurve 2 (else 1), bits 2-3 xunit 0, 1, 2 or 99. At most 24 answer
+// lines are used.
 #include <cstdint>
 
 #include "common.hpp"
@@ -29,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   platform::TextFile f;
   fuzz::check(f.open(path), "scratch file cannot be opened");
   vanto::store::Curve& c = vanto::store::work;
-  fuzz::with_answers(in.answers, [&] {
+  fuzz::with_answers(fuzz::first_lines(in.answers, 24), [&] {
     for (int k = 0; k < 64; ++k) {
       const auto r = by_path ? vanto::readers::read_endf(f, path, icurve, xunit, c)
                              : vanto::readers::read_endf(f, icurve, xunit, c);

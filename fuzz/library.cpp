@@ -3,7 +3,7 @@
 // layout); the form is what the bytes make of it (formatted, else
 // unformatted framing). The reader is called again after each reaction
 // found, as the dialogue does, until it leaves its prompt or the answers
-// end.
+// end. At most 24 answer lines are used.
 #include <cstdint>
 
 #include "common.hpp"
@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::check(f.open(path), "scratch file cannot be opened");
   vanto::store::Curve& c = vanto::store::work;
   std::int32_t xunit = 99, iun = 1;
-  fuzz::with_answers(in.answers, [&] {
+  fuzz::with_answers(fuzz::first_lines(in.answers, 24), [&] {
     for (int k = 0; k < 64; ++k) {
       const auto r = vanto::readers::read_library(f, path, xunit, iun, c);
       if (r.outcome != vanto::readers::Outcome::curve) break;
