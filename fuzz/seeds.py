@@ -7,7 +7,8 @@ OUT_DIR/<target>/ gets one file a seed, in the input layout of the target
 (see README.md): the option byte, the console answers, the file mark
 "\\n@@FILE@@\\n" and the file bytes. Sources: tests/data (column files,
 spectra, slices of the ENDF tapes), fuzz/fixtures, the answers of the golden
-sessions in tests/sessions/cases, and the font file made by the build.
+sessions in tests/sessions/cases, the saved regression inputs in
+tests/robustness/regressions, and the font file made by the build.
 """
 import glob
 import hashlib
@@ -122,6 +123,10 @@ def main():
     ]
     for s in per_format:
         put(out, "session", s)
+
+    # The saved regression inputs of every target seed it too.
+    for p in sorted(glob.glob(os.path.join(TOP, "tests", "robustness", "regressions", "*", "*"))):
+        put(out, os.path.basename(os.path.dirname(p)), read(p))
 
 
 if __name__ == "__main__":

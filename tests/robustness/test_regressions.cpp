@@ -4,6 +4,9 @@
 #include <unistd.h>
 
 #include <bit>
+#include <cmath>
+#include <limits>
+#include <utility>
 #include <cstdio>
 #include <cstdint>
 #include <filesystem>
@@ -14,6 +17,7 @@
 #include "platform/console.hpp"
 #include "platform/program.hpp"
 #include "platform/textfile.hpp"
+#include "vanto/layout/ranges.hpp"
 #include "vanto/readers/readers.hpp"
 #include "vanto/store/store.hpp"
 
@@ -202,6 +206,27 @@ TEST(UnreadableEndfRecord, IsQuotedPrintable) {
   const std::string line = e.out.substr(at, e.out.find('\n', at) - at);
   EXPECT_NE(line.find("?[2J?? "), std::string::npos) << line;
   EXPECT_TRUE(printable_lines(e.out)) << e.out;
+}
+
+// ---- A logarithmic axis over limits that overflowed.
+
+// A factor of 1e38 made the y values infinite; the decade of an infinite
+// limit was cut to an integer (undefined; INT_MIN on x86), and the axis
+// then spanned some two billion decades. Limits of 0, infinity or NaN now
+// keep the decades within those of 32-bit floats.
+TEST(LogAxis, LimitsThatOverflowedKeepTheDecadesOfFloats) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const std::pair<float, float> limits[] = {{1.0F, inf}, {0.0F, 10.0F}, {0.0F, inf}, {nan, 10.0F},
+                                            {1.0E-38F, 3.0E38F}};
+  for (const auto& [lo, hi] : limits) {
+    float org = 0.0F, step = 0.0F;
+    std::int32_t e1 = 0;
+    vanto::layout::detail::log_axis(lo, hi, 15.0F, org, step, e1);
+    EXPECT_GE(e1, -47) << lo << " " << hi;
+    EXPECT_LE(e1, 39) << lo << " " << hi;
+    EXPECT_TRUE(std::isfinite(step) && step > 0.0F && step < 100.0F) << lo << " " << hi << ": " << step;
+  }
 }
 
 }  // namespace
