@@ -56,7 +56,12 @@ for t in $targets; do
   # shown; the fuzzer's reports are.
   fork=""
   [ "$jobs" -gt 1 ] && fork="-fork=$jobs"
-  "$out/fuzz_$t" $fork -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  dict=""
+  case $t in
+    session) dict="-dict=$PWD/fuzz/session.dict" ;;
+    read_list|numeric_field|columns|groups|endf) dict="-dict=$PWD/fuzz/numbers.dict" ;;
+  esac
+  "$out/fuzz_$t" $fork $dict -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     -max_len="$(max_len "$t")" -close_fd_mask=3 -print_final_stats=1 \
     -artifact_prefix="$out/artifacts/$t-" "$out/corpus/$t" "$out/seeds/$t" \
     > "$out/logs/$t.log" 2>&1 &
