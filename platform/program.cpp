@@ -37,6 +37,12 @@ void install_signal_handlers() {
   sa.sa_flags = 0;  // no SA_RESTART: a wait for input returns at once
   sigaction(SIGINT, &sa, nullptr);
   sigaction(SIGTERM, &sa, nullptr);
+  // A hangup (the terminal closed) ends the program in order too, so the
+  // plot file being written is finished.
+  sigaction(SIGHUP, &sa, nullptr);
+  // So does an output pipe that was closed (the pager quit): the write
+  // fails, and the next wait for input ends the program.
+  sigaction(SIGPIPE, &sa, nullptr);
 }
 
 int signal_pending() { return pending_signal; }

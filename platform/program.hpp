@@ -18,10 +18,11 @@ struct Stop {
 [[noreturn]] void stop_normal();
 // Error end: writes message on standard error and exits with status 1.
 [[noreturn]] void stop_error(std::string_view message);
-// End by a signal (SIGINT 130, SIGTERM 143); no "Stop" line.
+// End by a signal (SIGINT 130, SIGTERM 143, SIGHUP 129, SIGPIPE 141); no
+// "Stop" line.
 [[noreturn]] void stop_signal(int signo);
 
-// Installs the SIGINT/SIGTERM handlers; a signal is noticed at the next
+// Installs the SIGINT/SIGTERM/SIGHUP/SIGPIPE handlers; a signal is noticed at the next
 // wait for console input (or by signal_pending in a long loop).
 void install_signal_handlers();
 // The signal received and not yet acted on, or 0.

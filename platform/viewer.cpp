@@ -11,6 +11,7 @@
 #include "platform/viewer.hpp"
 
 #include <png.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -346,6 +347,33 @@ bool write_png(const std::string& path, std::string& why) {
   image.height = static_cast<png_uint_32>(fb.height);
   image.format = PNG_FORMAT_RGB_COLORMAP;
   image.colormap_entries = 16;
+  // A regular file is replaced whole (written beside it, then renamed);
+  // anything else that is there (a device, a pipe) is written to as it is,
+  // never replaced.
+  struct stat st;
+  // (The stdio form: the file form removes what it cannot write.)
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr) {
+      why = "screen PNG " + path + ": " + std::strerror(errno);
+      return false;
+    }
+    const bool ok = png_image_write_to_stdio(&image, f, 0, fb.pixels.data(), fb.width,
+                                             colormap.data()) != 0;
+    errno = 0;
+    const bool flushed = std::fflush(f) == 0;
+    const int err = errno;
+    std::fclose(f);
+    if (!ok) {
+      why = "screen PNG " + path + ": " + image.message;
+      return false;
+    }
+    if (!flushed) {
+      why = "screen PNG " + path + ": " + std::strerror(err != 0 ? err : EIO);
+      return false;
+    }
+    return true;
+  }
   const std::string tmp = path + ".tmp";
   if (png_image_write_to_file(&image, tmp.c_str(), 0, fb.pixels.data(), fb.width,
                               colormap.data()) == 0) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 
 #include "vanto/layout/pageblock.hpp"
 
@@ -18,8 +19,15 @@ namespace {
 
 constexpr std::array<float, 5> steps = {1.0F, 2.0F, 5.0F, 10.0F, 20.0F};
 
-// INT: cut toward zero (callers keep the value within the 32-bit range).
-std::int32_t int_of(float v) { return static_cast<std::int32_t>(v); }
+// INT: cut toward zero. A value beyond the 32-bit range (the logarithm of
+// an infinite range, a factor that overflowed) is held at the range's
+// ends, and one that is not a number is 0, rather than being undefined.
+std::int32_t int_of(float v) {
+  if (!(v == v)) return 0;
+  if (!(v > -2147483648.0F)) return INT32_MIN;
+  if (!(v < 2147483648.0F)) return INT32_MAX;
+  return static_cast<std::int32_t>(v);
+}
 
 // How far a limit without width is widened: a tenth of it, 0.1 for 0.
 float widening(float v) { return v == 0.0F ? 0.1F : 0.1F * std::fabs(v); }
@@ -73,11 +81,17 @@ void linear_axis(float lo, float hi, float len, float& org, float& step) {
 }
 
 void log_axis(float lo, float hi, float len, float& org, float& step, std::int32_t& e1) {
-  const float a = std::log10(lo);
+  // The decades of 32-bit floats lie within -46 .. 39; a limit that is 0,
+  // infinite or not a number (values that overflowed) is held there.
+  const auto decade = [](float v) {
+    const float l = std::log10(v);
+    return l == l ? std::clamp(l, -46.0F, 39.0F) : 0.0F;
+  };
+  const float a = decade(lo);
   std::int32_t elo = int_of(a);
   if (lo < 1.0F) elo -= 1;
   if (std::fabs(a - static_cast<float>(nearest(a))) < 0.01F) elo = nearest(a);
-  const float b = std::log10(hi);
+  const float b = decade(hi);
   std::int32_t ehi = int_of(b) + 1;
   if (hi < 1.0F) ehi -= 1;
   if (std::fabs(b - static_cast<float>(nearest(b))) < 0.01F) ehi = nearest(b);

@@ -54,7 +54,11 @@ Section read_section(Records& tape, std::int32_t mat, std::int32_t mt, store::Cu
   Section s;
   auto unreadable = [&s](std::string_view rec) {
     s.broken = Broken::unreadable;
+    // Shown on the console: bytes that are not printable become '?'.
     s.bad_record = std::string(rec.substr(0, 80));
+    for (char& ch : s.bad_record) {
+      if (static_cast<unsigned char>(ch) < 32 || static_cast<unsigned char>(ch) > 126) ch = '?';
+    }
     return s;
   };
   auto end_of_file = [&s]() {

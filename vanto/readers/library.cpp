@@ -148,7 +148,8 @@ class Unformatted final : public LibraryForm {
   Got record(std::size_t bytes, const char* expected) {
     expected_ = expected;
     bytes_.resize(bytes);
-    const auto st = platform::framing::read_record(f_, bytes_);
+    // The span form: the record must hold at least the bytes asked for.
+    const auto st = platform::framing::read_record(f_, std::span<std::uint8_t>(bytes_));
     at_end_ = (st == platform::framing::Status::end);
     if (st == platform::framing::Status::ok) {
       ++count_;

@@ -1,0 +1,192 @@
+#!/usr/bin/env python3
+"""Ctrl-C (SIGINT), SIGTERM and a hangup (SIGHUP) while VANTO waits at a
+prompt, and a console output whose reader went away (SIGPIPE).
+
+The program must end at once and in order: exit status 130 (SIGINT),
+143 (SIGTERM) or 129 (SIGHUP), no "Stop" line, a plot file that was open finished with its
+end lines, and, at a terminal, the terminal modes as they were before.
+"""
+import argparse
+import os
+import pty
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import termios
+import threading
+import time
+
+import harness
+
+PLOT = b"xysig.dat\n0 1\n1 1.0\n2\n1 0\n"
+
+
+class Output(threading.Thread):
+    """Collects what the program writes, so that a prompt can be awaited."""
+
+    def __init__(self, fd):
+        super().__init__(daemon=True)
+        self.fd, self.data, self.lock = fd, b"", threading.Lock()
+
+    def run(self):
+        while True:
+            try:
+                chunk = os.read(self.fd, 4096)
+            except OSError:
+                return
+            if not chunk:
+                return
+            with self.lock:
+                self.data += chunk
+
+    def wait_for(self, marker, timeout):
+        end = time.time() + timeout
+        while time.time() < end:
+            with self.lock:
+                if marker in self.data:
+                    return True
+            time.sleep(0.02)
+        return False
+
+
+def signal_at_prompt(program, data, answers, marker, signo, tty, timeout):
+    scratch = tempfile.mkdtemp(prefix="vanto-signal-")
+    shutil.copy(os.path.join(data, "columns", "xysig.dat"), scratch)
+    faults = []
+    env = harness.environment()
+    if tty:
+        master, slave = pty.openpty()
+        before = termios.tcgetattr(slave)
+        p = subprocess.Popen([program], stdin=slave, stdout=slave, stderr=slave, cwd=scratch, env=env,
+                             start_new_session=True)
+        out = Output(master)
+    else:
+        p = subprocess.Popen([program], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                             stderr=subprocess.STDOUT, cwd=scratch, env=env)
+        out = Output(p.stdout.fileno())
+    out.start()
+    try:
+        if tty:
+            os.write(master, answers)
+        else:
+            p.stdin.write(answers)
+            p.stdin.flush()
+        if not out.wait_for(marker, timeout):
+            faults.append(f"the prompt {marker!r} did not come")
+        time.sleep(0.5)  # the program is waiting for the next answer now
+        p.send_signal(signo)
+        try:
+            status = p.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            p.kill()
+            p.wait()
+            return faults + [f"did not end within {timeout} s of the signal"]
+        want = 128 + signo
+        if status != want:
+            faults.append(f"exit status {status}, expected {want}")
+        out.join(timeout=2)
+        if harness.STOP in out.data:
+            faults.append("a Stop line after a signal")
+        if harness.SANITIZER.search(out.data):
+            faults.append("sanitizer report: " + out.data[-600:].decode("latin-1"))
+        for name in os.listdir(scratch):
+            with open(os.path.join(scratch, name), "rb") as f:
+                plot = f.read()
+            if plot.startswith(b" i300;") and not plot.endswith(harness.END_LINES):
+                faults.append(f"plot file {name} lacks its end lines; ends {plot[-40:]!r}")
+        if b"plot-file name" in marker and not os.path.exists(os.path.join(scratch, "COM1")):
+            faults.append("no plot file COM1")
+        if tty:
+            after = termios.tcgetattr(slave)
+            if after[:4] != before[:4] or after[6][termios.VMIN] != before[6][termios.VMIN]:
+                faults.append("the terminal modes were not restored")
+    finally:
+        if p.poll() is None:
+            p.kill()
+            p.wait()
+        if tty:
+            os.close(slave)
+            os.close(master)
+        shutil.rmtree(scratch, ignore_errors=True)
+    return faults
+
+
+def closed_output(program, data, timeout):
+    """The reader of the console output goes away (a pager quit) while the
+    plot file is open: the next write fails (SIGPIPE) and the program ends
+    in order at the next prompt, status 141, the plot file finished."""
+    scratch = tempfile.mkdtemp(prefix="vanto-signal-")
+    shutil.copy(os.path.join(data, "columns", "xysig.dat"), scratch)
+    faults = []
+    p = subprocess.Popen([program], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                         stderr=subprocess.PIPE, cwd=scratch, env=harness.environment())
+    try:
+        p.stdin.write(PLOT + b"HP\nn\n")
+        p.stdin.flush()
+        seen, end = b"", time.time() + timeout
+        while b"plot-file name:" not in seen and time.time() < end:
+            chunk = os.read(p.stdout.fileno(), 4096)
+            if not chunk:
+                break
+            seen += chunk
+        time.sleep(0.5)
+        p.stdout.close()
+        p.stdin.write(b"CH\n")  # the menu is written to the closed output
+        p.stdin.flush()
+        try:
+            status = p.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            return [f"did not end within {timeout} s"]
+        if status != 141:
+            faults.append(f"exit status {status}, expected 141")
+        com1 = os.path.join(scratch, "COM1")
+        if not os.path.exists(com1):
+            faults.append("no plot file COM1")
+        else:
+            with open(com1, "rb") as f:
+                if not f.read().endswith(harness.END_LINES):
+                    faults.append("plot file COM1 lacks its end lines")
+    finally:
+        if p.poll() is None:
+            p.kill()
+            p.wait()
+        shutil.rmtree(scratch, ignore_errors=True)
+    return faults
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--bin", required=True)
+    ap.add_argument("--data", required=True)
+    ap.add_argument("--timeout", type=float, default=20)
+    a = ap.parse_args()
+    program = os.path.abspath(os.path.join(a.bin, "vanto"))
+    data = os.path.abspath(a.data)
+
+    cases = []
+    for signo in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+        name = signal.Signals(signo).name
+        cases += [
+            (f"{name} at the file prompt", b"", b"give file name of input file", signo, False),
+            (f"{name} below the plot, plot file open", PLOT + b"HP\nn\n", b"plot-file name:", signo, False),
+            (f"{name} at a terminal, ifee/lay prompt", b"xysig.dat\n", b"give ifee,lay", signo, True),
+            (f"{name} at a terminal, plot file open", PLOT + b"HP\nn\n", b"plot-file name:", signo, True),
+        ]
+    faults = []
+    for label, answers, marker, signo, tty in cases:
+        found = signal_at_prompt(program, data, answers, marker, signo, tty, a.timeout)
+        print(f"{label}: {'ok' if not found else 'FAULT'}")
+        faults += [f"{label}: {f}" for f in found]
+    found = closed_output(program, data, a.timeout)
+    print(f"output pipe closed, plot file open: {'ok' if not found else 'FAULT'}")
+    faults += [f"output pipe closed: {f}" for f in found]
+    for f in faults:
+        print(f)
+    print(f"{len(cases) + 1} runs, {len(faults)} faults")
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
