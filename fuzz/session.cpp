@@ -14,9 +14,13 @@
 // scratch directory. The command escape does not run commands here
 // (doscommand_stand_in.cpp).
 #include <dirent.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdint>
+#include <cstdlib>
+#include <iterator>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -127,8 +131,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fresh_directory();
   reset_records();
   platform::console::set_input_text(std::move(answers));
+  // The program installs its own signal handlers; the fuzzer's are put
+  // back afterwards, and a signal that reached the program (Ctrl-C on the
+  // fuzzer) is handed on to them instead of being taken for a fault.
+  static constexpr int signals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+  struct sigaction fuzzer_handlers[std::size(signals)];
+  for (std::size_t k = 0; k < std::size(signals); ++k) sigaction(signals[k], nullptr, &fuzzer_handlers[k]);
   const int status = vanto::dialogue::main_program();
+  for (std::size_t k = 0; k < std::size(signals); ++k) sigaction(signals[k], &fuzzer_handlers[k], nullptr);
   platform::console::reset_input();
+  if (const int signo = platform::signal_pending()) {
+    std::raise(signo);
+    std::_Exit(128 + signo);
+  }
   fuzz::check(status == 0 || status == 1, "a session ended with a status other than 0 or 1");
   fuzz::check(!vanto::devices::hpisopen(), "the plot file is still open after the end");
   check_plot_files();
