@@ -52,6 +52,7 @@ max_len() {
 
 for t in $targets; do
   mkdir -p "$out/corpus/$t" "$out/seeds/$t"
+  rm -f "$out/logs/$t.status"
   # -close_fd_mask=3: the program's own console and messages are not
   # shown; the fuzzer's reports are.
   fork=""
@@ -61,20 +62,27 @@ for t in $targets; do
     session) dict="-dict=$PWD/fuzz/session.dict" ;;
     read_list|numeric_field|columns|groups|endf) dict="-dict=$PWD/fuzz/numbers.dict" ;;
   esac
-  "$out/fuzz_$t" $fork $dict -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    -max_len="$(max_len "$t")" -close_fd_mask=3 -print_final_stats=1 \
-    -artifact_prefix="$out/artifacts/$t-" "$out/corpus/$t" "$out/seeds/$t" \
-    > "$out/logs/$t.log" 2>&1 &
-  echo $! > "$out/logs/$t.pid"
+  # Each run leaves its exit status in a file: a plain wait for all of
+  # them is safe where waiting for one process id after another is not
+  # (a shell may have reaped a job that ended meanwhile).
+  (
+    status=0
+    "$out/fuzz_$t" $fork $dict -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+      -max_len="$(max_len "$t")" -close_fd_mask=3 -print_final_stats=1 \
+      -artifact_prefix="$out/artifacts/$t-" "$out/corpus/$t" "$out/seeds/$t" \
+      > "$out/logs/$t.log" 2>&1 || status=$?
+    echo "$status" > "$out/logs/$t.status"
+  ) &
 done
+wait
 
 failed=""
 for t in $targets; do
-  if wait "$(cat "$out/logs/$t.pid")"; then status=0; else status=$?; fi
+  status=$(cat "$out/logs/$t.status" 2>/dev/null || echo "no status")
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$out/logs/$t.log" | tail -n 1)
   # With -fork the parent's progress lines "#N: cov: ..." count all jobs.
   [ -n "$execs" ] || execs=$(sed -n 's/^#\([0-9][0-9]*\): cov.*/\1/p' "$out/logs/$t.log" | tail -n 1)
-  if [ "$status" -eq 0 ]; then
+  if [ "$status" = 0 ]; then
     echo "fuzz $t: ${execs:-?} executions in ${seconds} s, no failure"
   else
     echo "fuzz $t: FAILED (status $status) after ${execs:-?} executions; log $out/logs/$t.log"
