@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <string>
 #include <string_view>
 
@@ -47,6 +49,15 @@ inline std::string first_lines(std::string answers, std::size_t max_lines) {
   return answers;
 }
 
+inline const std::string& scratch();
+
+// Removes the scratch directory at the end of the process (one is made
+// per process, and -fork starts many).
+inline void remove_scratch() {
+  std::error_code ec;
+  std::filesystem::remove_all(scratch(), ec);
+}
+
 // The process's scratch directory, in memory where the system has one.
 inline const std::string& scratch() {
   static const std::string dir = [] {
@@ -56,6 +67,9 @@ inline const std::string& scratch() {
     ::mkdir(d.c_str(), 0700);
     return d;
   }();
+  // Registered after dir is made, so it runs before dir is destroyed.
+  static const bool removed_at_exit = std::atexit(remove_scratch) == 0;
+  (void)removed_at_exit;
   return dir;
 }
 
