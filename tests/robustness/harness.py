@@ -6,23 +6,16 @@ import os
 import re
 import shutil
 import subprocess
+import sys
 import tempfile
+
+# The session settings are read as the golden-session harness reads them.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "sessions"))
+from run_session import read_cfg  # noqa: E402,F401
 
 END_LINES = b"sp0;\r\n \x03.z\r\n"
 STOP = b"Stop - Program terminated."
 SANITIZER = re.compile(rb"AddressSanitizer|LeakSanitizer|UndefinedBehaviorSanitizer|runtime error:")
-
-
-def read_cfg(path):
-    cfg = {}
-    if os.path.exists(path):
-        with open(path) as f:
-            for line in f:
-                line = line.strip()
-                if line and not line.startswith("#"):
-                    key, _, value = line.partition("=")
-                    cfg[key.strip()] = value.strip()
-    return cfg
 
 
 def environment(extra=()):
