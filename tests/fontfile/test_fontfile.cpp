@@ -1,6 +1,8 @@
 // The font file: size, block structure, round trip and format errors.
 #include <gtest/gtest.h>
 
+#include "tests/common/scratch.hpp"
+
 #include <unistd.h>
 
 #include <filesystem>
@@ -12,25 +14,13 @@
 #include "fontfile/fontfile.hpp"
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<std::uint8_t>;
+using Bytes = test_scratch::Bytes;
 
 namespace {
 
-fs::path scratch(const std::string& name) {
-  fs::path dir = fs::temp_directory_path() / ("fontfile-" + std::to_string(getpid()));
-  fs::create_directories(dir);
-  return dir / name;
-}
-
-Bytes file_bytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-void put_bytes(const fs::path& p, const Bytes& b) {
-  std::ofstream out(p, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-}
+fs::path scratch(const std::string& name) { return test_scratch::scratch("fontfile", name); }
+using test_scratch::file_bytes;
+using test_scratch::put_bytes;
 
 // A font whose every byte tells where it came from: glyph, column and row
 // each leave a trace, and the widths run over the whole 32-bit range.

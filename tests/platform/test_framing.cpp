@@ -1,6 +1,8 @@
 // Unformatted sequential framing: bytes on disk, round trip, end and errors.
 #include <gtest/gtest.h>
 
+#include "tests/common/scratch.hpp"
+
 #include <unistd.h>
 
 #include <filesystem>
@@ -14,25 +16,13 @@
 
 namespace fr = platform::framing;
 namespace fs = std::filesystem;
-using Bytes = std::vector<std::uint8_t>;
+using Bytes = test_scratch::Bytes;
 
 namespace {
 
-fs::path scratch(const std::string& name) {
-  fs::path dir = fs::temp_directory_path() / ("framing-" + std::to_string(getpid()));
-  fs::create_directories(dir);
-  return dir / name;
-}
-
-Bytes file_bytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-void put_bytes(const fs::path& p, const Bytes& b) {
-  std::ofstream out(p, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-}
+fs::path scratch(const std::string& name) { return test_scratch::scratch("framing", name); }
+using test_scratch::file_bytes;
+using test_scratch::put_bytes;
 
 Bytes counting(std::size_t n, std::uint8_t from = 1) {
   Bytes b(n);

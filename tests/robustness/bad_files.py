@@ -73,10 +73,7 @@ def main():
                     found.append(f"the message does not name the line: {r.err!r}")
             faults += [f"{label}: {f}" for f in found]
             print(f"{label}: status {r.status}{' ' + r.err.decode('latin-1').strip() if r.err else ''}")
-    for f in faults:
-        print(f)
-    print(f"{len(READER_ANSWERS) * (len(FILES) + 1)} runs, {len(faults)} faults")
-    return 1 if faults else 0
+    return harness.report(faults, len(READER_ANSWERS) * (len(FILES) + 1))
 
 
 if __name__ == "__main__":

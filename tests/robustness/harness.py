@@ -18,6 +18,14 @@ STOP = b"Stop - Program terminated."
 SANITIZER = re.compile(rb"AddressSanitizer|LeakSanitizer|UndefinedBehaviorSanitizer|runtime error:")
 
 
+def report(faults, runs=None):
+    """Prints the faults and the count line; returns the exit status."""
+    for f in faults:
+        print(f)
+    print(f"{runs} runs, {len(faults)} faults" if runs is not None else f"{len(faults)} faults")
+    return 1 if faults else 0
+
+
 def environment(extra=()):
     env = dict(os.environ)
     env.setdefault("VANTO_SCREEN", "none")

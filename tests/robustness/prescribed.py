@@ -56,10 +56,7 @@ def main():
                 found.append(f"the dialogue did not go on as laid down; output ends {r.out[-300:]!r}")
         print(f"{label}: {'ok' if not found else 'FAULT'}")
         faults += [f"{label}: {f}" for f in found]
-    for f in faults:
-        print(f)
-    print(f"{len(cases)} runs, {len(faults)} faults")
-    return 1 if faults else 0
+    return harness.report(faults, len(cases))
 
 
 if __name__ == "__main__":

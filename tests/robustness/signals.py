@@ -182,10 +182,7 @@ def main():
     found = closed_output(program, data, a.timeout)
     print(f"output pipe closed, plot file open: {'ok' if not found else 'FAULT'}")
     faults += [f"output pipe closed: {f}" for f in found]
-    for f in faults:
-        print(f)
-    print(f"{len(cases) + 1} runs, {len(faults)} faults")
-    return 1 if faults else 0
+    return harness.report(faults, len(cases) + 1)
 
 
 if __name__ == "__main__":

@@ -120,10 +120,7 @@ def main():
     print(f"screen PNG into a pipe: status {r.status}")
 
     shutil.rmtree(place, ignore_errors=True)
-    for f in faults:
-        print(f)
-    print(f"{len(faults)} faults")
-    return 1 if faults else 0
+    return harness.report(faults)
 
 
 if __name__ == "__main__":
