@@ -9,6 +9,7 @@ packages="
   libsdl2-dev libpng-dev zlib1g-dev libreadline-dev
   console-setup-linux
   xvfb xauth hp2xx
+  xdotool xterm x11-apps netpbm libsixel-bin
   clang libclang-rt-14-dev
   python3
 "
