@@ -7,6 +7,8 @@
 // below, so that the library can be bound in one place.
 #include "platform/window.hpp"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 
 #if VANTO_WITH_SDL
@@ -76,6 +78,25 @@ State state;
 bool named(const char* var) {
   const char* v = std::getenv(var);
   return v != nullptr && *v != '\0';
+}
+
+// A Wayland display whose socket is not there; false for other variables.
+bool wayland_socket_missing(std::string_view var, std::string& why) {
+  if (var != "WAYLAND_DISPLAY") return false;
+  std::string path = std::getenv("WAYLAND_DISPLAY");
+  if (path.front() != '/') {
+    if (!named("XDG_RUNTIME_DIR")) {
+      why = "XDG_RUNTIME_DIR is not set";
+      return true;
+    }
+    path = std::string(std::getenv("XDG_RUNTIME_DIR")) + "/" + path;
+  }
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode)) {
+    why = "no socket " + path;
+    return true;
+  }
+  return false;
 }
 
 // Starts SDL's video with one driver; false with why.
@@ -188,7 +209,9 @@ bool start(std::string& why) {
   for (auto [var, driver] : {std::pair{"DISPLAY", "x11"}, std::pair{"WAYLAND_DISPLAY", "wayland"}}) {
     if (!named(var)) continue;
     std::string failed;
-    if (start_driver(driver, failed)) {
+    if (wayland_socket_missing(var, failed)) {
+      // (libwayland would say so on standard error itself)
+    } else if (start_driver(driver, failed)) {
       state.up = true;
       sdl.StartTextInput();
       return true;
