@@ -283,6 +283,8 @@ void reset_input() {
   test_input.reset();
   pending.clear();
   input_ended = false;
+  window_keys.clear();
+  window_text.clear();
 }
 
 }  // namespace platform::console

@@ -1,7 +1,9 @@
 // The console: text lines out, answers in. Every wait for an answer goes
 // through read_line, which first lets the screen be seen (the window is
-// kept live, or the PNG written) and ends the program in order at the end
-// of input or on SIGINT/SIGTERM, so no prompt can spin on a closed input.
+// kept live, the PNG written or the sixel image drawn) and ends the program
+// in order at the end of input or on SIGINT/SIGTERM, so no prompt can spin
+// on a closed input. Keys typed into the screen window are a second source
+// of the same answer.
 #pragma once
 
 #include <initializer_list>

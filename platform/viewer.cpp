@@ -146,7 +146,10 @@ void decide() {
   const std::string where = sixel ? std::string("the graphics screen is drawn in the terminal as sixel images ")
                                   : std::string("the graphics screen is written to ") + default_png +
                                         " at every prompt ";
-  if (named) {
+  if (named && !window::available()) {
+    std::fprintf(stderr, "%s: built without the screen window: %s%s\n", program_invocation_short_name,
+                 where.c_str(), choices);
+  } else if (named) {
     std::fprintf(stderr, "%s: the display cannot be reached (%s): %s%s\n", program_invocation_short_name,
                  why.c_str(), where.c_str(), choices);
   } else if (!sixel) {

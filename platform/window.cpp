@@ -196,6 +196,8 @@ void present() {
 
 }  // namespace
 
+bool available() { return true; }
+
 bool start(std::string& why) {
   if (state.up) return true;
   sdl.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -307,6 +309,7 @@ void stop() {
 
 #else  // built without SDL2
 
+bool available() { return false; }
 bool start(std::string& why) {
   why = "built without SDL2";
   return false;

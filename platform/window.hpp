@@ -25,6 +25,9 @@ struct Picture {
   std::uint64_t version = 0;
 };
 
+// False when the program was built without SDL2.
+bool available();
+
 // Starts SDL's video on the display of DISPLAY or WAYLAND_DISPLAY. False,
 // with why, when no display is named, none answers, the program was built
 // without SDL2, or SDL would show no window there (an offscreen or dummy

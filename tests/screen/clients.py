@@ -22,6 +22,7 @@ def args():
     ap = argparse.ArgumentParser()
     ap.add_argument("--bin", required=True)
     ap.add_argument("--data", required=True)
+    ap.add_argument("--no-window", action="store_true", help="the programs are built without the window")
     return ap.parse_args()
 
 

@@ -3,7 +3,8 @@
 Wayland display without its socket, or SDL's offscreen or dummy driver
 chosen on a display that does answer (under Xvfb). Each gives one clear
 line on standard error and the PNG of the screen in the current directory,
-as when no display is set, and the transcript of VANTO_SCREEN=none."""
+as when no display is set, and the transcript of VANTO_SCREEN=none. Built
+without the window, a display set is never tried, and the line says so."""
 import os
 import re
 import shutil
@@ -24,8 +25,16 @@ def free_display():
     return f":{n}"
 
 
-def cases(free, live):
+def cases(free, live, window):
     """(what, program, environment, standard error as a pattern)"""
+    if not window:
+        # Built without the window: a display set is never tried.
+        return [(f"{what}, built without the window", name, env,
+                 rf"{name}: built without the screen window: {TO_PNG}\n") for what, name, env in [
+            ("a display set", "vanto", {"DISPLAY": live or free}),
+            ("GLYFO, a display set", "glyfo", {"DISPLAY": live or free}),
+        ]] + [("VANTO_SCREEN=window", "vanto", {"VANTO_SCREEN": "window"},
+               r"vanto: screen window: built without SDL2; the screen goes to vanto-screen.png instead\n")]
     rows = [
         ("a display no server answers", "vanto", {"DISPLAY": free},
          rf"vanto: the display cannot be reached \(DISPLAY={free}: [^)]+\): {TO_PNG}\n"),
@@ -77,9 +86,9 @@ def main():
     clients.need("pngtopnm")
     if shutil.which("Xvfb") is None:
         print("(no Xvfb: the offscreen and dummy drivers are not tried)")
-        return clients.report(check(a, cases(free_display(), None)))
+        return clients.report(check(a, cases(free_display(), None, not a.no_window)))
     with clients.Xvfb() as x:
-        return clients.report(check(a, cases(free_display(), x.display)))
+        return clients.report(check(a, cases(free_display(), x.display, not a.no_window)))
 
 
 if __name__ == "__main__":

@@ -153,9 +153,9 @@ def at_a_terminal(a, vanto):
                 faults.append(f"{text!r} typed was not echoed at the terminal")
 
         try:
-            tid = clients.wait_for(lambda: clients.xdotool(x.display, "search", "--name", "^console$"), 20)
+            tid = clients.wait_for(lambda: clients.xdotool(x.display, "search", "--name", "^console$"), 60)
             if not tid:
-                return ["xterm did not come"]
+                return [f"xterm did not come (exit status {term.poll()})"]
             at_terminal = typer(x.display, tid.split()[0])
             # Keys typed before the program runs would be lost to it.
             if not clients.wait_for(lambda: b" give file name of input file" in shown(), 20):

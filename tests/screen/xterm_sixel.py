@@ -78,9 +78,9 @@ def typed(x, vanto, ref, data):
     d = clients.scratch_with(data, "columns/xysig.dat")
     term = start_xterm(x.display, d, f"env -u DISPLAY -u VANTO_SCREEN '{vanto}' 2> err; echo $? > rc")
     try:
-        wid = clients.wait_for(lambda: clients.xdotool(x.display, "search", "--name", "^console$"), 20)
+        wid = clients.wait_for(lambda: clients.xdotool(x.display, "search", "--name", "^console$"), 60)
         if not wid:
-            return ["xterm did not come"]
+            return [f"xterm did not come (exit status {term.poll()})"]
         wid = wid.split()[0]
 
         def type_lines(*lines):
