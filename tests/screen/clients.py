@@ -64,20 +64,31 @@ def environment(**extra):
 
 
 class Xvfb:
-    """A virtual X display on a free display number, for the test's time."""
+    """A virtual X display of the test's own, for the test's time.
+
+    Display numbers are tried from one that depends on the process, and
+    only where no server holds one or has just left it: a server that
+    ends removes its socket, and one started on its number at that moment
+    could not be reached."""
 
     def __init__(self, size="1280x1024x24"):
-        r, w = os.pipe()
-        self.proc = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", size, "-nolisten", "tcp"],
-                                     pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(w)
-        number = b""
-        with os.fdopen(r, "rb") as f:
-            number = f.readline().strip()
-        if not number:
-            self.proc.kill()
-            raise RuntimeError("Xvfb did not start")
-        self.display = ":" + number.decode()
+        n = 100 + os.getpid() % 400
+        for _ in range(100):
+            n += 1
+            if os.path.exists(f"/tmp/.X{n}-lock") or os.path.exists(f"/tmp/.X11-unix/X{n}"):
+                continue
+            r, w = os.pipe()
+            self.proc = subprocess.Popen(
+                ["Xvfb", f":{n}", "-displayfd", str(w), "-screen", "0", size, "-nolisten", "tcp"],
+                pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            os.close(w)
+            with os.fdopen(r, "rb") as f:
+                ready = f.readline().strip()  # written once it takes clients; empty when it ended
+            if ready:
+                self.display = f":{n}"
+                return
+            self.proc.wait()
+        raise RuntimeError("no display number for Xvfb")
 
     def __enter__(self):
         return self

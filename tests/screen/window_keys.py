@@ -10,7 +10,10 @@ line of its own.
 
 Then at a terminal (xterm), where the console edits lines: one answer is
 typed partly at the terminal and partly into the window, with a slip put
-right at the terminal, and the session goes on to its end."""
+right at the terminal, and the session goes on to its end.
+
+And GLYFO: its window is titled GLYFO, and Enter pressed in it goes on
+through both font sets to the end."""
 import os
 import shutil
 import subprocess
@@ -136,7 +139,8 @@ def at_a_terminal(a, vanto):
         term = subprocess.Popen(
             ["xterm", "-l", "-lf", log, "-geometry", "100x40+700+0", "-title", "console", "-e", "sh", "-c",
              f"VANTO_SCREEN=window '{vanto}' 2> err; echo $? > rc"],
-            cwd=d, env=dict(os.environ, DISPLAY=x.display), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            cwd=d, env=dict(os.environ, DISPLAY=x.display), stdout=subprocess.DEVNULL,
+        stderr=open(os.path.join(d, "xterm.err"), "wb"))
 
         def shown():
             if not os.path.exists(log):
@@ -155,7 +159,8 @@ def at_a_terminal(a, vanto):
         try:
             tid = clients.wait_for(lambda: clients.xdotool(x.display, "search", "--name", "^console$"), 60)
             if not tid:
-                return [f"xterm did not come (exit status {term.poll()})"]
+                return [f"xterm did not come (exit status {term.poll()}): "
+                        + open(os.path.join(d, "xterm.err"), "rb").read().decode("latin-1")]
             at_terminal = typer(x.display, tid.split()[0])
             # Keys typed before the program runs would be lost to it.
             if not clients.wait_for(lambda: b" give file name of input file" in shown(), 20):
@@ -199,12 +204,51 @@ def at_a_terminal(a, vanto):
     return faults
 
 
+def glyfo_in_window(a):
+    faults = []
+    with clients.Xvfb() as x:
+        d = clients.scratch_with(a.data)
+        p = subprocess.Popen([os.path.join(a.bin, "glyfo")], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE, cwd=d,
+                             env=clients.environment(DISPLAY=x.display, VANTO_SCREEN="window"))
+        out, err = Output(p.stdout), Output(p.stderr)
+        out.start()
+        err.start()
+        status = None
+        try:
+            wid = clients.wait_for(
+                lambda: clients.xdotool(x.display, "search", "--onlyvisible", "--class", "^glyfo$"), 30)
+            if not wid:
+                return ["no window of GLYFO came"]
+            wid = wid.split()[0]
+            title = clients.xdotool(x.display, "getwindowname", wid)
+            if title != "GLYFO":
+                faults.append(f"GLYFO's window is titled {title!r}")
+            # Five Enters at once: those after the end of a line wait for
+            # the next prompt.
+            enter = typer(x.display, wid)
+            for _ in range(5):
+                enter("")
+            status = clients.wait_for(lambda: p.poll() is not None, 30) and p.returncode
+        finally:
+            if p.poll() is None:
+                p.kill()
+                p.wait()
+                faults.append("GLYFO did not end after Enter pressed five times in its window")
+            out.join(5)
+            err.join(5)
+            shutil.rmtree(d, ignore_errors=True)
+    if status not in (None, 0) or err.data:
+        faults.append(f"GLYFO: exit status {status}, standard error {err.data!r}")
+    return faults
+
+
 def main():
     a = clients.args()
     clients.need("Xvfb", "xdotool", "xterm", "xwd", "xwdtopnm", "pngtopnm")
     vanto = os.path.join(a.bin, "vanto")
     ref = clients.reference_screen(vanto, PLOT, a.data, ["columns/xysig.dat"])
-    return clients.report(piped_answers(a, vanto, ref) + at_a_terminal(a, vanto))
+    return clients.report(piped_answers(a, vanto, ref) + at_a_terminal(a, vanto) + glyfo_in_window(a))
 
 
 if __name__ == "__main__":

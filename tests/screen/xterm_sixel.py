@@ -25,7 +25,8 @@ def start_xterm(display, d, command):
     return subprocess.Popen(
         ["xterm", "-ti", "vt340", "-xrm", "XTerm*decTerminalID: vt340", "-geometry", "120x56+0+0",
          "-l", "-lf", os.path.join(d, "terminal.log"), "-title", "console", "-e", "sh", "-c", command],
-        cwd=d, env=dict(os.environ, DISPLAY=display), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        cwd=d, env=dict(os.environ, DISPLAY=display), stdout=subprocess.DEVNULL,
+        stderr=open(os.path.join(d, "xterm.err"), "wb"))
 
 
 def terminal_shows(d, text):
@@ -80,7 +81,8 @@ def typed(x, vanto, ref, data):
     try:
         wid = clients.wait_for(lambda: clients.xdotool(x.display, "search", "--name", "^console$"), 60)
         if not wid:
-            return [f"xterm did not come (exit status {term.poll()})"]
+            return [f"xterm did not come (exit status {term.poll()}): "
+                        + open(os.path.join(d, "xterm.err"), "rb").read().decode("latin-1")]
         wid = wid.split()[0]
 
         def type_lines(*lines):
@@ -131,7 +133,6 @@ def main():
     faults = []
     with clients.Xvfb() as x:
         faults += piped(x, vanto, ref, a.data)
-    with clients.Xvfb() as x:
         faults += typed(x, vanto, ref, a.data)
     return clients.report(faults)
 
