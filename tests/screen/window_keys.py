@@ -140,7 +140,7 @@ def at_a_terminal(a, vanto):
             ["xterm", "-l", "-lf", log, "-geometry", "100x40+700+0", "-title", "console", "-e", "sh", "-c",
              f"VANTO_SCREEN=window '{vanto}' 2> err; echo $? > rc"],
             cwd=d, env=dict(os.environ, DISPLAY=x.display), stdout=subprocess.DEVNULL,
-        stderr=open(os.path.join(d, "xterm.err"), "wb"))
+            stderr=open(os.path.join(d, "xterm.err"), "wb"))
 
         def shown():
             if not os.path.exists(log):
