@@ -17,8 +17,8 @@ namespace detail {
 namespace {
 
 constexpr std::size_t col_mat = 67, col_mf = 71, col_mt = 73;  // MAT 67-70, MF 71-72, MT 73-75
-constexpr std::int32_t mf_cross_sections = 3;  // the file of the tabulated cross sections
-constexpr std::size_t width = 11;                 // a numeric field of a record
+constexpr std::int32_t mf_cross_sections = 3;  // the file (MF) of the tabulated cross sections
+constexpr std::size_t width = 11;              // a numeric field of a record
 
 // A field of blanks and digits only, the common case of MAT and MT on a
 // tape, is read here; anything else goes to the general field reader.

@@ -205,6 +205,20 @@ TEST(Groups, CutTableEndsAtTheFirstGroupLeftOut) {
   }
 }
 
+// A cut table needs the line of the first group left out: its x ends the
+// last group kept.
+TEST(Groups, CutTableWithoutTheNextGroupLineEndsTheProgram) {
+  std::string file = "t\n2 0\n0 0 5001\n";
+  for (int i = 1; i <= 5000; ++i) file += std::to_string(i) + " 1\n";
+  const GroupRun g = groups(file, 1, 0);
+  EXPECT_TRUE(g.t.stopped);
+  EXPECT_EQ(g.t.status, 1);
+  EXPECT_NE(g.err.find("group table groups.dat, line 5004: expected x of group 5001 (a real), found "
+                       "the end of the file"),
+            std::string::npos)
+      << g.err;
+}
+
 // Zero or negative widths (and, per lethargy, boundaries <= 0) leave the
 // value undivided, with one warning for the table.
 TEST(Groups, UnsoundWidthsWarnOnce) {
