@@ -69,7 +69,7 @@ void doscommand() {
   for (;;) {
     con::line(" DOS-command, terminate by: # (asc 35)");
     con::partial(" dos>");
-    // The whole line as typed: a command cut short can do something else
+    // The whole line as typed: a command cut short can do something other
     // than what was asked (a path cut to its parent directory).
     std::string cmd = con::read_line();
     if (!cmd.empty() && cmd[0] == '#') return;
