@@ -52,7 +52,7 @@ bool inside(const fs::path& dir, const fs::path& top) {
 }
 
 bool readable(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+  std::FILE* f = std::fopen(path.c_str(), "rbe");  // close-on-exec
   if (f == nullptr) return false;
   std::fclose(f);
   return true;

@@ -69,7 +69,8 @@ bool hpopen(std::string_view name) {
   if (plotfile.f != nullptr && n != plotfile.name) close_stream();
   if (plotfile.f == nullptr) {
     errno = 0;
-    std::FILE* f = n.empty() ? nullptr : std::fopen(n.c_str(), "wb");
+    // Close-on-exec ("e"): a shell command run from the menu does not get it.
+    std::FILE* f = n.empty() ? nullptr : std::fopen(n.c_str(), "wbe");
     if (f == nullptr) {
       const std::string why = n.empty() ? "no name given" : std::strerror(errno);
       platform::console::line(" cannot open the plot file \"" + n + "\": " + why);

@@ -73,7 +73,7 @@ std::string printerdevice() {
 void screendump() {
   std::vector<std::uint8_t> bytes = printerstream();
   std::string name = printerdevice();
-  std::FILE* f = std::fopen(name.c_str(), "wb");
+  std::FILE* f = std::fopen(name.c_str(), "wbe");  // close-on-exec
   if (f == nullptr) {
     platform::console::line(" cannot open the printer " + name + ": " + std::strerror(errno));
     return;
