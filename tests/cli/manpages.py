@@ -20,7 +20,8 @@ import subprocess
 import sys
 import tempfile
 
-from options import SETTINGS
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+from options import SETTINGS  # noqa: E402
 
 SECTIONS = ["NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS", "ENVIRONMENT", "FILES",
             "EXAMPLES", "SEE ALSO"]
