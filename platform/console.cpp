@@ -152,7 +152,10 @@ std::optional<std::string> next_input_line() {
     open_line.clear();
     return line;
   }
+  // A signal is acted on before an answer already read is handed out, so
+  // piped answers do not outrun it.
   for (;;) {
+    check_signal();
     if (auto line = take_line(pending, input_ended)) return line;
     if (input_ended) return std::nullopt;
     fill_pending();
