@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "common.hpp"
+#include "platform/program.hpp"
 #include "platform/video.hpp"
 #include "vanto/devices/fonts.hpp"
 #include "vanto/devices/hpgl.hpp"
@@ -78,6 +79,7 @@ void reset_records() {
   vanto::devices::plotfile = {};
   vanto::devices::lastpos = {};
   platform::video::setvideomode(platform::video::Mode::text_default);
+  platform::reset_output_failures();
 }
 
 // Every plot file the run wrote (whatever its name) ends with its end lines.

@@ -251,7 +251,7 @@ void program() {
     platform::console::line(fmt::list({"CANNOT SET GRAPHICS MODE"}));
     platform::console::line(fmt::list({"FOR HERCULES USE MSHERC.COM BEFORE"}));
     platform::console::line(fmt::list({"TYPE MSHERC BEFORE USING GLYFO"}));
-    platform::stop_normal();
+    platform::stop_unable();
   }
   const video::VideoConfig vc = video::getvideoconfig();
   video::setcolor(0);

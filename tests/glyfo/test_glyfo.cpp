@@ -237,9 +237,10 @@ TEST(GlyfoSession, CgaAndHerculesTakeTheSmallFontFromTheTable) {
   }
 }
 
-TEST(GlyfoSession, NoGraphicsAdapter) {
+TEST(GlyfoSession, NoGraphicsAdapterStopLineAndStatusOne) {
   Session r = run_glyfo("none", "\n\n\n\n\n", "none");
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.out,
             " CANNOT SET GRAPHICS MODE\n"
             " FOR HERCULES USE MSHERC.COM BEFORE\n"

@@ -70,7 +70,7 @@ void font_file_missing(const std::string& dir) {
       " The file ZEVA.FON is neither in the current directory",
   });
   platform::console::line(" nor in the directory " + dir + ", correct and start again");
-  platform::stop_normal();
+  platform::stop_unable();
 }
 
 void font_file_damaged(const fr::SeqFile& file) {
@@ -159,7 +159,7 @@ void graphinit(std::int32_t pass) {
   if (!set) {
     platform::console::line(platform::fmt::list({"Error:  cannot set graphics mode"}));
     platform::console::line(platform::fmt::list({" for HERCULES mode type first MSHERC"}));
-    platform::stop_normal();
+    platform::stop_unable();
   }
 
   vc = video::getvideoconfig();

@@ -11,6 +11,7 @@
 #include "platform/clock.hpp"
 #include "platform/console.hpp"
 #include "platform/format.hpp"
+#include "platform/program.hpp"
 #include "vanto/store/store.hpp"
 
 namespace vanto::devices {
@@ -20,6 +21,9 @@ PlotFile plotfile;
 namespace fmt = platform::fmt;
 
 namespace {
+
+// The plot file as the list of failed outputs names it.
+std::string output_name(const std::string& name) { return "plot file \"" + name + "\""; }
 
 void note_error(int err) {
   if (plotfile.write_failed) return;
@@ -59,6 +63,7 @@ void close_stream() {
   if (plotfile.write_failed) {
     platform::console::line(" write error on the plot file " + plotfile.name + ": " +
                             plotfile.error + "; the plot file is incomplete");
+    platform::output_failed(output_name(plotfile.name), plotfile.error);
   }
 }
 
@@ -74,6 +79,7 @@ bool hpopen(std::string_view name) {
     if (f == nullptr) {
       const std::string why = n.empty() ? "no name given" : std::strerror(errno);
       platform::console::line(" cannot open the plot file \"" + n + "\": " + why);
+      platform::output_failed(output_name(n), why);
       return false;
     }
     plotfile.f = f;
