@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     vanto::readers::read_columns(f, has_x, iun, c, xunit);
   });
   if (!stopped) {
-    fuzz::check(c.n >= 0 && c.n <= vanto::store::maxpoints, "n out of range");
+    fuzz::check(c.n >= 0 && c.n <= vanto::store::maxpoints(), "n out of range");
     fuzz::check(c.np == c.n + 1, "np is not n + 1");
     fuzz::check(xunit == 99, "xunit not 99");
   }

@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const auto r = by_path ? vanto::readers::read_endf(f, path, icurve, xunit, c)
                              : vanto::readers::read_endf(f, icurve, xunit, c);
       if (r.outcome != vanto::readers::Outcome::curve) break;
-      fuzz::check(c.np >= 0 && c.np <= vanto::store::maxpoints, "np out of range");
+      fuzz::check(c.np >= 0 && c.np <= vanto::store::maxpoints(), "np out of range");
       fuzz::check(c.n >= 0 && c.n <= c.np, "n out of range");
     }
   });

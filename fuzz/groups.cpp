@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     vanto::readers::read_groups(f, "input", ifmt, icurve, xunit, iun, c);
   });
   if (!stopped) {
-    fuzz::check(c.n >= 0 && c.n <= vanto::store::maxpoints, "n out of range");
+    fuzz::check(c.n >= 0 && c.n <= vanto::store::maxpoints(), "n out of range");
     fuzz::check(c.np >= c.n && c.np <= c.n + 1, "np out of range");
     fuzz::check(iun >= 0 && iun <= 1, "iun not 0 or 1 after reading");
   }

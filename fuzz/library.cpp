@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int k = 0; k < 64; ++k) {
       const auto r = vanto::readers::read_library(f, path, xunit, iun, c);
       if (r.outcome != vanto::readers::Outcome::curve) break;
-      fuzz::check(c.np >= 2 && c.np <= vanto::store::maxx && c.n == c.np - 1, "np, n out of range");
+      fuzz::check(c.np >= 2 && c.np <= vanto::store::maxx() && c.n == c.np - 1, "np, n out of range");
       fuzz::check(xunit == 1 && iun == 0, "xunit, iun not set");
     }
   });

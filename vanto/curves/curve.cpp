@@ -28,7 +28,7 @@ using layout::logx;
 using layout::logy;
 
 // Number of drawn elements and the highest index of x the curve may use.
-std::int32_t points(const store::Curve& c) { return std::clamp(c.np, 0, store::maxx); }
+std::int32_t points(const store::Curve& c) { return std::clamp(c.np, 0, store::maxx()); }
 std::int32_t elements(const store::Curve& c, std::int32_t modin) {
   return modin == 1 ? points(c) - 1 : points(c);
 }

@@ -123,7 +123,7 @@ void finish_curve(State& s, const readers::CurveInfo& info, std::string_view mat
   std::string com = fixed("", 20);
   std::string text;
   if (s.ifmt == 3) {
-    com.replace(0, 6, fixed(material, 6));
+    com = fixed(material, 20);
     text = "MAT=" + fmt::I(4, mat) + " MT=" + fmt::I(3, mt) + fmt::X(5);
   } else {
     text = s.fname;

@@ -109,7 +109,7 @@ Ranges prepranges(const store::Curve& c, std::int32_t& lay, std::int32_t modin, 
   if (ymin == 0.0F && ymax == 0.0F) {
     ymin = 1.0E30F;
     ymax = -1.0E30F;
-    const std::int32_t np = std::min(c.np, store::maxx);
+    const std::int32_t np = std::min(c.np, store::maxx());
     const std::int32_t last = modin == 1 ? np - 1 : np;
     for (std::int32_t i = 1; i <= last; ++i) {
       const float x = c.x[i];

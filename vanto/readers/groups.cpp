@@ -117,11 +117,12 @@ CurveInfo read_groups(platform::TextFile& f, std::string_view fname, std::int32_
   } else {
     read("i1, i2, n (three integers)", {&i1, &i2, &n});
   }
-  const bool cut = n > store::maxpoints;
+  const std::int32_t limit = store::maxpoints();
+  const bool cut = n > limit;
   if (cut) {
-    con::line(" " + fmt::I(6, n) + " groups on the file, the first " + fmt::I(4, store::maxpoints) +
-              " are read in");
-    n = store::maxpoints;
+    con::line(" " + detail::count_field(6, n) + " groups on the file, the first " +
+              detail::count_field(4, limit) + " are read in");
+    n = limit;
   }
   if (n < 0) n = 0;
 

@@ -260,9 +260,9 @@ LibraryResult read_library(platform::TextFile& f, const std::string& path, std::
       }
       lib = &unformatted;
     }
-    if (ne < 2 || ne > store::maxx) {
+    if (ne < 2 || ne > store::maxx()) {
       con::line(" " + path + ": the library gives NE =" + fmt::I(11, ne) +
-                " energies, this reader takes 2 to 5001");
+                " energies, this reader takes 2 to" + fmt::list({store::maxx()}));
       return {Outcome::file_prompt, {}, {}};
     }
 

@@ -8,10 +8,22 @@
 #include <string>
 #include <string_view>
 
+#include "platform/format.hpp"
 #include "platform/textfile.hpp"
 #include "vanto/store/store.hpp"
 
 namespace vanto::readers {
+
+namespace detail {
+
+// A count in the messages of the readers: Iw, widened to the count's
+// digits when a large limit (VANTO_MAX_POINTS) makes it longer than w.
+inline std::string count_field(int w, std::int32_t v) {
+  const int digits = static_cast<int>(std::to_string(v).size());
+  return platform::fmt::I(digits > w ? digits : w, v);
+}
+
+}  // namespace detail
 
 // What a reader hands back with the curve.
 struct CurveInfo {
@@ -36,7 +48,8 @@ struct EndfResult {
   Outcome outcome = Outcome::end_of_file;
   CurveInfo info;
   std::int32_t mat = 0, mt = 0;
-  std::string material;  // first six characters of the material's fourth record
+  std::string material;  // material text: ZSYMAM (11 characters) on ENDF-6 tapes, else
+                         // the first six characters of the material's fourth record
 };
 // Asks for mat, mt and reads that section's cross section.
 EndfResult read_endf(platform::TextFile& f, std::int32_t icurve, std::int32_t& xunit,

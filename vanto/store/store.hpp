@@ -7,9 +7,13 @@
 // added, and supports append, rewind (a new plot) and read-back of curve k.
 // The per-curve table grows with the store, so a plot may hold more than 50
 // curves.
+//
+// The table size of one curve, maxpoints(), is set once at program start
+// from VANTO_MAX_POINTS (default 5000): every reader delivers at most that
+// many y values, and x, y, dy have room for one more (the boundaries of
+// maxpoints() bins).
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -17,17 +21,40 @@
 
 namespace vanto::store {
 
-inline constexpr std::int32_t maxpoints = 5000;  // y values a reader delivers
-inline constexpr std::int32_t maxx = 5001;       // room of x, y, dy
+inline constexpr std::int32_t default_maxpoints = 5000;
+inline constexpr std::int32_t least_maxpoints = 2;          // VANTO_MAX_POINTS range
+inline constexpr std::int32_t most_maxpoints = 10000000;
+
+// The limit in force: y values a reader delivers at most.
+std::int32_t maxpoints();
+// Room of x, y, dy: maxpoints() + 1.
+std::int32_t maxx();
+
+// What a VANTO_MAX_POINTS value gives: the limit, and why the value was
+// refused (empty when it was taken). No value or an empty one gives the
+// default silently; anything but a whole number from least_maxpoints to
+// most_maxpoints gives the default and a reason.
+struct MaxPoints {
+  std::int32_t points = default_maxpoints;
+  std::string refused;
+};
+MaxPoints parse_maxpoints(const char* value);
+
+// Sets the limit in force (the program takes it from the environment at
+// start; tests set it here). The work arrays are made anew with the new
+// room; curves made before keep theirs.
+void set_maxpoints(std::int32_t points);
 
 // Blank-padded text of exactly w characters (longer texts are cut).
 std::string fixed(std::string_view s, std::size_t w);
 
-// The work arrays of one curve, shared by the readers and the plot loop.
+// The work arrays of one curve, shared by the readers and the plot loop;
+// each has maxx() + 1 entries (element 0 unused), zero when made.
 struct Curve {
-  std::array<float, maxx + 1> x{};   // bin boundaries (histogram) or abscissae (points)
-  std::array<float, maxx + 1> y{};   // values
-  std::array<float, maxx + 1> dy{};  // one standard deviation of y
+  Curve();
+  std::vector<float> x;   // bin boundaries (histogram) or abscissae (points)
+  std::vector<float> y;   // values
+  std::vector<float> dy;  // one standard deviation of y
   std::int32_t n = 0;                // y values read
   std::int32_t np = 0;               // x values of the curve: n + 1 (histogram) or n (points)
 };

@@ -57,7 +57,7 @@ struct RealCase {
   const char* name;
   const char* file;
   const char* answers;
-  const char* material;  // first six characters of the material's fourth record
+  const char* material;  // ZSYMAM (ENDF-6), or the first six characters of the fourth record
   std::int32_t np_line;  // NP as the file gives it
   std::int32_t nr;
   std::int32_t m;        // pairs read
@@ -97,24 +97,24 @@ INSTANTIATE_TEST_SUITE_P(
     Tapes, EndfRealFiles,
     ::testing::Values(
         // 80 columns, no newline at the end; NR 2 with laws 5 then 2: linear.
-        RealCase{"H1_total", "endf/jeff33_H1_sandy.endf", "125,1\n", " 0.000", 96, 2, 96, 2, 1.0E-5F,
+        RealCase{"H1_total", "endf/jeff33_H1_sandy.endf", "125,1\n", "  1-H -  1 ", 96, 2, 96, 2, 1.0E-5F,
                  37.13628F, 2.0E7F, 0.4827735F, ""},
-        RealCase{"H1_capture", "endf/jeff33_H1_sandy.endf", "125 102\n", " 0.000", 96, 2, 96, 2,
+        RealCase{"H1_capture", "endf/jeff33_H1_sandy.endf", "125 102\n", "  1-H -  1 ", 96, 2, 96, 2,
                  1.0E-5F, 16.69994F, 2.0E7F, 2.722354E-5F, ""},
         // 75 columns; MT28 is one histogram region of 11 points.
-        RealCase{"Cd110_histogram", "endf/endfb81_n-048_Cd_110.endf", "4837 28\n", " 0.000", 11, 1,
+        RealCase{"Cd110_histogram", "endf/endfb81_n-048_Cd_110.endf", "4837 28\n", " 48-Cd-110 ", 11, 1,
                  11, 1, 8998004.0F, 0.0F, 2.0E7F, 0.0166F, ""},
-        RealCase{"Cd110_elastic", "endf/endfb81_n-048_Cd_110.endf", "4837 2\n", " 0.000", 64, 1, 64,
+        RealCase{"Cd110_elastic", "endf/endfb81_n-048_Cd_110.endf", "4837 2\n", " 48-Cd-110 ", 64, 1, 64,
                  2, 1.0E-5F, 0.0F, 2.0E7F, 1.848977F, ""},
         // 11,415 points: Emin below the first energy, between the first
         // energies of lines 10 and 11, above the last energy.
-        RealCase{"V51_emin_below", "endf/endfb81_n-023_V_051_mf3.endf", "2328 2\n0.0\n", " 0.000",
+        RealCase{"V51_emin_below", "endf/endfb81_n-023_V_051_mf3.endf", "2328 2\n0.0\n", " 23-V - 51 ",
                  11415, 1, 5000, 2, 1.0E-5F, 0.0F, 838678.0F, 3.5215F,
                  " skipped over     0 values, remaining np=11415"},
         RealCase{"V51_emin_between", "endf/endfb81_n-023_V_051_mf3.endf", "2328 2\n212000.\n",
-                 " 0.000", 11415, 1, 5000, 2, 213010.0F, 7.5448F, 843931.0F, 4.6562F,
+                 " 23-V - 51 ", 11415, 1, 5000, 2, 213010.0F, 7.5448F, 843931.0F, 4.6562F,
                  " skipped over    30 values, remaining np=11385"},
-        RealCase{"V51_emin_above", "endf/endfb81_n-023_V_051_mf3.endf", "2328 2\n3.0E7\n", " 0.000",
+        RealCase{"V51_emin_above", "endf/endfb81_n-023_V_051_mf3.endf", "2328 2\n3.0E7\n", " 23-V - 51 ",
                  11415, 1, 3, 2, 1.95E7F, 0.91433F, 2.0E7F, 0.92079F,
                  " skipped over 11412 values, remaining np=    3"},
         // The 14-material tape: "-0" fields on its first line, numbers
@@ -275,7 +275,7 @@ TEST(EndfReal, SectionCarriesNoUncertaintiesOfAnEarlierCurve) {
   platform::TextFile f;
   ASSERT_TRUE(f.open(path));
   vanto::store::Curve c;
-  c.dy.fill(7.0F);  // what an earlier curve left in the shared work arrays
+  std::fill(c.dy.begin(), c.dy.end(), 7.0F);  // what an earlier curve left in the shared work arrays
   std::int32_t xunit = 99;
   EndfResult r;
   run_with("125 2\n", [&] { r = vanto::readers::read_endf(f, path, 1, xunit, c); });
@@ -300,13 +300,32 @@ struct Section {
   std::int32_t mf = 3;
 };
 
-std::string material(std::int32_t mat, const std::vector<Section>& sections,
-                     const std::string& text = "ASYMTX material text") {
+// MF 1 / MT 451 of a material with the given text records. ENDF-6
+// (nfor 6): HEAD, three CONT records (NFOR in the second), then the text.
+// Older tapes (nfor 0, as ENDF/B-IV writes it): HEAD, one CONT, the text.
+std::string header(std::int32_t mat, const std::vector<std::string>& text, std::int32_t nfor) {
+  const auto nwd = static_cast<std::int32_t>(text.size());
   std::string s;
   s += record(real(26056.0F) + real(55.45F) + integer(0) + integer(0) + integer(0) + integer(3), mat, 1, 451);
-  s += record(real(0.0F) + real(0.0F) + integer(0) + integer(0) + integer(0) + integer(6), mat, 1, 451);
-  s += record(real(1.0F) + real(2.0E7F) + integer(1) + integer(0) + integer(10) + integer(7), mat, 1, 451);
-  s += record(text, mat, 1, 451);
+  if (nfor == 6) {
+    s += record(real(0.0F) + real(0.0F) + integer(0) + integer(0) + integer(0) + integer(6), mat, 1, 451);
+    s += record(real(1.0F) + real(2.0E7F) + integer(1) + integer(0) + integer(10) + integer(7), mat, 1, 451);
+    s += record(real(0.0F) + real(0.0F) + integer(0) + integer(0) + integer(nwd) + integer(1), mat, 1, 451);
+  } else {
+    s += record(real(0.0F) + real(0.0F) + integer(1) + integer(0) + integer(nwd) + integer(nfor), mat, 1, 451);
+  }
+  for (const std::string& line : text) s += record(line, mat, 1, 451);
+  return s;
+}
+
+// The text of the test materials: the name (ZSYMAM, columns 1-11), then a
+// second line whose first six characters differ from the name's.
+const std::vector<std::string> fe56_text = {" 26-FE- 56 ASYM       EVAL-MAR90 made for the tests",
+                                            "-second text record"};
+
+std::string material(std::int32_t mat, const std::vector<Section>& sections,
+                     const std::vector<std::string>& text = fe56_text, std::int32_t nfor = 6) {
+  std::string s = header(mat, text, nfor);
   s += record("", mat, 1, 0) + record("", mat, 0, 0);
   for (const Section& sec : sections) {
     const auto nr = static_cast<std::int32_t>(sec.ranges.size());
@@ -374,7 +393,7 @@ TEST_P(EndfEdges, Table) {
   EXPECT_EQ(run.c.np, k.np);
   EXPECT_FLOAT_EQ(run.c.x[1], k.x1);
   EXPECT_FLOAT_EQ(run.c.x[static_cast<std::size_t>(k.np)], k.xlast);
-  EXPECT_EQ(run.r.material, "ASYMTX");
+  EXPECT_EQ(run.r.material, " 26-FE- 56 ");
   if (*k.line != 0) {
     EXPECT_TRUE(has_line(run.t.out, k.line)) << run.t.out;
   }
@@ -415,12 +434,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(EndfSearch, MtLackingInTheMaterialIsNotTakenFromALaterOne) {
   const std::string t = tape(material(2600, {{1, {{2, 2}}, ramp(2)}}) +
                              material(2700, {{1, {{3, 2}}, ramp(3)}, {16, {{4, 1}}, ramp(4)}},
-                                      "LATER material"));
+                                      {" 27-CO- 59 LATER"}));
   const EndfRun run = on_tape(t, "2600 16\n2700 16\n");
   ASSERT_EQ(run.r.outcome, Outcome::curve);
   EXPECT_TRUE(has_line(run.t.out, " section MT= 16 of MAT=2600 is not on the file")) << run.t.out;
   EXPECT_EQ(run.r.mat, 2700);
-  EXPECT_EQ(run.r.material, "LATER ");
+  EXPECT_EQ(run.r.material, " 27-CO- 59 ");
   EXPECT_EQ(run.c.np, 4);
   EXPECT_EQ(run.r.info.modin, 1);
   EXPECT_TRUE(has_line(run.t.out, " MAT= 2700 MT=   16  AWR from endf:   5.5450E+01"));
@@ -565,6 +584,7 @@ TEST(EndfFields, FortranNumberFormsAreRead) {
       " 2.605600+4 5.545000+1          0          0          0          02600 1451\r\n"
       " 0.000000+0 0.000000+0          0          0          0          62600 1451\r\n"
       " 1.000000+0 2.000000+7          1          0         10          72600 1451\r\n"
+      " 0.000000+0 0.000000+0          0          0          1          12600 1451\r\n"
       " ODDNUM                                                           2600 1451\r\n"
       " 2.605600+4 5.5450+ 1           0          0          0          02600 3  1\r\n"
       " 0.0    + 0 0.000000+0          0         -0          1          52600 3  1\r\n"
@@ -575,7 +595,7 @@ TEST(EndfFields, FortranNumberFormsAreRead) {
       "                                                                     0 0  0";
   const EndfRun run = on_tape(t, "2600 1\n");
   ASSERT_EQ(run.r.outcome, Outcome::curve) << run.t.out;
-  EXPECT_EQ(run.r.material, " ODDNU");
+  EXPECT_EQ(run.r.material, " ODDNUM    ");
   EXPECT_TRUE(has_line(run.t.out, " MAT= 2600 MT=    1  AWR from endf:   5.5450E+01")) << run.t.out;
   const std::vector<std::pair<float, float>> expect = {
       {1.234567E6F, 2003.0F}, {1000.0F, 6.0E7F}, {1.0E-5F, -150.0F}, {2.5E7F, 0.0F}};

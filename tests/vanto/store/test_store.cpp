@@ -60,13 +60,13 @@ TEST(CurveStore, KeepsOrderAndReadsBackWholeRecords) {
 TEST(CurveStore, FullSizeCurveAndFixedTexts) {
   reset();
   create();
-  Curve big = histogram(maxpoints, 0.0F);
+  Curve big = histogram(maxpoints(), 0.0F);
   append(big, 1);
   Curve back;
   std::int32_t modin = 0;
   EXPECT_TRUE(read(1, back, modin));
-  EXPECT_EQ(back.np, maxx);
-  EXPECT_FLOAT_EQ(back.x[maxx], static_cast<float>(maxx));
+  EXPECT_EQ(back.np, maxx());
+  EXPECT_FLOAT_EQ(back.x[maxx()], static_cast<float>(maxx()));
   EXPECT_EQ(fixed("abc", 5), "abc  ");
   EXPECT_EQ(fixed("abcdef", 3), "abc");
   EXPECT_EQ(settings.xtext, fixed("CHANNEL", 20));
