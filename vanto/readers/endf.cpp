@@ -307,7 +307,7 @@ std::vector<std::string> listing_lines(const std::vector<TapeMaterial>& material
     const auto n = static_cast<std::int32_t>(t.sections.size());
     std::string head = " MAT" + fmt::I(5, t.mat) + "  " + store::fixed(t.name, zsymam_width) + "  ";
     if (n == 0) {
-      lines.push_back(head + " no sections in MF 3");
+      lines.push_back(head + fmt::A(4, "no") + " sections in MF 3");
       continue;
     }
     lines.push_back(head + fmt::I(4, n) + (n == 1 ? " section" : " sections") +

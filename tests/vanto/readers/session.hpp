@@ -12,6 +12,7 @@
 
 #include "platform/console.hpp"
 #include "platform/program.hpp"
+#include "vanto/store/store.hpp"
 
 namespace readers_test {
 
@@ -39,6 +40,21 @@ Transcript run_with(const std::string& input, Body&& body) {
   platform::console::reset_input();
   return t;
 }
+
+// The curve table size (VANTO_MAX_POINTS) for one test, put back when the
+// object goes. Curves made while it lives get the room of the new limit.
+class ScopedMaxPoints {
+ public:
+  explicit ScopedMaxPoints(std::int32_t points) : before_(vanto::store::maxpoints()) {
+    vanto::store::set_maxpoints(points);
+  }
+  ~ScopedMaxPoints() { vanto::store::set_maxpoints(before_); }
+  ScopedMaxPoints(const ScopedMaxPoints&) = delete;
+  ScopedMaxPoints& operator=(const ScopedMaxPoints&) = delete;
+
+ private:
+  std::int32_t before_;
+};
 
 inline std::string data_path(const std::string& name) {
   return std::string(TEST_DATA_DIR) + "/" + name;

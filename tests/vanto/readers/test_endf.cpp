@@ -3,7 +3,9 @@
 // interpolation law, the Emin dialogue and broken sections.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -605,5 +607,297 @@ TEST(EndfFields, FortranNumberFormsAreRead) {
     EXPECT_FLOAT_EQ(run.c.y[i + 1], expect[i].second) << i;
   }
 }
+
+// ---------------------------------------------------------------------------
+// The material text: ZSYMAM of the fifth record on ENDF-6 tapes (NFOR 6),
+// the first six characters of the fourth record on older ones.
+
+TEST(EndfMaterialText, FromTheRecordTheFormatNames) {
+  struct Case {
+    std::int32_t nfor;
+    const char* text;
+  };
+  for (const Case& k : {Case{6, " 26-FE- 56 "}, Case{0, "-secon"}, Case{5, "-secon"}}) {
+    const std::string t = tape(material(2600, {{1, {{2, 2}}, ramp(2)}}, fe56_text, k.nfor));
+    for (const bool by_path : {true, false}) {
+      TempFile file("tape.endf");
+      file.write(t);
+      const EndfRun run = endf_session(file.path(), "2600 1\n", 1, 99, by_path);
+      ASSERT_EQ(run.r.outcome, Outcome::curve) << k.nfor << run.t.out;
+      EXPECT_EQ(run.r.material, k.text) << k.nfor << " " << by_path;
+      EXPECT_EQ(run.c.np, 2);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// 0,0 at the mat, mt prompt: the listing of the tape, then the prompt again.
+
+using vanto::readers::detail::list_materials;
+using vanto::readers::detail::listing_lines;
+using vanto::readers::detail::TapeMaterial;
+
+// Records of mat with MF 1 left out: a material that begins with its
+// sections.
+std::string without_header(const std::string& materials, std::int32_t mat) {
+  std::string out;
+  for (std::size_t at = 0; at < materials.size();) {
+    const std::size_t end = materials.find('\n', at) + 1;
+    const std::string line = materials.substr(at, end - at);
+    if (line.substr(66, 6) != fmt::I(4, mat) + " 1") out += line;
+    at = end;
+  }
+  return out;
+}
+
+// Five materials: ENDF-6 with eight MF 3 sections among sections of MF 2
+// and MF 4 with the same MTs; an older one; one without MF 1; one without
+// MF 3; one whose TAB1 record has an unreadable NP.
+std::string listing_tape() {
+  std::string broken = material(5000, {{1, {{2, 2}}, ramp(2)}, {2, {{3, 2}}, ramp(3)}});
+  const std::size_t tab1 = broken.find('\n', broken.find("5000 3  1")) + 1;
+  broken.replace(tab1 + 55, 11, "      1x   ");  // NP, columns 56-66
+  return tape(material(2600, {{2, {{1, 2}}, ramp(1), 2},
+                              {1, {{7, 2}}, ramp(7)},
+                              {2, {{6, 2}}, ramp(6)},
+                              {4, {{5, 2}}, ramp(5)},
+                              {16, {{4, 1}}, ramp(4)},
+                              {17, {{3, 2}}, ramp(3)},
+                              {51, {{2, 2}}, ramp(2)},
+                              {52, {{2, 2}}, ramp(2)},
+                              {102, {{1, 2}}, ramp(12)},
+                              {2, {{2, 2}}, ramp(2), 4}}) +
+              material(1269, {{2, {{3, 2}}, ramp(3)}}, {" 1- h-  1  lasl", "la-4574"}, 0) +
+              without_header(material(3000, {{1, {{4, 2}}, ramp(4)}}), 3000) +
+              material(4000, {{151, {{2, 2}}, ramp(2), 2}}, {" 40-ZR- 90 "}) + broken);
+}
+
+const std::vector<std::string> listing_tape_lines = {
+    " MAT 2600   26-FE- 56      8 sections in MF 3 (MT: NP)",
+    "     1:      7    2:      6    4:      5   16:      4   17:      3   51:      2",
+    "    52:      2  102:     12",
+    " MAT 1269   1- h-  1       1 section in MF 3 (MT: NP)",
+    "     2:      3",
+    " MAT 3000                  1 section in MF 3 (MT: NP)",
+    "     1:      4",
+    " MAT 4000   40-ZR- 90     no sections in MF 3",
+    " MAT 5000   26-FE- 56      2 sections in MF 3 (MT: NP)",
+    "     1:      ?    2:      3",
+    " 5 materials on the file",
+    ""};
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const std::string& l : lines) s += l + "\n";
+  return s;
+}
+
+TEST(EndfListing, EveryMaterialWithItsMf3Sections) {
+  const std::string t = listing_tape();
+  for (const bool by_path : {true, false}) {
+    TempFile file("tape.endf");
+    file.write(t);
+    const EndfRun run = endf_session(file.path(), "0,0\n9999 0\n", 1, 99, by_path);
+    EXPECT_EQ(run.r.outcome, Outcome::end_of_file);
+    EXPECT_EQ(run.t.out, endf_prompt + joined(listing_tape_lines) + endf_prompt) << by_path;
+  }
+}
+
+// After the listing the tape is read again from its start: the next
+// answer finds its section, on both forms of the tape; the listing can be
+// asked for again after a section was read.
+TEST(EndfListing, NextAnswerReadsFromTheStart) {
+  const std::string t = listing_tape();
+  for (const bool by_path : {true, false}) {
+    TempFile file("tape.endf");
+    file.write(t);
+    const EndfRun first = endf_session(file.path(), "0 0\n2600 102\n", 1, 99, by_path);
+    ASSERT_EQ(first.r.outcome, Outcome::curve) << first.t.out;
+    EXPECT_EQ(first.c.np, 12);
+    EXPECT_EQ(first.r.material, " 26-FE- 56 ");
+
+    platform::TextFile f;
+    ASSERT_TRUE(f.open(file.path()));
+    vanto::store::Curve c;
+    std::int32_t xunit = 99;
+    EndfResult a, b;
+    const auto t2 = run_with("1269 2\n0 0\n9999 0\n", [&] {
+      a = by_path ? vanto::readers::read_endf(f, file.path(), 1, xunit, c)
+                  : vanto::readers::read_endf(f, 1, xunit, c);
+      b = by_path ? vanto::readers::read_endf(f, file.path(), 1, xunit, c)
+                  : vanto::readers::read_endf(f, 1, xunit, c);
+    });
+    ASSERT_EQ(a.outcome, Outcome::curve);
+    EXPECT_EQ(a.material, "la-457");  // older tape: the fourth record
+    EXPECT_EQ(b.outcome, Outcome::end_of_file);
+    EXPECT_TRUE(t2.out.ends_with(endf_prompt + joined(listing_tape_lines) + endf_prompt)) << t2.out;
+  }
+}
+
+// Only 0,0 lists: MAT 0 with an MT is a material not on the file, as before.
+TEST(EndfListing, OnlyZeroZeroLists) {
+  const EndfRun run = on_tape(listing_tape(), "0 1\n9999 0\n");
+  EXPECT_EQ(run.t.out.find("materials on the file"), std::string::npos) << run.t.out;
+  EXPECT_TRUE(has_line(run.t.out, " section MT=  1 of MAT=   0 is not on the file")) << run.t.out;
+}
+
+// The sections of MF 3 of a tape as a plain scan of its lines finds them:
+// MAT, MT and the NP of the line after the section's first line.
+struct Mf3Section {
+  std::int32_t mat, mt, np;
+  bool operator==(const Mf3Section&) const = default;
+};
+std::vector<Mf3Section> scan_mf3(const std::string& path) {
+  platform::TextFile f;
+  EXPECT_TRUE(f.open(path));
+  std::vector<Mf3Section> out;
+  std::string before;
+  bool want_np = false;
+  while (auto line = f.next_line()) {
+    if (!line->empty() && line->back() == '\r') line->pop_back();
+    line->resize(std::max<std::size_t>(line->size(), 75), ' ');
+    if (want_np) {
+      out.back().np = *platform::parse_int_field(line->substr(55, 11));
+      want_np = false;
+    }
+    const std::string mfmt = line->substr(66, 9);
+    const std::int32_t mf = *platform::parse_int_field(line->substr(70, 2));
+    const std::int32_t mt = *platform::parse_int_field(line->substr(72, 3));
+    if (mf == 3 && mt != 0 && mfmt != before) {
+      out.push_back({*platform::parse_int_field(line->substr(66, 4)), mt, 0});
+      want_np = true;
+    }
+    before = mfmt;
+  }
+  return out;
+}
+
+struct ListingCase {
+  const char* file;
+  std::size_t materials;
+  std::vector<std::pair<std::int32_t, std::string>> names;  // some MATs and their names
+};
+
+class EndfListingReal : public ::testing::TestWithParam<ListingCase> {};
+
+TEST_P(EndfListingReal, MatchesAScanOfTheLines) {
+  const ListingCase& k = GetParam();
+  const std::string path = data_path(k.file);
+  platform::TextFile f;
+  ASSERT_TRUE(f.open(path));
+  vanto::readers::detail::TextRecords text(f);
+  vanto::readers::detail::Tape buffered;
+  ASSERT_TRUE(buffered.open(path));
+  const std::vector<TapeMaterial> a = list_materials(buffered);
+  const std::vector<TapeMaterial> b = list_materials(text);
+  ASSERT_EQ(a.size(), k.materials);
+
+  std::vector<Mf3Section> listed;
+  for (const TapeMaterial& m : a) {
+    for (const auto& sec : m.sections) listed.push_back({m.mat, sec.mt, sec.np.value_or(-1)});
+  }
+  EXPECT_EQ(listed, scan_mf3(path));
+  for (const auto& [mat, name] : k.names) {
+    const auto it = std::find_if(a.begin(), a.end(), [mat](const TapeMaterial& m) { return m.mat == mat; });
+    ASSERT_NE(it, a.end()) << mat;
+    EXPECT_EQ(it->name, name) << mat;
+  }
+
+  const std::vector<std::string> lines = listing_lines(a);
+  EXPECT_EQ(lines, listing_lines(b));  // both forms of the tape
+  for (const std::string& l : lines) EXPECT_LE(l.size(), 80u) << l;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tapes, EndfListingReal,
+    ::testing::Values(
+        ListingCase{"endf/njoy_t404_endfb4_14mat.endf", 14,
+                    {{1043, " 92-u -234 "}, {1269, "  1- h-  1 "}, {1296, " 90-th-232 "}}},
+        ListingCase{"endf/endfb81_n-023_V_051_mf3.endf", 1, {{2328, " 23-V - 51 "}}},
+        ListingCase{"endf/endfb81_n-048_Cd_110.endf", 1, {{4837, " 48-Cd-110 "}}},
+        ListingCase{"endf/jeff33_H1_sandy.endf", 1, {{125, "  1-H -  1 "}}}),
+    [](const auto& p) {
+      std::string n = std::filesystem::path(p.param.file).stem().string();
+      for (char& ch : n) {
+        if (ch == '-') ch = '_';
+      }
+      return n;
+    });
+
+// ---------------------------------------------------------------------------
+// The limit in force (VANTO_MAX_POINTS) sets how many pairs are read.
+
+TEST(EndfLimit, V51ElasticIsReadWholeWithARaisedLimit) {
+  readers_test::ScopedMaxPoints limit(20000);
+  const EndfRun run = endf_session(data_path("endf/endfb81_n-023_V_051_mf3.endf"), "2328 2\n");
+  ASSERT_EQ(run.r.outcome, Outcome::curve) << run.t.out;
+  EXPECT_EQ(run.t.out,
+            " endf-format\n"
+            " terminate plotting reactions by MAT=9999,mt=99\n"
+            " give mat,mt\n"
+            " found: MAT=2328\n"
+            " found: MT=   2\n"
+            "\n"
+            " MAT= 2328 MT=    2  AWR from endf:   5.0506E+01\n"
+            "\n"
+            "  NP= 11415    INTERVALS:     1\n"
+            "\n"
+            " number of values read in: 11415\n"
+            " 1.000000E-05 0.000000E+00 2.000000E+07 9.207900E-01\n");
+  EXPECT_EQ(run.c.np, 11415);
+  EXPECT_EQ(run.c.n, 11415);
+  EXPECT_FLOAT_EQ(run.c.x[11415], 2.0E7F);
+}
+
+struct LimitCase {
+  const char* name;
+  std::int32_t limit, np;
+  const char* answers;
+  std::int32_t m;           // pairs read
+  std::vector<std::string> lines;  // lines the transcript holds
+  bool asks_emin;
+};
+
+class EndfLimits : public ::testing::TestWithParam<LimitCase> {};
+
+TEST_P(EndfLimits, PairsReadAndTheirCounts) {
+  const LimitCase& k = GetParam();
+  readers_test::ScopedMaxPoints limit(k.limit);
+  const std::string t = tape(material(2600, {{1, {{k.np, 2}}, ramp(k.np)}}));
+  for (const bool by_path : {true, false}) {
+    TempFile file("tape.endf");
+    file.write(t);
+    const EndfRun run = endf_session(file.path(), k.answers, 1, 99, by_path);
+    ASSERT_EQ(run.r.outcome, Outcome::curve) << run.t.out.substr(0, 600);
+    EXPECT_EQ(run.c.np, k.m);
+    EXPECT_EQ(run.c.n, k.m);
+    for (const std::string& line : k.lines) EXPECT_TRUE(has_line(run.t.out, line)) << line << run.t.out;
+    EXPECT_EQ(run.t.out.find("give left energy boundary") != std::string::npos, k.asks_emin);
+    // The last pair read is the section's last when nothing was cut.
+    if (k.m == k.np) {
+      EXPECT_EQ(run.c.x[static_cast<std::size_t>(k.m)],
+                *platform::parse_real_field(real(static_cast<float>(k.np))));
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SmallTapes, EndfLimits,
+    ::testing::Values(
+        LimitCase{"pointwise_44441_whole", 50000, 44441, "2600 1\n", 44441,
+                  {"  NP= 44441    INTERVALS:     1", " number of values read in: 44441"}, false},
+        LimitCase{"np_at_the_limit", 44441, 44441, "2600 1\n", 44441,
+                  {" number of values read in: 44441"}, false},
+        LimitCase{"np_above_a_raised_limit", 5500, 6000, "2600 1\n0.5\n", 5500,
+                  {" NP=  6000, give left energy boundary for plot (eV)",
+                   " skipped over     0 values, remaining np= 6000", " number of values read in:  5500"},
+                  true},
+        LimitCase{"counts_wider_than_their_fields", 200000, 100001, "2600 1\n", 100001,
+                  {"  NP=100001    INTERVALS:     1", " number of values read in: 100001"}, false},
+        LimitCase{"skip_counts_wider_than_their_fields", 100000, 200000, "2600 1\n1.0E9\n", 2,
+                  {" NP=200000, give left energy boundary for plot (eV)",
+                   " skipped over 199998 values, remaining np=    2", " number of values read in:     2"},
+                  true}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

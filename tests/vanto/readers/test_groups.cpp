@@ -160,6 +160,35 @@ TEST(Groups, MoreThan5000GroupsReadsTheFirst5000AndSaysSo) {
   EXPECT_FLOAT_EQ(g.c.y[5000], 10000.0F);
 }
 
+// The count limit is the one in force: with VANTO_MAX_POINTS 20000 a
+// table of 6000 groups is read whole without a word; with 10000, a table
+// of 10003 groups is cut, and the line gives both counts whole.
+TEST(Groups, CountLimitIsTheOneInForce) {
+  auto table = [](int n) {
+    std::string file = "t\n1 0\n0 0 " + std::to_string(n) + " 99999.0\n";
+    for (int i = 1; i <= n; ++i) file += std::to_string(i) + " " + std::to_string(2 * i) + "\n";
+    return file;
+  };
+  {
+    readers_test::ScopedMaxPoints limit(20000);
+    const GroupRun g = groups(table(6000), 1, 0);
+    ASSERT_FALSE(g.t.stopped) << g.err;
+    EXPECT_EQ(g.t.out, "");
+    ASSERT_EQ(g.c.n, 6000);
+    EXPECT_EQ(g.c.np, 6001);
+    EXPECT_FLOAT_EQ(g.c.y[6000], 12000.0F);
+    EXPECT_FLOAT_EQ(g.c.x[6001], 99999.0F);  // xlast: nothing was cut
+  }
+  {
+    readers_test::ScopedMaxPoints limit(10000);
+    const GroupRun g = groups(table(10003), 1, 0);
+    ASSERT_FALSE(g.t.stopped) << g.err;
+    EXPECT_EQ(g.t.out, "  10003 groups on the file, the first 10000 are read in\n");
+    ASSERT_EQ(g.c.n, 10000);
+    EXPECT_FLOAT_EQ(g.c.x[10001], 10001.0F);  // group 10001's x
+  }
+}
+
 // 6000 groups of content 1 each: the 5000 kept end where group 5001
 // begins, whatever the kind, and hold 5000 in all. Groups 1 .. 4999 are
 // 1 wide from x = 10; group 5000 is 3 wide, so neither xlast nor the

@@ -304,6 +304,36 @@ TEST(LibraryForm, EnergyCountOutsideTheArraysGoesToTheFilePrompt) {
   }
 }
 
+// The energy count a library may give follows the limit in force: NE - 1
+// groups at most. Both forms.
+TEST(LibraryForm, EnergyCountFollowsTheLimitInForce) {
+  for (const Form form : {Form::formatted, Form::unformatted}) {
+    const std::string bytes = write(form, sample(9));  // NE 9: 8 groups
+    {
+      readers_test::ScopedMaxPoints limit(8);
+      const LibRun run = library_session(bytes, "ni58p\n");
+      ASSERT_EQ(run.r[0].outcome, Outcome::curve) << run.t.out;
+      EXPECT_EQ(run.c.n, 8);
+      EXPECT_EQ(run.c.np, 9);
+    }
+    {
+      readers_test::ScopedMaxPoints limit(7);
+      const LibRun run = library_session(bytes, "ni58p\n");
+      EXPECT_EQ(run.r[0].outcome, Outcome::file_prompt) << run.t.out;
+      EXPECT_NE(run.t.out.find(": the library gives NE =          9 energies, this reader takes 2 to 8\n"),
+                std::string::npos)
+          << run.t.out;
+    }
+  }
+  // A library of 6000 groups, read whole with a limit of 6000.
+  readers_test::ScopedMaxPoints limit(6000);
+  const LibRun run = library_session(write(Form::formatted, sample(6001)), "u238f\n");
+  ASSERT_EQ(run.r[0].outcome, Outcome::curve) << run.t.out.substr(0, 400);
+  EXPECT_EQ(run.c.n, 6000);
+  EXPECT_NEAR(run.c.x[6001], 3.6E6F, 1.0F);  // 0.1 * 6001^2 as E10.3 writes it
+  EXPECT_FLOAT_EQ(run.c.y[6000], 7.0F * static_cast<float>(1 + (5999 * 7) % 11));
+}
+
 TEST(LibraryName, CodesAbove96AreLoweredBy32) {
   EXPECT_EQ(vanto::readers::detail::search_name("ni58p"), "NI58P   ");
   EXPECT_EQ(vanto::readers::detail::search_name("u238f{|}xyz"), "U238F[\\]");
