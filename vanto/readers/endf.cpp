@@ -206,8 +206,9 @@ bool find_section(Records& tape, std::int32_t mat, std::int32_t mt, std::string&
   };
   const auto in_material = [mat](std::string_view rec) { return record_mat(rec) == mat; };
 
-  // The material's second record gives the format (NFOR); the material
-  // text is on the record after it that text_record names.
+  // The material's second record gives the format (NFOR): the material
+  // text is on the fifth record of an ENDF-6 material, on the fourth of
+  // an older one.
   std::optional<std::string_view> rec;
   if (!(rec = tape.next()) || !in_material(*rec)) return false;
   const bool endf6 = is_endf6(*rec);
