@@ -223,8 +223,6 @@ bool try_read_values(std::initializer_list<Target> targets) {
   return read_list(console_source, targets).status == ReadStatus::ok;
 }
 
-LineSource& source() { return console_source; }
-
 void set_input_text(std::string text) { test_input = std::move(text); }
 
 void reset_input() {

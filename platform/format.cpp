@@ -401,15 +401,6 @@ ListRead read_list(LineSource& src, std::initializer_list<Target> targets) {
   return r;
 }
 
-ListRead read_list_line(std::string_view line, std::initializer_list<Target> targets) {
-  ListRead r;
-  r.text = std::string(line);
-  std::size_t next = 0;
-  bool after_value = false;
-  r.status = scan_line(line, targets.begin(), targets.size(), next, r.bad_item, after_value);
-  return r;
-}
-
 bool is_yes(std::string_view line) { return line.empty() || (line[0] != 'n' && line[0] != 'N'); }
 
 }  // namespace platform

@@ -84,10 +84,6 @@ struct ListRead {
 // On an error, targets before the bad item hold their new values.
 ListRead read_list(LineSource& src, std::initializer_list<Target> targets);
 
-// The same on one given line; a line with too few values is an end (the
-// line ran out), not an error.
-ListRead read_list_line(std::string_view line, std::initializer_list<Target> targets);
-
 // Parse one real as Fortran's formatted input reads a numeric field: blanks
 // are ignored, the exponent letter (E, D, e, d) is optional ("1.234567+6"),
 // plain decimals and integers are accepted. An all-blank field is zero.

@@ -85,7 +85,4 @@ Status rewind(SeqFile& f);
 // when the file was not open.
 Status close(SeqFile& f);
 
-// True while the file is open.
-bool is_open(const SeqFile& f);
-
 }  // namespace platform::framing

@@ -154,10 +154,6 @@ Section read_section(Records& tape, std::int32_t mat, std::int32_t mt, store::Cu
 
 }  // namespace
 
-std::optional<std::int32_t> record_mat(std::string_view rec) {
-  return short_int_field(field(rec, col_mat, 4));
-}
-
 std::optional<std::int32_t> record_mt(std::string_view rec) {
   return short_int_field(field(rec, col_mt, 3));
 }

@@ -16,8 +16,7 @@
 
 namespace vanto::readers::detail {
 
-// MAT and MT of a record (no value when the field cannot be read).
-std::optional<std::int32_t> record_mat(std::string_view rec);
+// MT of a record (no value when the field cannot be read).
 std::optional<std::int32_t> record_mt(std::string_view rec);
 
 // Reads records up to the first one of material mat; false at the end of

@@ -9,7 +9,6 @@
 #include "platform/video.hpp"
 #include "vanto/devices/hpgl.hpp"
 #include "vanto/devices/text.hpp"
-#include "vanto/layout/pageblock.hpp"
 #include "vanto/tools/doscommand.hpp"
 #include "vanto/tools/screendump.hpp"
 
