@@ -53,8 +53,8 @@ void page_of(const PageCase& pc) {
   axisscale(lay, nx1, ny1);
   page.laypg = lay;
   devices::plotline(0.0F, 0.0F, -3);
-  std::string xtext = vanto::store::fixed("ENERGY/MeV", 20);
-  std::string ytext = vanto::store::fixed("F(E)*E", 20);
+  std::string xtext = platform::fmt::text_field("ENERGY/MeV", 20);
+  std::string ytext = platform::fmt::text_field("F(E)*E", 20);
   drawaxes(0.0F, 0.0F, lay, xtext, ytext, nx1, ny1);
   devices::plotline(0.0F, 0.0F, -3);
 }

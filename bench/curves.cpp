@@ -89,13 +89,13 @@ void drawpage(const std::vector<vanto::store::Curve>& cs, std::int32_t modin, st
   float xmax = 5001.0F;
   float ymin = 0.0F;
   float ymax = 0.0F;
-  std::string xtext = vanto::store::fixed("ENERGY/keV", 20);
-  std::string ytext = vanto::store::fixed("FLUX", 20);
-  const std::string com = vanto::store::fixed("BENCHMARK PAGE", 20);
+  std::string xtext = platform::fmt::text_field("ENERGY/keV", 20);
+  std::string ytext = platform::fmt::text_field("FLUX", 20);
+  const std::string com = platform::fmt::text_field("BENCHMARK PAGE", 20);
   for (int k = 0; k < ncurves; ++k) {
     std::int32_t lay = k == 0 ? 1 : 0;
     vanto::layout::plotpage(cs[static_cast<std::size_t>(k)], lay, modin, modpl, 1.0F,
-                            vanto::store::fixed("CURVE " + std::to_string(k + 1), 20), com, xmin,
+                            platform::fmt::text_field("CURVE " + std::to_string(k + 1), 20), com, xmin,
                             xmax, ymin, ymax, 0, 0, plotflag, xtext, ytext, 0, 0.0F, 0.0F);
   }
 }

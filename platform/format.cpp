@@ -195,6 +195,14 @@ std::string_view trim_right(std::string_view s) {
   return end == std::string_view::npos ? std::string_view{} : s.substr(0, end + 1);
 }
 
+std::string printable(std::string_view text, std::size_t most) {
+  std::string s(text.substr(0, most));
+  for (char& ch : s) {
+    if (static_cast<unsigned char>(ch) < 32 || static_cast<unsigned char>(ch) > 126) ch = '?';
+  }
+  return text.size() > most ? s + "..." : s;
+}
+
 }  // namespace platform::fmt
 
 namespace platform {

@@ -16,6 +16,7 @@
 // carry a leading zero when the field has room for it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
@@ -49,6 +50,12 @@ std::string text_field(std::string_view line, int w);
 
 // Text with trailing blanks removed (file names typed into a field).
 std::string_view trim_right(std::string_view s);
+
+// A text as a message quotes it: every byte that is not printable (below
+// 32 or above 126) as '?', at most `most` of them, and "..." after a text
+// that was cut. A long or binary answer or line gives a short, readable
+// message.
+std::string printable(std::string_view text, std::size_t most);
 
 }  // namespace platform::fmt
 

@@ -95,6 +95,18 @@ TEST(Format, TextFieldsAndBlanks) {
   });
 }
 
+TEST(Format, PrintableQuoteOfAText) {
+  check({
+      {fmt::printable("plain text", 20), "plain text"},
+      {fmt::printable("tab\there\x7f", 20), "tab?here?"},
+      {fmt::printable("\xe9\xff ok", 20), "?? ok"},
+      {fmt::printable(std::string("1 \0 2", 5), 20), "1 ? 2"},
+      {fmt::printable("abcdefgh", 8), "abcdefgh"},
+      {fmt::printable("abcdefghi", 8), "abcdefgh..."},
+      {fmt::printable("", 5), ""},
+  });
+}
+
 TEST(Format, FreeFormatRecordsBeginWithOneBlank) {
   check({
       {fmt::list({"Error:  cannot set graphics mode"}), " Error:  cannot set graphics mode"},

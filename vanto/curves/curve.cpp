@@ -68,7 +68,7 @@ struct Transform {
 };
 
 void commentline(std::string_view com, std::int32_t pen) {
-  const std::string text = store::fixed(com, 20);
+  const std::string text = platform::fmt::text_field(com, 20);
   if (page.iplot != 1) {
     devices::setfont(18);
     video::setcolor(2);
@@ -93,7 +93,7 @@ void curvetext(std::string_view text, std::int32_t k) {
   float y = page.xoff + page.ylen + 1.2F;
   if (k > 3) y = y + 1.0F;
   if (k > 6) y = y + 1.0F;
-  const std::string t = store::fixed(text, 20);
+  const std::string t = platform::fmt::text_field(text, 20);
   if (page.iplot != 1) {
     video::moveto_w(x + 2.0F, y);
     devices::drawchars(t, 20);

@@ -80,7 +80,7 @@ bool hpopen(std::string_view name) {
     plotfile.write_failed = false;
     plotfile.error.clear();
   }
-  platform::console::line(" plot-file name:" + fmt::A(40, store::fixed(name, 40)));
+  platform::console::line(" plot-file name:" + fmt::A(40, fmt::text_field(name, 40)));
   write_header();
   return true;
 }

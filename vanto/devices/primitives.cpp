@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "platform/format.hpp"
+#include "platform/numbers.hpp"
 #include "platform/video.hpp"
 #include "vanto/devices/hpgl.hpp"
 #include "vanto/layout/pageblock.hpp"
@@ -33,12 +34,6 @@ float clamp(float v, float hi) {
   return v > hi ? hi : v;
 }
 
-std::int32_t cut(double v) {
-  if (!(v > -2147483648.0)) return INT32_MIN;
-  if (!(v < 2147483647.0)) return INT32_MAX;
-  return static_cast<std::int32_t>(v);
-}
-
 // The plot-file pass of a point in page centimetres.
 void plotfile_point(float x, float y, std::int32_t pen) {
   if (pen == 2 || pen == -2) hppen(1);
@@ -52,11 +47,11 @@ void plotfile_point(float x, float y, std::int32_t pen) {
 }  // namespace
 
 std::int32_t plotterx(float x) {
-  return cut(static_cast<double>(x) * 2970.0 / static_cast<double>(page_width));
+  return platform::int_of(static_cast<double>(x) * 2970.0 / static_cast<double>(page_width));
 }
 
 std::int32_t plottery(float y) {
-  return cut(static_cast<double>(y) * 2100.0 / static_cast<double>(page_height));
+  return platform::int_of(static_cast<double>(y) * 2100.0 / static_cast<double>(page_height));
 }
 
 void plotline(float x, float y, std::int32_t pen) {

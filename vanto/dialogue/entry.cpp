@@ -18,7 +18,7 @@ namespace vanto::dialogue {
 
 namespace con = platform::console;
 namespace fmt = platform::fmt;
-using store::fixed;
+using platform::fmt::text_field;
 
 namespace {
 
@@ -28,7 +28,7 @@ struct State {
   std::int32_t xunit = 99;  // 0 eV, 1 MeV, 2 keV, 99 none
   float ymax1 = 0.0F;       // largest y of the first curve, before any factor
   float ymaxc = 0.0F;       // largest y of the curve just read
-  std::string fname = fixed("", 20);  // the name as the curve text shows it
+  std::string fname = text_field("", 20);  // the name as the curve text shows it
   std::string path;                   // the whole name as typed, to open
   std::int32_t ifee = 0, lay = 1, iun = 0, ifmt = 2;
   float fakt = 1.0F;
@@ -120,10 +120,10 @@ void finish_curve(State& s, const readers::CurveInfo& info, std::string_view mat
     c.y[i] = s.fakt * c.y[i];
     if (s.iun == 1) c.dy[i] = s.fakt * c.dy[i];
   }
-  std::string com = fixed("", 20);
+  std::string com = text_field("", 20);
   std::string text;
   if (s.ifmt == 3) {
-    com.replace(0, 6, fixed(material, 6));
+    com.replace(0, 6, text_field(material, 6));
     text = "MAT=" + fmt::I(4, mat) + " MT=" + fmt::I(3, mt) + fmt::X(5);
   } else {
     text = s.fname;
@@ -139,10 +139,10 @@ void finish_curve(State& s, const readers::CurveInfo& info, std::string_view mat
     }
     ++s.icurve;
     com = s.fname;
-    text = fixed(reaction, 8) + fmt::X(12);
+    text = text_field(reaction, 8) + fmt::X(12);
   }
   s.delivered = true;
-  plotloop(c, layarg, modin, info.modpl, 1.0F, 1, fixed(text, 20), fixed(com, 20), s.xunit);
+  plotloop(c, layarg, modin, info.modpl, 1.0F, 1, text_field(text, 20), text_field(com, 20), s.xunit);
 }
 
 // Reads the curves of one opened file; returns when the file is done
@@ -199,7 +199,7 @@ void run() {
     if (!con::read_yes()) {
       fresh_start(s);
     } else {
-      s.fname = fixed("", 20);
+      s.fname = text_field("", 20);
     }
   }
 }

@@ -11,16 +11,16 @@
 
 namespace vanto::dialogue {
 
-using store::fixed;
+using platform::fmt::text_field;
 using store::settings;
 
 namespace {
 
 // The x-axis title that follows the energy unit; other units keep it.
 void set_xtext(std::int32_t xunit) {
-  if (xunit == 0) settings.xtext = fixed("ENERGY/eV", 20);
-  if (xunit == 1) settings.xtext = fixed("ENERGY/MeV", 20);
-  if (xunit == 2) settings.xtext = fixed("ENERGY/keV", 20);
+  if (xunit == 0) settings.xtext = text_field("ENERGY/eV", 20);
+  if (xunit == 1) settings.xtext = text_field("ENERGY/MeV", 20);
+  if (xunit == 2) settings.xtext = text_field("ENERGY/keV", 20);
 }
 
 }  // namespace
@@ -60,8 +60,8 @@ void plotloop(store::Curve& c, std::int32_t layarg, std::int32_t modin, std::int
   }
 
   ++settings.ncurves;
-  settings.curves.push_back({modpl, fakt, mark, fixed(text, 20)});
-  settings.com = fixed(com, 20);
+  settings.curves.push_back({modpl, fakt, mark, text_field(text, 20)});
+  settings.com = text_field(com, 20);
   store::append(c, modin);
 
   // The plot cycle: (integral) -> draw every stored curve -> menu.

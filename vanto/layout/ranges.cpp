@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "platform/numbers.hpp"
 #include "vanto/layout/pageblock.hpp"
 
 namespace vanto::layout {
@@ -19,15 +20,7 @@ namespace {
 
 constexpr std::array<float, 5> steps = {1.0F, 2.0F, 5.0F, 10.0F, 20.0F};
 
-// INT: cut toward zero. A value beyond the 32-bit range (the logarithm of
-// an infinite range, a factor that overflowed) is held at the range's
-// ends, and one that is not a number is 0, rather than being undefined.
-std::int32_t int_of(float v) {
-  if (!(v == v)) return 0;
-  if (!(v > -2147483648.0F)) return INT32_MIN;
-  if (!(v < 2147483648.0F)) return INT32_MAX;
-  return static_cast<std::int32_t>(v);
-}
+using platform::int_of;
 
 // How far a limit without width is widened: a tenth of it, 0.1 for 0.
 float widening(float v) { return v == 0.0F ? 0.1F : 0.1F * std::fabs(v); }

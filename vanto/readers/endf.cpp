@@ -54,11 +54,8 @@ Section read_section(Records& tape, std::int32_t mat, std::int32_t mt, store::Cu
   Section s;
   auto unreadable = [&s](std::string_view rec) {
     s.broken = Broken::unreadable;
-    // Shown on the console: bytes that are not printable become '?'.
-    s.bad_record = std::string(rec.substr(0, 80));
-    for (char& ch : s.bad_record) {
-      if (static_cast<unsigned char>(ch) < 32 || static_cast<unsigned char>(ch) > 126) ch = '?';
-    }
+    // Its 80 columns, as the console shows them.
+    s.bad_record = fmt::printable(rec.substr(0, 80), 80);
     return s;
   };
   auto end_of_file = [&s]() {
@@ -170,7 +167,7 @@ bool find_section(Records& tape, std::int32_t mt, std::string& material_text) {
   // The material's third and fourth records; the fourth starts with the
   // text that names the material.
   if (!tape.next() || !(rec = tape.next())) return false;
-  material_text = store::fixed(rec->substr(0, 6), 6);
+  material_text = fmt::text_field(rec->substr(0, 6), 6);
   if (record_mt(*rec) == mt) return true;
   return tape.next_where(col_mt, 3, [mt](std::string_view f) { return short_int_field(f) == mt; })
       .has_value();

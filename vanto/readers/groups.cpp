@@ -47,16 +47,6 @@ float unit_factor(std::int32_t xunit, std::int32_t unit) {
   return 1.0F;
 }
 
-// A line of the file as a message quotes it: bytes that are not printable
-// as '?', and at most 60 of them.
-std::string shown(std::string_view text) {
-  std::string s(text.substr(0, 60));
-  for (char& ch : s) {
-    if (static_cast<unsigned char>(ch) < 32 || static_cast<unsigned char>(ch) > 126) ch = '?';
-  }
-  return text.size() > 60 ? s + "..." : s;
-}
-
 }  // namespace
 
 CurveInfo read_groups(platform::TextFile& f, std::string_view fname, std::int32_t ifmt,
@@ -76,7 +66,7 @@ CurveInfo read_groups(platform::TextFile& f, std::string_view fname, std::int32_
     if (r.status == platform::ReadStatus::end) {
       msg += ", found the end of the file";
     } else {
-      msg += ", cannot read \"" + shown(r.bad_item) + "\" in \"" + shown(r.text) + "\"";
+      msg += ", cannot read \"" + fmt::printable(r.bad_item, 60) + "\" in \"" + fmt::printable(r.text, 60) + "\"";
     }
     platform::stop_error(msg);
   };

@@ -26,16 +26,6 @@ namespace {
 constexpr std::size_t cw = 10;         // column width of a formatted number
 constexpr std::size_t per_line = 8;    // numbers a formatted line
 
-// A line of the file as a message shows it: bytes that are not printable
-// as '?', and at most 40 of them.
-std::string shown(std::string_view line) {
-  std::string s(line.substr(0, 40));
-  for (char& ch : s) {
-    if (static_cast<unsigned char>(ch) < 32 || static_cast<unsigned char>(ch) > 126) ch = '?';
-  }
-  return line.size() > 40 ? s + "..." : s;
-}
-
 // The formatted form, read through the dialogue's text file.
 class Formatted final : public LibraryForm {
  public:
@@ -84,7 +74,7 @@ class Formatted final : public LibraryForm {
              ", found the end of the file";
     }
     return "line " + std::to_string(count_) + ": expected " + expected_ + ", read \"" +
-           shown(line_) + "\"";
+           fmt::printable(line_, 40) + "\"";
   }
 
  private:

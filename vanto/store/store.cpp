@@ -14,12 +14,6 @@ std::vector<StoredCurve> curves;
 
 }  // namespace
 
-std::string fixed(std::string_view s, std::size_t w) {
-  std::string out(s.substr(0, std::min(w, s.size())));
-  out.resize(w, ' ');
-  return out;
-}
-
 bool exists() { return created; }
 
 void create() {

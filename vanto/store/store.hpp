@@ -15,13 +15,12 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/format.hpp"
+
 namespace vanto::store {
 
 inline constexpr std::int32_t maxpoints = 5000;  // y values a reader delivers
 inline constexpr std::int32_t maxx = 5001;       // room of x, y, dy
-
-// Blank-padded text of exactly w characters (longer texts are cut).
-std::string fixed(std::string_view s, std::size_t w);
 
 // The work arrays of one curve, shared by the readers and the plot loop.
 struct Curve {
@@ -53,16 +52,16 @@ struct Settings {
   std::int32_t ifee = 0;      // 1: plot y*x (per unit lethargy)
   std::int32_t lay_saved = 1; // lay and ifee put back before every redraw
   std::int32_t ifee_saved = 0;
-  std::string com = fixed("", 20);            // comment line
-  std::string xtext = fixed("CHANNEL", 20);   // x-axis title
-  std::string ytext = fixed("", 20);          // y-axis title
+  std::string com = platform::fmt::text_field("", 20);           // comment line
+  std::string xtext = platform::fmt::text_field("CHANNEL", 20);  // x-axis title
+  std::string ytext = platform::fmt::text_field("", 20);         // y-axis title
   float xmin = 0.0F, xmax = 0.0F;  // x range of the next plot
   float ymin = 0.0F, ymax = 0.0F;  // y range; both 0.0 = automatic
   std::int32_t ik = 0;             // curve whose integral is asked for
   std::int32_t ikold = 0;          // curve of the last integral
   float x1 = 0.0F, x2 = 0.0F;      // limits of the last integral
   float symbol_height = 0.3F;      // cm, special symbols
-  std::string plotfile = fixed("COM1", 40);  // plot-file name
+  std::string plotfile = platform::fmt::text_field("COM1", 40);  // plot-file name
   float strix = 25.0F, striy = 15.0F;        // tick lengths, cm
   float strix_saved = 25.0F, striy_saved = 15.0F;  // copies taken by the menu
   std::int32_t ncurves = 0;        // curves of the present plot

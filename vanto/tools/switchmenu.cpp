@@ -16,7 +16,7 @@ namespace vanto::tools {
 
 namespace con = platform::console;
 namespace fmt = platform::fmt;
-using store::fixed;
+using platform::fmt::text_field;
 using store::settings;
 
 namespace {

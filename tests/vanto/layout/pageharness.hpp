@@ -53,13 +53,13 @@ inline std::int32_t drawplot(Plot& p, std::int32_t plotflag) {
   vanto::store::reset();
   std::int32_t lay = p.lay;
   std::int32_t result = 0;
-  std::string xtext = vanto::store::fixed(p.xtext, 20);
-  std::string ytext = vanto::store::fixed(p.ytext, 20);
+  std::string xtext = platform::fmt::text_field(p.xtext, 20);
+  std::string ytext = platform::fmt::text_field(p.ytext, 20);
   for (std::size_t k = 0; k < p.curves.size(); ++k) {
     const CurveSpec& s = p.curves[k];
     std::int32_t l = k == 0 ? lay : 0;
-    vanto::layout::plotpage(s.c, l, s.modin, s.modpl, s.fakt, vanto::store::fixed(s.text, 20),
-                            vanto::store::fixed(p.com, 20), p.xmin, p.xmax, p.ymin, p.ymax, s.iun,
+    vanto::layout::plotpage(s.c, l, s.modin, s.modpl, s.fakt, platform::fmt::text_field(s.text, 20),
+                            platform::fmt::text_field(p.com, 20), p.xmin, p.xmax, p.ymin, p.ymax, s.iun,
                             p.ifee, plotflag, xtext, ytext, p.ikold, p.x1, p.x2);
     if (k == 0) result = l;
   }

@@ -74,8 +74,8 @@ void draw_page(const PageCase& pc) {
   page.laypg = lay;
   devices::plotline(0.0F, 0.0F, -1);
   devices::plotline(0.0F, 0.0F, -3);
-  std::string xtext = vanto::store::fixed(pc.xtext, 20);
-  std::string ytext = vanto::store::fixed(pc.ytext, 20);
+  std::string xtext = platform::fmt::text_field(pc.xtext, 20);
+  std::string ytext = platform::fmt::text_field(pc.ytext, 20);
   drawaxes(0.0F, 0.0F, lay, xtext, ytext, nx1, ny1);
   devices::plotline(0.0F, 0.0F, -3);
 }
@@ -217,7 +217,7 @@ TEST(Axes, GridRuleAndTitles) {
   EXPECT_EQ(vanto::store::settings.strix, 25.0F);
   EXPECT_EQ(vanto::store::settings.striy, 15.0F);
   // A short title gets "---->" at 13 .. 17; a long one loses those characters.
-  std::string xt = vanto::store::fixed("ABCDEFGHIJKLMNOPQRST", 20);
+  std::string xt = platform::fmt::text_field("ABCDEFGHIJKLMNOPQRST", 20);
   std::string yt = "Y";  // shorter than 20: padded first
   page = PageBlock{};
   page.iplot = 1;

@@ -50,8 +50,8 @@ TEST(PageDriver, ScreenColoursTenToFifteenThenTwo) {
   Plot p = lines(9);
   const std::int32_t want[] = {10, 11, 12, 13, 14, 15, 2, 3, 4};
   std::int32_t lay = p.lay;
-  std::string xt = vanto::store::fixed(p.xtext, 20);
-  std::string yt = vanto::store::fixed(p.ytext, 20);
+  std::string xt = platform::fmt::text_field(p.xtext, 20);
+  std::string yt = platform::fmt::text_field(p.ytext, 20);
   for (std::size_t k = 0; k < p.curves.size(); ++k) {
     std::int32_t l = k == 0 ? lay : 0;
     const CurveSpec& s = p.curves[k];
@@ -122,8 +122,8 @@ TEST(PageSetup, FillsThePageBlockAndFollowsALoweredLay) {
   vanto::layout::page.iplot = 1;
   plotharness::PlotCapture cap("setup.plt");
   std::int32_t lay = 2;
-  std::string xt = vanto::store::fixed("X", 20);
-  std::string yt = vanto::store::fixed("Y", 20);
+  std::string xt = platform::fmt::text_field("X", 20);
+  std::string yt = platform::fmt::text_field("Y", 20);
   vanto::layout::pagesetup(-1.0F, 10.0F, 0.0F, 5.0F, lay, xt, yt);
   const auto& pg = vanto::layout::page;
   EXPECT_EQ(lay, 1);

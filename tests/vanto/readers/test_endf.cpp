@@ -224,7 +224,7 @@ TEST(EndfReal, SectionCarriesNoUncertaintiesOfAnEarlierCurve) {
 // Small tapes made here.
 
 std::string record(std::string_view fields, std::int32_t mat, std::int32_t mf, std::int32_t mt) {
-  return vanto::store::fixed(fields, 66) + fmt::I(4, mat) + fmt::I(2, mf) + fmt::I(3, mt) + "\n";
+  return platform::fmt::text_field(fields, 66) + fmt::I(4, mat) + fmt::I(2, mf) + fmt::I(3, mt) + "\n";
 }
 std::string real(float v) { return fmt::E(11, 4, v); }
 std::string integer(std::int32_t v) { return fmt::I(11, v); }

@@ -75,7 +75,7 @@ std::string formatted(const Library& lib) {
   for (const auto& [key, v] : lib.keyed) s += key + "  first-section entry\n" + reals_lines(v);
   s += fmt::I(10, static_cast<std::int32_t>(lib.reactions.size()) + lib.n2_extra) + "\n";
   for (const Reaction& r : lib.reactions) {
-    s += r.name + "  " + vanto::store::fixed("text of " + r.name.substr(0, 5), 16) + "\n";
+    s += r.name + "  " + platform::fmt::text_field("text of " + r.name.substr(0, 5), 16) + "\n";
     s += fmt::E(10, 3, 1.0F) + "ENDF/B-5" + "  " + fmt::I(10, 17) + fmt::I(10, 2) + "\n";
     s += reals_lines(r.values);
   }
@@ -121,7 +121,7 @@ std::string unformatted(const Library& lib) {
   }
   put_record(s, int_bytes(static_cast<std::int32_t>(lib.reactions.size()) + lib.n2_extra));
   for (const Reaction& r : lib.reactions) {
-    put_record(s, r.name + vanto::store::fixed("text of " + r.name.substr(0, 5), 16));
+    put_record(s, r.name + platform::fmt::text_field("text of " + r.name.substr(0, 5), 16));
     put_record(s, real_bytes({1.0F}) + "ENDF/B-5" + int_bytes(17) + int_bytes(2));
     put_record(s, real_bytes(r.values));
   }

@@ -57,7 +57,7 @@ TEST(CurveStore, KeepsOrderAndReadsBackWholeRecords) {
   EXPECT_FLOAT_EQ(back.x[1], 6.0F);  // the new plot overwrote the old curves
 }
 
-TEST(CurveStore, FullSizeCurveAndFixedTexts) {
+TEST(CurveStore, FullSizeCurveAndSettingTexts) {
   reset();
   create();
   Curve big = histogram(maxpoints, 0.0F);
@@ -67,9 +67,7 @@ TEST(CurveStore, FullSizeCurveAndFixedTexts) {
   EXPECT_TRUE(read(1, back, modin));
   EXPECT_EQ(back.np, maxx);
   EXPECT_FLOAT_EQ(back.x[maxx], static_cast<float>(maxx));
-  EXPECT_EQ(fixed("abc", 5), "abc  ");
-  EXPECT_EQ(fixed("abcdef", 3), "abc");
-  EXPECT_EQ(settings.xtext, fixed("CHANNEL", 20));
+  EXPECT_EQ(settings.xtext, "CHANNEL             ");
   EXPECT_EQ(settings.plotfile.size(), 40u);
 }
 
