@@ -173,7 +173,8 @@ bool find_section(Records& tape, std::int32_t mt, std::string& material_text) {
       .has_value();
 }
 
-EndfResult read_endf(Records& tape, std::int32_t icurve, std::int32_t& xunit, store::Curve& c) {
+EndfResult read_endf(Records& tape, std::int32_t icurve, store::EnergyUnit& xunit,
+                     store::Curve& c) {
   for (;;) {
     tape.rewind();
     con::lines({" endf-format", " terminate plotting reactions by MAT=9999,mt=99", " give mat,mt"});
@@ -206,19 +207,19 @@ EndfResult read_endf(Records& tape, std::int32_t icurve, std::int32_t& xunit, st
     r.info.ymaxc = -1.0E30F;
     for (std::int32_t i = 1; i <= m; ++i) r.info.ymaxc = std::max(r.info.ymaxc, c.y[at(i)]);
 
-    if (icurve == 1) xunit = 0;
-    const float f = xunit == 1 ? 1.0E-6F : xunit == 2 ? 1.0E-3F : 1.0F;
+    if (icurve == 1) xunit = store::EnergyUnit::eV;
+    const float f = store::energy_factor(store::EnergyUnit::eV, xunit);
     if (f != 1.0F) {
       for (std::int32_t i = 1; i <= m; ++i) c.x[at(i)] = f * c.x[at(i)];
     }
 
     if (s.law == 1) {  // m boundaries of m - 1 bins
-      r.info.modin = 1;
+      r.info.modin = store::InputKind::histogram;
       r.info.modpl = 1;
       c.np = m;
       c.n = std::max(m - 1, 0);
     } else {
-      r.info.modin = 2;
+      r.info.modin = store::InputKind::points;
       r.info.modpl = 2;
       c.np = m;
       c.n = m;
@@ -229,14 +230,14 @@ EndfResult read_endf(Records& tape, std::int32_t icurve, std::int32_t& xunit, st
 
 }  // namespace detail
 
-EndfResult read_endf(platform::TextFile& f, std::int32_t icurve, std::int32_t& xunit,
+EndfResult read_endf(platform::TextFile& f, std::int32_t icurve, store::EnergyUnit& xunit,
                      store::Curve& c) {
   detail::TextRecords tape(f);
   return detail::read_endf(tape, icurve, xunit, c);
 }
 
 EndfResult read_endf(platform::TextFile& f, const std::string& path, std::int32_t icurve,
-                     std::int32_t& xunit, store::Curve& c) {
+                     store::EnergyUnit& xunit, store::Curve& c) {
   detail::Tape tape;
   if (tape.open(path)) return detail::read_endf(tape, icurve, xunit, c);
   return read_endf(f, icurve, xunit, c);

@@ -30,6 +30,7 @@ bool find_material(Records& tape, std::int32_t mat);
 bool find_section(Records& tape, std::int32_t mt, std::string& material_text);
 
 // The whole dialogue of one mat, mt request on the records of tape.
-EndfResult read_endf(Records& tape, std::int32_t icurve, std::int32_t& xunit, store::Curve& c);
+EndfResult read_endf(Records& tape, std::int32_t icurve, store::EnergyUnit& xunit,
+                     store::Curve& c);
 
 }  // namespace vanto::readers::detail

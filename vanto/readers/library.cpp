@@ -215,12 +215,12 @@ std::string search_name(std::string_view typed) {
 
 }  // namespace detail
 
-LibraryResult read_library(platform::TextFile& f, const std::string& path, std::int32_t& xunit,
+LibraryResult read_library(platform::TextFile& f, const std::string& path, store::EnergyUnit& xunit,
                            std::int32_t& iun, store::Curve& c) {
   using detail::Got;
   for (;;) {
     f.rewind();
-    xunit = 1;
+    xunit = store::EnergyUnit::MeV;
     iun = 0;
     con::line(fmt::list({"DOSCROSS FORMAT, give short reaction code name"}));
     con::line(fmt::list({"e.g. NI58P (maximum 8 characters)"}));
@@ -262,7 +262,7 @@ LibraryResult read_library(platform::TextFile& f, const std::string& path, std::
         LibraryResult r{Outcome::curve, {}, found};
         c.n = ne - 1;
         c.np = ne;
-        r.info.modin = 1;
+        r.info.modin = store::InputKind::histogram;
         r.info.modpl = 1;
         r.info.ymaxc = -1.0E30F;
         for (std::int32_t i = 1; i <= c.n; ++i) {

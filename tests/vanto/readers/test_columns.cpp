@@ -16,7 +16,7 @@ using vanto::store::Curve;
 struct Read {
   Curve c;
   vanto::readers::CurveInfo info;
-  std::int32_t xunit = 0;
+  vanto::store::EnergyUnit xunit = vanto::store::EnergyUnit::eV;
   std::string console;
 };
 
@@ -58,9 +58,9 @@ TEST(ColumnReader, BoundaryRules) {
     Read r = read_file(k.content, k.has_x, 0, k.answers);
     EXPECT_EQ(xs(r.c), k.boundaries) << k.content << " / " << k.answers;
     EXPECT_EQ(r.c.np, r.c.n + 1);
-    EXPECT_EQ(r.info.modin, 1);
+    EXPECT_EQ(r.info.modin, vanto::store::InputKind::histogram);
     EXPECT_EQ(r.info.modpl, 1);
-    EXPECT_EQ(r.xunit, 99);
+    EXPECT_EQ(r.xunit, vanto::store::EnergyUnit::none);
   }
 }
 

@@ -29,14 +29,14 @@ namespace fmt = platform::fmt;
 struct EndfRun {
   readers_test::Transcript t;
   EndfResult r;
-  std::int32_t xunit = 99;
+  vanto::store::EnergyUnit xunit = vanto::store::EnergyUnit::none;
   vanto::store::Curve c;
 };
 
 EndfRun endf_session(const std::string& path, const std::string& answers, std::int32_t icurve = 1,
                      std::int32_t xunit = 99, bool by_path = true) {
   EndfRun run;
-  run.xunit = xunit;
+  run.xunit = readers_test::unit(xunit);
   platform::TextFile f;
   EXPECT_TRUE(f.open(path)) << path;
   run.t = run_with(answers, [&] {
@@ -80,7 +80,7 @@ TEST_P(EndfRealFiles, SectionFoundAndRead) {
   if (*k.skipped != 0) {
     EXPECT_TRUE(has_line(run.t.out, k.skipped)) << run.t.out;
   }
-  EXPECT_EQ(run.r.info.modin, k.modin);
+  EXPECT_EQ(readers_test::code(run.r.info.modin), k.modin);
   EXPECT_EQ(run.r.info.modpl, k.modin);
   EXPECT_EQ(run.c.np, k.m);
   EXPECT_EQ(run.c.n, k.modin == 1 ? k.m - 1 : k.m);
@@ -88,7 +88,7 @@ TEST_P(EndfRealFiles, SectionFoundAndRead) {
   EXPECT_FLOAT_EQ(run.c.y[1], k.y1);
   EXPECT_FLOAT_EQ(run.c.x[static_cast<std::size_t>(k.m)], k.xm);
   EXPECT_FLOAT_EQ(run.c.y[static_cast<std::size_t>(k.m)], k.ym);
-  EXPECT_EQ(run.xunit, 0);  // first curve: eV
+  EXPECT_EQ(run.xunit, vanto::store::EnergyUnit::eV);  // first curve
   // The last INT is 1 or 2 on all of these: no warning.
   EXPECT_EQ(run.t.out.find("not histogram or linear"), std::string::npos) << run.t.out;
 }
@@ -188,7 +188,7 @@ TEST(EndfGolden, T404LawThreeIsReported) {
             "\n"
             " number of values read in:   381\n"
             " 1.000000E-05 8.680070E+07 2.000000E+07 2.000000E-03\n");
-  EXPECT_EQ(run.r.info.modin, 2);
+  EXPECT_EQ(run.r.info.modin, vanto::store::InputKind::points);
   EXPECT_EQ(run.c.n, 381);
 }
 
@@ -212,7 +212,7 @@ TEST(EndfReal, SectionCarriesNoUncertaintiesOfAnEarlierCurve) {
   ASSERT_TRUE(f.open(path));
   vanto::store::Curve c;
   c.dy.fill(7.0F);  // what an earlier curve left in the shared work arrays
-  std::int32_t xunit = 99;
+  vanto::store::EnergyUnit xunit = vanto::store::EnergyUnit::none;
   EndfResult r;
   run_with("125 2\n", [&] { r = vanto::readers::read_endf(f, path, 1, xunit, c); });
   ASSERT_EQ(r.outcome, Outcome::curve);
@@ -303,7 +303,7 @@ TEST_P(EndfEdges, Table) {
   const EndfRun run = on_tape(tape(material(2600, k.sections)), k.answers);
   ASSERT_FALSE(run.t.stopped) << run.t.out;
   ASSERT_EQ(run.r.outcome, Outcome::curve) << run.t.out;
-  EXPECT_EQ(run.r.info.modin, k.modin);
+  EXPECT_EQ(readers_test::code(run.r.info.modin), k.modin);
   EXPECT_EQ(run.c.n, k.n);
   EXPECT_EQ(run.c.np, k.np);
   EXPECT_FLOAT_EQ(run.c.x[1], k.x1);
@@ -352,7 +352,7 @@ TEST(EndfSearch, MtLackingInTheMaterialIsTakenFromALaterOne) {
   ASSERT_EQ(run.r.outcome, Outcome::curve);
   EXPECT_EQ(run.r.material, "ASYMTX");  // the material text is that of MAT 2600
   EXPECT_EQ(run.c.np, 4);
-  EXPECT_EQ(run.r.info.modin, 1);
+  EXPECT_EQ(run.r.info.modin, vanto::store::InputKind::histogram);
   EXPECT_TRUE(has_line(run.t.out, " MAT= 2600 MT=   16  AWR from endf:   5.5450E+01"));
 }
 
@@ -395,7 +395,7 @@ TEST(EndfUnits, EnergiesFollowThePlotUnit) {
                         Case{2, 99, 99, 2.0E6F}, Case{2, 0, 0, 2.0E6F}}) {
     const EndfRun run = on_tape(t, "2600 1\n", k.icurve, k.xunit_in);
     ASSERT_EQ(run.r.outcome, Outcome::curve);
-    EXPECT_EQ(run.xunit, k.xunit_out) << k.icurve << " " << k.xunit_in;
+    EXPECT_EQ(readers_test::code(run.xunit), k.xunit_out) << k.icurve << " " << k.xunit_in;
     EXPECT_FLOAT_EQ(run.c.x[1], k.x1) << k.icurve << " " << k.xunit_in;
     // The free-format line shows the energies as read, in eV.
     EXPECT_TRUE(has_line(run.t.out, " 2.000000E+06 1.000000E+00 4.000000E+06 2.000000E+00"));

@@ -22,14 +22,15 @@ struct GroupRun {
   readers_test::Transcript t;
   std::string err;  // standard error (the message of a fatal end)
   CurveInfo info;
-  std::int32_t xunit = 99, iun = 0;
+  vanto::store::EnergyUnit xunit = vanto::store::EnergyUnit::none;
+  std::int32_t iun = 0;
   vanto::store::Curve c;
 };
 
 GroupRun groups(const std::string& file, std::int32_t ifmt, std::int32_t iun, std::int32_t icurve = 1,
                 std::int32_t xunit = 99, const std::string& answers = "") {
   GroupRun g;
-  g.xunit = xunit;
+  g.xunit = readers_test::unit(xunit);
   g.iun = iun;
   TempFile tmp("groups.dat");
   tmp.write(file);
@@ -65,9 +66,9 @@ TEST_P(GroupTable, Reads) {
   const std::string answers = k.ifmt == 4 ? "\n" : "";
   const GroupRun g = groups(k.file, k.ifmt, k.iun, k.icurve, k.xunit_in, answers);
   ASSERT_FALSE(g.t.stopped) << g.err;
-  EXPECT_EQ(g.xunit, k.xunit_out);
+  EXPECT_EQ(readers_test::code(g.xunit), k.xunit_out);
   EXPECT_EQ(g.iun, k.iun_out);
-  EXPECT_EQ(g.info.modin, k.modin);
+  EXPECT_EQ(readers_test::code(g.info.modin), k.modin);
   EXPECT_EQ(g.info.modpl, k.modin);
   EXPECT_EQ(g.c.n, k.n);
   EXPECT_EQ(g.c.np, k.np);
@@ -202,7 +203,8 @@ TEST(Groups, FatalMessageWithoutAName) {
   platform::TextFile f;
   ASSERT_TRUE(f.open(tmp.path()));
   vanto::store::Curve c;
-  std::int32_t xunit = 99, iun = 0;
+  vanto::store::EnergyUnit xunit = vanto::store::EnergyUnit::none;
+  std::int32_t iun = 0;
   testing::internal::CaptureStderr();
   const auto t = run_with("", [&] { vanto::readers::read_groups(f, 1, 1, xunit, iun, c); });
   const std::string err = testing::internal::GetCapturedStderr();

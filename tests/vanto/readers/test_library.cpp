@@ -132,7 +132,8 @@ std::string unformatted(const Library& lib) {
 struct LibRun {
   readers_test::Transcript t;
   std::vector<LibraryResult> r;  // one result per call
-  std::int32_t xunit = 99, iun = 1;
+  vanto::store::EnergyUnit xunit = vanto::store::EnergyUnit::none;
+  std::int32_t iun = 1;
   vanto::store::Curve c;
 };
 
@@ -172,9 +173,9 @@ TEST_P(LibraryForms, LowerCaseNameFindsTheReaction) {
   ASSERT_EQ(r.outcome, Outcome::curve) << run.t.out;
   EXPECT_EQ(run.t.out, prompt);
   EXPECT_EQ(r.name, "NI58P   ");
-  EXPECT_EQ(run.xunit, 1);
+  EXPECT_EQ(run.xunit, vanto::store::EnergyUnit::MeV);
   EXPECT_EQ(run.iun, 0);
-  EXPECT_EQ(r.info.modin, 1);
+  EXPECT_EQ(r.info.modin, vanto::store::InputKind::histogram);
   EXPECT_EQ(r.info.modpl, 1);
   EXPECT_EQ(run.c.np, 40);
   EXPECT_EQ(run.c.n, 39);
