@@ -220,7 +220,7 @@ int main_program() { return platform::run_program(run, finish_session); }
 
 void reset_run() {
   store::reset();
-  page::block = page::PageBlock{};
+  page::reset();
   devices::reset();
 }
 

@@ -7,6 +7,8 @@ namespace vanto::page {
 
 PageBlock block;
 
+void reset() { block = PageBlock{}; }
+
 namespace {
 
 // Page mapping of one axis; lx the length of the axis in frame cm.

@@ -37,6 +37,9 @@ struct PageBlock {
 
 extern PageBlock block;
 
+// Puts the page block back to its program-start state.
+void reset();
+
 // The page mapping of the page block (laypg, ranges, scales): axis units
 // to frame centimetres, not clamped. The displayed range spans the whole
 // frame: [xlo, xhi] over 0 .. framewidth(), [ylo, yhi] over 0 .. ylen. A
