@@ -90,6 +90,21 @@ INSTANTIATE_TEST_SUITE_P(
         // The same after a first curve in eV: 1E6, 2E6, 4E6.
         Case{"kind1_mev_into_ev", "title\n1 1\n0 0 2 4.0\n1 5\n2 7\n", 1, 0, 2, 0, 0, 0, 1, 2, 3,
              {1.0E6F, 2.0E6F, 4.0E6F}, {5, 7}, {}},
+        // The other pairs of units, into the unit of a plot's first curve.
+        Case{"kind1_ev_into_mev", "title\n1 0\n0 0 2 4.0\n1 5\n2 7\n", 1, 0, 2, 1, 1, 0, 1, 2, 3,
+             {1.0E-6F, 2.0E-6F, 4.0E-6F}, {5, 7}, {}},
+        Case{"kind1_ev_into_kev", "title\n1 0\n0 0 2 4.0\n1 5\n2 7\n", 1, 0, 2, 2, 2, 0, 1, 2, 3,
+             {1.0E-3F, 2.0E-3F, 4.0E-3F}, {5, 7}, {}},
+        Case{"kind1_mev_into_kev", "title\n1 1\n0 0 2 4.0\n1 5\n2 7\n", 1, 0, 2, 2, 2, 0, 1, 2, 3,
+             {1000, 2000, 4000}, {5, 7}, {}},
+        Case{"kind1_kev_into_ev", "title\n1 2\n0 0 2 4.0\n1 5\n2 7\n", 1, 0, 2, 0, 0, 0, 1, 2, 3,
+             {1000, 2000, 4000}, {5, 7}, {}},
+        // A unit code that is none of them is kept for a first curve and
+        // converts nothing into a plot in MeV.
+        Case{"kind1_unit_7_first", "title\n1 7\n0 0 2 4.0\n1 5\n2 7\n", 1, 0, 1, 99, 7, 0, 1, 2, 3,
+             {1, 2, 4}, {5, 7}, {}},
+        Case{"kind1_unit_7_into_mev", "title\n1 7\n0 0 2 4.0\n1 5\n2 7\n", 1, 0, 2, 1, 1, 0, 1, 2, 3,
+             {1, 2, 4}, {5, 7}, {}},
         // kind 2: per-interval values become densities; last boundary 4.
         Case{"kind2_density", "title\n2 0\n0 0 3\n0 4\n2 4\n3 4\n", 1, 0, 1, 99, 0, 0, 1, 3, 4,
              {0, 2, 3, 4}, {2, 4, 4}, {}},
