@@ -7,6 +7,8 @@ The program must end at once and in order: exit status 130 (SIGINT),
 end lines, and, at a terminal, the terminal modes as they were before.
 """
 import argparse
+import concurrent.futures
+import functools
 import os
 import pty
 import shutil
@@ -174,15 +176,17 @@ def main():
             (f"{name} at a terminal, ifee/lay prompt", b"xysig.dat\n", b"give ifee,lay", signo, True),
             (f"{name} at a terminal, plot file open", PLOT + b"HP\nn\n", b"plot-file name:", signo, True),
         ]
+    # Every case runs its own program in its own scratch directory: all at
+    # once, reported in the order of the cases.
+    runs = [(c[0], functools.partial(signal_at_prompt, program, data, *c[1:], a.timeout)) for c in cases]
+    runs.append(("output pipe closed, plot file open", functools.partial(closed_output, program, data, a.timeout)))
+    with concurrent.futures.ThreadPoolExecutor(max_workers=len(runs)) as pool:
+        results = list(pool.map(lambda run: run[1](), runs))
     faults = []
-    for label, answers, marker, signo, tty in cases:
-        found = signal_at_prompt(program, data, answers, marker, signo, tty, a.timeout)
+    for (label, _), found in zip(runs, results):
         print(f"{label}: {'ok' if not found else 'FAULT'}")
         faults += [f"{label}: {f}" for f in found]
-    found = closed_output(program, data, a.timeout)
-    print(f"output pipe closed, plot file open: {'ok' if not found else 'FAULT'}")
-    faults += [f"output pipe closed: {f}" for f in found]
-    return harness.report(faults, len(cases) + 1)
+    return harness.report(faults, len(runs))
 
 
 if __name__ == "__main__":
