@@ -1,6 +1,9 @@
 // Point and special symbols on both passes.
 #include "vanto/curves/symbols.hpp"
 
+#include <algorithm>
+
+#include "platform/numbers.hpp"
 #include "vanto/curves/stroketable.hpp"
 #include "vanto/devices/primitives.hpp"
 #include "vanto/page/page.hpp"
@@ -30,13 +33,11 @@ std::span<const std::int32_t> symbolentries(std::int32_t modpl) {
 
 namespace {
 
-// Offset of d grid steps, truncated toward zero; bounded so that an absurd
-// symbol height cannot overflow the integer coordinates.
+// Offset of d grid steps, truncated toward zero; held within a million
+// units so that an absurd symbol height cannot overflow the integer
+// coordinates.
 std::int32_t offset(std::int32_t d, double s) {
-  const double v = d * s / 10.0;
-  if (!(v > -1.0e6)) return -1000000;
-  if (!(v < 1.0e6)) return 1000000;
-  return static_cast<std::int32_t>(v);
+  return platform::int_of(std::clamp(d * s / 10.0, -1.0e6, 1.0e6));
 }
 
 }  // namespace

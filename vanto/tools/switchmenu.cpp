@@ -18,7 +18,6 @@ namespace vanto::tools {
 
 namespace con = platform::console;
 namespace fmt = platform::fmt;
-using platform::fmt::text_field;
 
 namespace {
 
