@@ -40,7 +40,7 @@ class DialogueRun : public ::testing::Test {
     vanto::dialogue::reset_run();
     platform::video::setvideomode(platform::video::Mode::text_default);
     fs::current_path(old_);
-    fs::remove_all(dir_);
+    fs::remove_all(dir_.parent_path());  // the directory of this test process
   }
   // Runs the program on the answers; its exit status.
   int run(const std::string& answers) {
