@@ -247,6 +247,38 @@ TEST(PlotFilePage, DecadeLabelsAndDigits) {
   EXPECT_EQ(count(s, " LB-4\003;"), 0U);      // 10**-4 lies below the window
 }
 
+// y values near the smallest floats (1e-38, whose lower margin is a
+// denormal, and denormals 1e-44) get tick labels on a linear and on a
+// logarithmic y axis: linear labels at x = -2.0 cm (page 1.0 cm, 99 plotter
+// units) with their power of ten, or the decade label and its exponent.
+TEST(PlotFilePage, TinyYValuesGetLabels) {
+  struct Tiny {
+    PageCase page;
+    std::size_t labels;     // y tick labels at least (linear axis)
+    const char* exponent;   // the power of ten's or the first decade's
+  };
+  const Tiny cases[] = {
+      {{"tiny_linear", 1, 1.0F, 6.0F, 1.0E-38F, 5.0E-38F, 0.5F, 0.5F, "CHANNEL", "F(E)"}, 4, "-37"},
+      {{"denormal_linear", 1, 1.0F, 6.0F, 1.0E-44F, 5.0E-44F, 0.5F, 0.5F, "CHANNEL", "F(E)"}, 3, "-43"},
+      {{"tiny_log", 3, 1.0F, 6.0F, 1.0E-38F, 5.0E-38F, 0.5F, 0.5F, "CHANNEL", "F(E)"}, 0, "-38"},
+      {{"denormal_log", 3, 1.0F, 6.0F, 1.0E-44F, 5.0E-44F, 0.5F, 0.5F, "CHANNEL", "F(E)"}, 0, "-44"},
+  };
+  for (const Tiny& t : cases) {
+    const std::string s = plot_file(t.page);
+    const std::string exponent = " LB" + std::string(t.exponent) + "\003;";
+    EXPECT_NE(s.find(exponent), std::string::npos) << t.page.name;
+    if (t.page.lay == 1) {
+      EXPECT_EQ(count(s, " LB *10\003;"), 1U) << t.page.name;
+      EXPECT_GE(count(s, " pu    99,"), t.labels) << t.page.name;
+    } else {
+      EXPECT_GE(count(s, " LB10\003;"), 1U) << t.page.name;
+    }
+    for (const char* bad : {"nan", "NaN", "inf", "Inf", "*****"}) {
+      EXPECT_EQ(s.find(bad), std::string::npos) << t.page.name << ": " << bad;
+    }
+  }
+}
+
 TEST(PlotFilePage, ShortTicksAreHalfAtOddUnits) {
   // linlin: striy 0.5 -> x ticks 0.5 cm at even axis units, 0.25 at odd ones;
   // the bottom edge at 300, so the tick ends at 350 or 325 in y.
