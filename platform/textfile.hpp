@@ -6,9 +6,11 @@
 // skipped, so memory stays bounded whatever the file.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/format.hpp"
 
@@ -36,9 +38,15 @@ class TextFile final : public LineSource {
   void rewind();
 
  private:
+  bool fill();  // reads the next bytes into buf_; false when none came
+
   std::FILE* f_ = nullptr;
-  long last_start_ = 0;  // offset of the line read last
-  bool cut_ = false;     // the line read last was longer than max_line
+  std::vector<char> buf_;         // bytes read ahead (the stream itself is unbuffered)
+  std::size_t pos_ = 0;           // next unread byte in buf_
+  std::size_t end_ = 0;           // bytes held in buf_
+  std::int64_t buf_offset_ = 0;   // file offset of buf_[0]
+  std::int64_t last_start_ = 0;   // file offset of the line read last
+  bool cut_ = false;              // the line read last was longer than max_line
   std::string reason_;
 };
 

@@ -106,6 +106,31 @@ TEST(TextFile, BackspaceReadsTheLastLineAgain) {
   EXPECT_FALSE(f.next_line());
 }
 
+// Many lines, read ahead in blocks: every line comes whole, also one that
+// straddles the end of a block, and a step back lands on its start.
+TEST(TextFile, LinesAcrossReadBlocksAndStepsBack) {
+  std::string bytes;
+  std::vector<std::string> expect;
+  for (int i = 0; i < 30000; ++i) {
+    std::string l = "line " + std::to_string(i) + std::string(static_cast<std::size_t>(i % 89), 'y');
+    expect.push_back(l);
+    bytes += l + (i % 3 == 0 ? "\r\n" : "\n");
+  }
+  ASSERT_GT(bytes.size(), std::size_t{1} << 20);
+  TextFile f;
+  ASSERT_TRUE(f.open(write_file("many.txt", bytes)));
+  for (std::size_t i = 0; i < expect.size(); ++i) {
+    auto l = f.next_line();
+    ASSERT_TRUE(l) << i;
+    ASSERT_EQ(*l, expect[i]) << i;
+    if (i % 7 == 0) {
+      f.backspace();
+      ASSERT_EQ(*f.next_line(), expect[i]) << "again " << i;
+    }
+  }
+  EXPECT_FALSE(f.next_line());
+}
+
 // Lines at and around the bound, each followed by a short line that must
 // come whole: a line of max_line bytes (with LF or CR LF) is whole, one
 // byte more is cut to max_line bytes.
