@@ -27,7 +27,7 @@ namespace {
 int fail_fstat_with = 0;
 }  // namespace
 
-extern "C" int fstat(int fd, struct stat* st) {
+extern "C" int fstat(int fd, struct stat* st) noexcept {
   if (fail_fstat_with != 0) {
     errno = fail_fstat_with;
     return -1;
