@@ -27,6 +27,7 @@ class CountedLines final : public platform::LineSource {
     if (line) ++count_;
     return line;
   }
+  bool cut() const override { return f_.cut(); }
   std::int32_t count() const { return count_; }
 
  private:

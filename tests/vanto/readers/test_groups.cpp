@@ -255,6 +255,21 @@ TEST(Groups, FatalReadErrors) {
   }
 }
 
+// A value line longer than the longest line kept is unreadable: the
+// message names its line and says why; it quotes only its beginning.
+TEST(Groups, ValueLineOverTheBoundIsUnreadable) {
+  std::string longline;
+  while (longline.size() <= platform::max_line) longline += "7 8 ";
+  const GroupRun g = groups("title\n1 0\n0 0 2 3.0\n1 2\n" + longline + "\n", 1, 0, 1, 99, "\n");
+  EXPECT_TRUE(g.t.stopped);
+  EXPECT_EQ(g.t.status, 1);
+  EXPECT_NE(g.err.find("group table groups.dat, line 5: expected x, y of group 2 (two reals), "
+                       "cannot read \"a line of more than 1048576 bytes\" in \"7 8 7 8"),
+            std::string::npos)
+      << g.err.substr(0, 300);
+  EXPECT_LT(g.err.size(), 400U);
+}
+
 // Without a file name the message still names the line.
 TEST(Groups, FatalMessageWithoutAName) {
   TempFile tmp("g.dat");
