@@ -73,7 +73,7 @@ double peak_rss_mb() {
 
 void search(benchmark::State& state, vanto::readers::detail::Records& tape) {
   std::string material;
-  if (!find_material(tape, 1296) || !find_section(tape, 102, material)) {
+  if (!find_material(tape, 1296) || !find_section(tape, 1296, 102, material)) {
     state.SkipWithError("section MAT 1296 MT 102 not found");
   }
   benchmark::DoNotOptimize(material);

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "common.hpp"
+#include "platform/program.hpp"
 #include "platform/video.hpp"
 #include "vanto/devices/hpgl.hpp"
 #include "vanto/dialogue/entry.hpp"
@@ -69,6 +70,7 @@ void fresh_directory() {
 void reset_records() {
   vanto::dialogue::reset_run();
   platform::video::setvideomode(platform::video::Mode::text_default);
+  platform::reset_output_failures();
 }
 
 // Every plot file the run wrote (whatever its name) ends with its end lines.

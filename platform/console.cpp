@@ -130,7 +130,7 @@ Ask current_ask = Ask::plain;
 
 // One line of input, or no value at its end.
 std::optional<std::string> next_input_line() {
-  std::fflush(stdout);
+  platform::flush_console();
   if (test_input) {
     check_signal();
     return take_line(*test_input, true);
@@ -141,7 +141,10 @@ std::optional<std::string> next_input_line() {
     open_line.clear();
     return line;
   }
+  // A signal is acted on before an answer already read is handed out, so
+  // piped answers do not outrun it.
   for (;;) {
+    check_signal();
     if (auto line = take_line(pending, input_ended)) return line;
     if (input_ended) return std::nullopt;
     fill_pending();
@@ -183,7 +186,7 @@ void lines(std::initializer_list<std::string_view> texts) {
 
 void partial(std::string_view s) {
   write_raw(s);
-  std::fflush(stdout);
+  platform::flush_console();
 }
 
 std::string read_line(Ask ask) {

@@ -384,15 +384,25 @@ ListRead read_list(LineSource& src, std::initializer_list<Target> targets) {
   std::size_t next = 0;
   bool first = true;
   bool after_value = false;
+  // The text is kept for messages; a read across many blank lines must
+  // not make it grow without bound.
+  const auto keep = [&r](std::string_view more) {
+    if (r.text.size() < max_line) r.text.append(more.substr(0, max_line - r.text.size()));
+  };
   while (next < targets.size()) {
     auto line = src.next_line();
     if (!line) {
       r.status = ReadStatus::end;
       return r;
     }
-    if (!first) r.text += ' ';
+    if (!first) keep(" ");
     first = false;
-    r.text += *line;
+    keep(*line);
+    if (src.cut()) {
+      r.status = ReadStatus::error;
+      r.bad_item = "a line of more than " + std::to_string(max_line) + " bytes";
+      return r;
+    }
     auto st = scan_line(*line, targets.begin(), targets.size(), next, r.bad_item, after_value);
     if (st == ReadStatus::error) {
       r.status = ReadStatus::error;

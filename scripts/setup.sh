@@ -9,6 +9,7 @@ packages="
   libsdl2-dev libpng-dev zlib1g-dev libreadline-dev
   console-setup-linux
   xvfb xauth hp2xx
+  groff-base man-db
   clang libclang-rt-14-dev
   python3
 "

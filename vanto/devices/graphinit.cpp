@@ -49,7 +49,7 @@ bool inside(const fs::path& dir, const fs::path& top) {
 }
 
 bool readable(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+  std::FILE* f = std::fopen(path.c_str(), "rbe");  // close-on-exec
   if (f == nullptr) return false;
   std::fclose(f);
   return true;
@@ -67,7 +67,7 @@ void font_file_missing(const std::string& dir) {
       " The file ZEVA.FON is neither in the current directory",
   });
   platform::console::line(" nor in the directory " + dir + ", correct and start again");
-  platform::stop_normal();
+  platform::stop_unable();
 }
 
 void font_file_damaged(const fr::SeqFile& file) {
@@ -155,7 +155,7 @@ bool graphinit(Pass pass) {
   if (!set) {
     platform::console::line(platform::fmt::list({"Error:  cannot set graphics mode"}));
     platform::console::line(platform::fmt::list({" for HERCULES mode type first MSHERC"}));
-    platform::stop_normal();
+    platform::stop_unable();
   }
 
   vc = video::getvideoconfig();

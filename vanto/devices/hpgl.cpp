@@ -13,6 +13,7 @@
 #include "platform/clock.hpp"
 #include "platform/console.hpp"
 #include "platform/format.hpp"
+#include "platform/program.hpp"
 
 namespace vanto::devices {
 
@@ -21,6 +22,9 @@ PlotFile plotfile;
 namespace fmt = platform::fmt;
 
 namespace {
+
+// The plot file as the list of failed outputs names it.
+std::string output_name(const std::string& name) { return "plot file \"" + name + "\""; }
 
 void note_error(int err) {
   if (plotfile.write_failed) return;
@@ -65,6 +69,7 @@ void close_stream() {
   if (plotfile.write_failed) {
     platform::console::line(" write error on the plot file " + plotfile.name + ": " +
                             plotfile.error + "; the plot file is incomplete");
+    platform::output_failed(output_name(plotfile.name), plotfile.error);
   }
 }
 
@@ -75,10 +80,12 @@ bool hpopen(std::string_view name) {
   if (plotfile.f != nullptr && n != plotfile.name) close_stream();
   if (plotfile.f == nullptr) {
     errno = 0;
-    std::FILE* f = n.empty() ? nullptr : std::fopen(n.c_str(), "wb");
+    // Close-on-exec ("e"): a shell command run from the menu does not get it.
+    std::FILE* f = n.empty() ? nullptr : std::fopen(n.c_str(), "wbe");
     if (f == nullptr) {
       const std::string why = n.empty() ? "no name given" : std::strerror(errno);
       platform::console::line(" cannot open the plot file \"" + n + "\": " + why);
+      platform::output_failed(output_name(n), why);
       return false;
     }
     plotfile.f = f;

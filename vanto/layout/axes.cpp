@@ -165,7 +165,7 @@ void linear_axis(const Axis& a, const Transform& tr, const std::string& text, fl
   }
   // Labels at axis units 0, 2, 4, ... 14.
   const auto nlabels = static_cast<std::int32_t>(a.len / 2.0F + 1.0F);
-  float v = a.org * detail::pow10(-e);
+  float v = detail::times_pow10(a.org, -e);
   for (std::int32_t k = 0; k < nlabels; ++k) {
     const float pos = frame_pos(a, static_cast<float>(2 * k));
     if (in_label_window(a, pos)) {

@@ -23,6 +23,9 @@ using page::logx;
 using page::logy;
 using platform::int_of;
 
+// 10**-45 is near the smallest float (1.4E-45); lower powers are 0.
+constexpr std::int32_t min_decade = -45;
+
 // How far a limit without width is widened: a tenth of it, 0.1 for 0.
 float widening(float v) { return v == 0.0F ? 0.1F : 0.1F * std::fabs(v); }
 
@@ -43,7 +46,21 @@ float powi(float x, std::int32_t n) {
   return n < 0 ? 1.0F / y : y;
 }
 
-float pow10(std::int32_t n) { return powi(10.0F, n); }
+float pow10(std::int32_t n) {
+  // 10**38 is the largest power a float holds, so 1 / 10**m would be 0 for
+  // m > 38: the powers down to the smallest float come out of two factors.
+  if (n < min_decade) return 0.0F;
+  if (n < -38) return powi(10.0F, n + 38) * 1.0E-38F;
+  return powi(10.0F, n);
+}
+
+float times_pow10(float v, std::int32_t n) {
+  // Where 10**n itself is beyond the floats, v is scaled in steps of 10**38.
+  for (; n > 38 && v != 0.0F && std::isfinite(v); n -= 38) v = v * 1.0E38F;
+  for (; n < -38 && v != 0.0F && std::isfinite(v); n += 38) v = v * 1.0E-38F;
+  if (v == 0.0F || !std::isfinite(v)) return v;
+  return v * pow10(n);
+}
 
 void linear_axis(float lo, float hi, float len, float& org, float& step) {
   const float eps = lo < 0.0F ? 0.01F - 1.0F : 0.01F;
@@ -71,7 +88,9 @@ void linear_axis(float lo, float hi, float len, float& org, float& step) {
   }
   // Centre the data: lower the origin by half the spare whole steps.
   org = org - std::trunc(((org - hi) / step + len) / 2.0F) * step;
-  if (org * lo <= 0.0F) org = 0.0F;
+  // Origin and lo of other signs (or one of them 0): the origin is 0. The
+  // signs are compared, as the product of two tiny values is 0.
+  if ((org <= 0.0F && lo >= 0.0F) || (org >= 0.0F && lo <= 0.0F)) org = 0.0F;
 }
 
 void log_axis(float lo, float hi, float len, float& org, float& step, std::int32_t& e1) {
@@ -123,7 +142,24 @@ Settled prepranges(const store::Curve& c, std::int32_t lay, store::InputKind mod
     for (std::int32_t i = 1; i <= last; ++i) {
       const float x = c.x[i];
       if (!(xmin <= x && x <= xmax)) continue;
-      const float v = asdrawn(c.y[i], c, i, modin, per_lethargy);
+      float v = c.y[i];
+      if (per_lethargy) {
+        if (modin == store::InputKind::histogram) {
+          // A bin from 0 has an endless lethargy width: its value is 0. A
+          // bin of no width (or one across 0) does not count.
+          const float b = c.x[i + 1];
+          if (x == 0.0F) {
+            if (!(b > 0.0F)) continue;
+            v = 0.0F * v;
+          } else {
+            const float l = std::log(b / x);
+            if (l == 0.0F) continue;
+            v = v * (b - x) / l;
+          }
+        } else {
+          v = v * x;
+        }
+      }
       if (v > ymax) ymax = v;
       if (v < ymin) ymin = v;
     }

@@ -76,9 +76,12 @@ Transform transform();  // of the present page block, with its laypg
 
 namespace detail {
 // x**n in single precision, by repeated squaring as the integer power of
-// a real is formed; pow10(n) = 10.0**n (exact up to 10**10).
+// a real is formed; pow10(n) = 10.0**n (exact up to 10**10, down to the
+// smallest float for n < -38, 0 below it).
 float powi(float x, std::int32_t n);
 float pow10(std::int32_t n);
+// v * 10**n, also where 10**n alone is beyond the floats (n > 38, n < -38).
+float times_pow10(float v, std::int32_t n);
 // One linear axis from lo to hi over len axis units: origin and step.
 void linear_axis(float lo, float hi, float len, float& org, float& step);
 // One logarithmic axis (lo, hi > 0): origin 10**e1, decades per axis unit.

@@ -16,8 +16,9 @@ namespace detail {
 
 namespace {
 
-constexpr std::size_t col_mat = 67, col_mt = 73;  // MAT 67-70, MF 71-72, MT 73-75
-constexpr std::size_t width = 11;                 // a numeric field of a record
+constexpr std::size_t col_mat = 67, col_mf = 71, col_mt = 73;  // MAT 67-70, MF 71-72, MT 73-75
+constexpr std::int32_t mf_cross_sections = 3;  // the file (MF) of the tabulated cross sections
+constexpr std::size_t width = 11;              // a numeric field of a record
 
 // A field of blanks and digits only, the common case of MAT and MT on a
 // tape, is read here; anything else goes to the general field reader.
@@ -33,17 +34,24 @@ std::optional<std::int32_t> short_int_field(std::string_view s) {
   return v;
 }
 
+// Columns first .. first + n - 1 (1-based) of the MAT, MF, MT field
+// (columns 67-75), blank past its end.
+std::string_view sub(std::string_view f, std::size_t first, std::size_t n) {
+  first -= col_mat;
+  return first < f.size() ? f.substr(first, n) : std::string_view{};
+}
+
 // Field j (0-based, six a line) of a record of numbers.
 std::string_view number_field(std::string_view rec, int j) {
   return field(rec, 1 + width * static_cast<std::size_t>(j), width);
 }
 
 // Why the reading of a section stopped short.
-enum class Broken { none, end_of_file, unreadable };
+enum class Broken { none, end_of_file, unreadable, negative_count };
 
 struct Section {
   Broken broken = Broken::none;
-  std::string bad_record;    // the record that could not be read
+  std::string bad_record;    // the record that could not be read, or that holds NR, NP < 0
   std::int32_t m = 0;        // pairs read
   std::int32_t law = 0;      // the last INT
 };
@@ -52,12 +60,13 @@ struct Section {
 // NP, the interpolation ranges, the skipping below Emin, the pairs.
 Section read_section(Records& tape, std::int32_t mat, std::int32_t mt, store::Curve& c) {
   Section s;
-  auto unreadable = [&s](std::string_view rec) {
-    s.broken = Broken::unreadable;
+  auto broken = [&s](Broken why, std::string_view rec) {
+    s.broken = why;
     // Its 80 columns, as the console shows them.
     s.bad_record = fmt::printable(rec.substr(0, 80), 80);
     return s;
   };
+  auto unreadable = [&broken](std::string_view rec) { return broken(Broken::unreadable, rec); };
   auto end_of_file = [&s]() {
     s.broken = Broken::end_of_file;
     return s;
@@ -77,6 +86,7 @@ Section read_section(Records& tape, std::int32_t mat, std::int32_t mt, store::Cu
   const auto nr = platform::parse_int_field(field(*tab1, 45, width));
   const auto np = platform::parse_int_field(field(*tab1, 56, width));
   if (!nr || !np) return unreadable(*tab1);
+  if (*nr < 0 || *np < 0) return broken(Broken::negative_count, *tab1);
 
   // NR pairs NBT, INT, three a line; only the last INT counts.
   for (std::int64_t k = 0; 3 * k < *nr; ++k) {
@@ -103,7 +113,7 @@ Section read_section(Records& tape, std::int32_t mat, std::int32_t mt, store::Cu
   con::line("  NP=" + fmt::I(6, *np) + "    INTERVALS:" + fmt::I(6, *nr));
   con::line("");
 
-  std::int32_t m = std::max(*np, 0);
+  std::int32_t m = *np;
   if (*np > store::maxpoints) {
     con::line(" NP=" + fmt::I(6, *np) + ", give left energy boundary for plot (eV)");
     con::line("");
@@ -151,6 +161,10 @@ Section read_section(Records& tape, std::int32_t mat, std::int32_t mt, store::Cu
 
 }  // namespace
 
+std::optional<std::int32_t> record_mat(std::string_view rec) {
+  return short_int_field(field(rec, col_mat, 4));
+}
+
 std::optional<std::int32_t> record_mt(std::string_view rec) {
   return short_int_field(field(rec, col_mt, 3));
 }
@@ -161,16 +175,26 @@ bool find_material(Records& tape, std::int32_t mat) {
       .has_value();
 }
 
-bool find_section(Records& tape, std::int32_t mt, std::string& material_text) {
-  auto rec = tape.next();
-  if (!rec) return false;
-  // The material's third and fourth records; the fourth starts with the
+bool find_section(Records& tape, std::int32_t mat, std::int32_t mt, std::string& material_text) {
+  // The test on columns 67-75: true at the section's first record and at
+  // the first record of another material (or the material's end record).
+  const auto stop = [mat, mt](std::string_view f) {
+    if (short_int_field(sub(f, col_mat, 4)) != mat) return true;
+    return short_int_field(sub(f, col_mf, 2)) == mf_cross_sections &&
+           short_int_field(sub(f, col_mt, 3)) == mt;
+  };
+  const auto in_material = [mat](std::string_view rec) { return record_mat(rec) == mat; };
+
+  // The material's second to fourth records; the fourth starts with the
   // text that names the material.
-  if (!tape.next() || !(rec = tape.next())) return false;
+  std::optional<std::string_view> rec;
+  for (int k = 2; k <= 3; ++k) {
+    if (!(rec = tape.next()) || !in_material(*rec)) return false;
+  }
+  if (!(rec = tape.next())) return false;
   material_text = fmt::text_field(rec->substr(0, 6), 6);
-  if (record_mt(*rec) == mt) return true;
-  return tape.next_where(col_mt, 3, [mt](std::string_view f) { return short_int_field(f) == mt; })
-      .has_value();
+  if (!stop(field(*rec, col_mat, 9))) rec = tape.next_where(col_mat, 9, stop);
+  return rec && in_material(*rec);
 }
 
 EndfResult read_endf(Records& tape, std::int32_t icurve, store::EnergyUnit& xunit,
@@ -182,11 +206,20 @@ EndfResult read_endf(Records& tape, std::int32_t icurve, store::EnergyUnit& xuni
     if (!con::try_read_values({&mat, &mt})) return {Outcome::file_prompt, {}, mat, mt, {}};
     if (mat == 9999) return {Outcome::end_of_file, {}, mat, mt, {}};
 
-    // A material or section that is not on the tape: the prompt again.
-    if (!find_material(tape, mat)) continue;
+    // A material or section that is not on the tape: said, then the
+    // prompt again.
+    const std::string missing =
+        " section MT=" + fmt::I(3, mt) + " of MAT=" + fmt::I(4, mat) + " is not on the file";
+    if (!find_material(tape, mat)) {
+      con::line(missing);
+      continue;
+    }
     con::line(" found: MAT=" + fmt::I(4, mat));
     EndfResult r{Outcome::curve, {}, mat, mt, {}};
-    if (!find_section(tape, mt, r.material)) continue;
+    if (!find_section(tape, mat, mt, r.material)) {
+      con::line(missing);
+      continue;
+    }
 
     const Section s = read_section(tape, mat, mt, c);
     if (s.broken == Broken::end_of_file) {
@@ -196,6 +229,11 @@ EndfResult read_endf(Records& tape, std::int32_t icurve, store::EnergyUnit& xuni
     }
     if (s.broken == Broken::unreadable) {
       con::line(" unreadable record in section MT=" + fmt::I(3, mt) + " of MAT=" + fmt::I(4, mat) +
+                ": " + s.bad_record);
+      continue;
+    }
+    if (s.broken == Broken::negative_count) {
+      con::line(" negative NR or NP in section MT=" + fmt::I(3, mt) + " of MAT=" + fmt::I(4, mat) +
                 ": " + s.bad_record);
       continue;
     }

@@ -16,18 +16,21 @@
 
 namespace vanto::readers::detail {
 
-// MT of a record (no value when the field cannot be read).
+// MAT and MT of a record (no value when the field cannot be read).
+std::optional<std::int32_t> record_mat(std::string_view rec);
 std::optional<std::int32_t> record_mt(std::string_view rec);
 
 // Reads records up to the first one of material mat; false at the end of
 // the file.
 bool find_material(Records& tape, std::int32_t mat);
 
-// After find_material: reads records up to the first whose MT is mt (only
-// MT is compared, so the search runs on into later materials). The first
-// record compared is the material's fourth; the first six characters of
-// that record become material_text. False at the end of the file.
-bool find_section(Records& tape, std::int32_t mt, std::string& material_text);
+// After find_material: reads records up to the first of section MF 3, MT
+// mt of material mat. The first record compared is the material's fourth;
+// the first six characters of that record become material_text. False
+// when a record of another material (or the material's end record) comes
+// first, the material's second to fourth records included, and at the end
+// of the file.
+bool find_section(Records& tape, std::int32_t mat, std::int32_t mt, std::string& material_text);
 
 // The whole dialogue of one mat, mt request on the records of tape.
 EndfResult read_endf(Records& tape, std::int32_t icurve, store::EnergyUnit& xunit,

@@ -27,6 +27,7 @@ class CountedLines final : public platform::LineSource {
     if (line) ++count_;
     return line;
   }
+  bool cut() const override { return f_.cut(); }
   std::int32_t count() const { return count_; }
 
  private:
@@ -96,7 +97,8 @@ CurveInfo read_groups(platform::TextFile& f, std::string_view fname, std::int32_
   } else {
     read("i1, i2, n (three integers)", {&i1, &i2, &n});
   }
-  if (n > store::maxpoints) {
+  const bool cut = n > store::maxpoints;
+  if (cut) {
     con::line(" " + fmt::I(6, n) + " groups on the file, the first " + fmt::I(4, store::maxpoints) +
               " are read in");
     n = store::maxpoints;
@@ -122,9 +124,14 @@ CurveInfo read_groups(platform::TextFile& f, std::string_view fname, std::int32_
     if (y > info.ymaxc) info.ymaxc = y;
   }
 
-  // Right boundary of the last group; with fewer than two groups the
-  // width is taken as 1.
-  if (kind == 1) {
+  // Right boundary of the last group: in a cut table the x of the first
+  // group left out, for every kind; else xlast or, with fewer than two
+  // groups, a width of 1.
+  if (cut) {
+    float next = 0.0F;
+    read("x of group " + std::to_string(n + 1) + " (a real)", {&next});
+    c.x[at(n + 1)] = next;
+  } else if (kind == 1) {
     c.x[at(n + 1)] = xlast;
   } else {
     const float w = (n >= 2) ? c.x[at(n)] - c.x[at(n - 1)] : 1.0F;

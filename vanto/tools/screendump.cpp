@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/console.hpp"
+#include "platform/program.hpp"
 #include "platform/video.hpp"
 #include "vanto/page/page.hpp"
 
@@ -74,9 +75,12 @@ std::string printerdevice() {
 void screendump() {
   std::vector<std::uint8_t> bytes = printerstream();
   std::string name = printerdevice();
-  std::FILE* f = std::fopen(name.c_str(), "wb");
+  const std::string output = "printer \"" + name + "\"";
+  std::FILE* f = std::fopen(name.c_str(), "wbe");  // close-on-exec
   if (f == nullptr) {
-    platform::console::line(" cannot open the printer " + name + ": " + std::strerror(errno));
+    const std::string why = std::strerror(errno);
+    platform::console::line(" cannot open the printer " + name + ": " + why);
+    platform::output_failed(output, why);
     return;
   }
   bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
@@ -85,7 +89,11 @@ void screendump() {
     ok = false;
     err = errno;
   }
-  if (!ok) platform::console::line(" cannot write to the printer " + name + ": " + std::strerror(err));
+  if (!ok) {
+    const std::string why = std::strerror(err != 0 ? err : EIO);
+    platform::console::line(" cannot write to the printer " + name + ": " + why);
+    platform::output_failed(output, why);
+  }
 }
 
 }  // namespace vanto::tools

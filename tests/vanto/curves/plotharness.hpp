@@ -16,7 +16,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -268,26 +267,5 @@ inline void golden(const std::string& name, const std::string& text) {
   const std::string want{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   EXPECT_EQ(text, want) << "plot file differs from " << file;
 }
-
-// Converts a plot file with hp2xx onto the A4 landscape plotter range;
-// the reason when it does not convert cleanly (an error, an illegal, an
-// ignored command or an unexpected event), or nothing.
-inline std::optional<std::string> hp2xxfails(const fs::path& plot) {
-  const fs::path out = plot.string() + ".png";
-  const fs::path log = plot.string() + ".log";
-  const std::string cmd = "hp2xx -m png -x 0 -X 11880 -y 0 -Y 8400 -w 297 -h 210 -f '" +
-                          out.string() + "' '" + plot.string() + "' >'" + log.string() + "' 2>&1";
-  const int rc = std::system(cmd.c_str());
-  std::ifstream in(log);
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (rc != 0) return "hp2xx exit status " + std::to_string(rc) + ": " + text;
-  for (const char* bad : {"Error", "Illegal"})
-    if (text.find(bad) != std::string::npos) return "hp2xx reported: " + text;
-  for (const char* good : {"HPGL command(s) ignored: 0", "Unexpected event(s):  0"})
-    if (text.find(good) == std::string::npos) return "hp2xx reported: " + text;
-  if (!fs::exists(out) || fs::file_size(out) < 1000) return std::string("hp2xx wrote no picture");
-  return std::nullopt;
-}
-inline bool hp2xxpresent() { return std::system("command -v hp2xx >/dev/null 2>&1") == 0; }
 
 }  // namespace plotharness

@@ -1,11 +1,15 @@
 // Graphics start-up: the font search, the damaged font file, the mode of
-// each adapter class, the Hercules short ticks and the plot-file pass.
+// each adapter class, the Hercules ticks and the plot-file pass; the whole
+// program's status when nothing can be drawn.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "fontfile/fontfile.hpp"
@@ -90,11 +94,11 @@ TEST_F(GraphInit, FallbackDirectoryAfterTheCurrentOne) {
   EXPECT_EQ(dev::fonts.font.widths[0], 6);
 }
 
-TEST_F(GraphInit, MissingFontFileMessageAndNormalStop) {
+TEST_F(GraphInit, MissingFontFileMessageStopLineAndStatusOne) {
   ::testing::internal::CaptureStdout();
   int status = run(dev::Pass::screen);
   std::string out = ::testing::internal::GetCapturedStdout();
-  EXPECT_EQ(status, 0);
+  EXPECT_EQ(status, 1);
   EXPECT_TRUE(say_stop_);
   EXPECT_FALSE(dev::fonts.loaded);
   EXPECT_EQ(out,
@@ -217,15 +221,73 @@ TEST_F(GraphInit, PlotFilePassLeavesTheScreen) {
   EXPECT_EQ(video::getpixel(10, 10), 0);
 }
 
-TEST_F(GraphInit, NoGraphicsModeTwoLinesAndStop) {
+TEST_F(GraphInit, NoGraphicsModeTwoLinesStopLineAndStatusOne) {
   save(root_ / "work" / "ZEVA.FON", marked_font(5));
   video::select_adapter(*video::parse_adapter("none"));
   ::testing::internal::CaptureStdout();
   int status = run(dev::Pass::screen);
   std::string out = ::testing::internal::GetCapturedStdout();
-  EXPECT_EQ(status, 0);
+  EXPECT_EQ(status, 1);
   EXPECT_TRUE(say_stop_);
   EXPECT_EQ(out, " Error:  cannot set graphics mode\n  for HERCULES mode type first MSHERC\n");
+}
+
+namespace {
+
+// The built program on piped answers, in dir; status and what it wrote.
+struct ProgramRun {
+  int status = -1;
+  std::string out, err;
+};
+
+ProgramRun run_program_in(const fs::path& program, const fs::path& dir, const std::string& env) {
+  fs::copy_file(fs::path(TEST_DATA_DIR) / "columns" / "xysig.dat", dir / "xysig.dat",
+                fs::copy_options::overwrite_existing);
+  std::ofstream(dir / "in.txt") << "xysig.dat\n0 1\n1 1.0\n2\n1 0\nOK\nn\n";
+  const std::string cmd = "cd '" + dir.string() + "' && VANTO_SCREEN=none " + env + " '" + program.string() +
+                          "' < in.txt > out.txt 2> err.txt";
+  const int rc = std::system(cmd.c_str());
+  ProgramRun r;
+  r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  std::ifstream out(dir / "out.txt"), err(dir / "err.txt");
+  r.out.assign(std::istreambuf_iterator<char>(out), {});
+  r.err.assign(std::istreambuf_iterator<char>(err), {});
+  return r;
+}
+
+bool ends_with(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+}  // namespace
+
+// The whole program: without a font file anywhere (a copy of the program
+// whose own font directory does not exist) and without a graphics mode,
+// the messages and the Stop line come as before, and the status is 1.
+TEST_F(GraphInit, WholeProgramEndsWithStatusOneWhenNothingCanBeDrawn) {
+  const fs::path copy = root_ / "bin" / "vanto";
+  fs::create_directories(copy.parent_path());
+  fs::copy_file(fs::path(BUILD_BIN_DIR) / "vanto", copy);
+  struct Case {
+    const char* label;
+    fs::path program;
+    const char* env;
+    std::string tail;
+  };
+  const Case cases[] = {
+      {"no font file", copy, "VANTO_ADAPTER=vga",
+       " The file ZEVA.FON is neither in the current directory\n nor in the directory " +
+           fs::weakly_canonical(root_ / "share" / "vanto").string() + "/, correct and start again\n"},
+      {"no graphics mode", fs::path(BUILD_BIN_DIR) / "vanto", "VANTO_ADAPTER=none",
+       " Error:  cannot set graphics mode\n  for HERCULES mode type first MSHERC\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ProgramRun r = run_program_in(c.program, root_ / "work", c.env);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(ends_with(r.out, c.tail + "Stop - Program terminated.\n")) << r.out;
+    EXPECT_EQ(r.err, "");
+  }
 }
 
 TEST(GraphInitFallback, BuildTreeProgramsUseTheBuildFontDirectory) {

@@ -15,6 +15,7 @@
 
 #include "platform/video.hpp"
 #include "platform/viewer.hpp"
+#include "tests/common/hp2xx.hpp"
 #include "tests/vanto/devices/plot_capture.hpp"
 #include "tests/vanto/devices/screen_setup.hpp"
 #include "vanto/devices/hpgl.hpp"
@@ -136,28 +137,19 @@ TEST_P(GoldenPage, PlotFileIsWellFormed) {
 INSTANTIATE_TEST_SUITE_P(Pages, GoldenPage, ::testing::ValuesIn(pages),
                          [](const ::testing::TestParamInfo<PageCase>& i) { return i.param.name; });
 
-// hp2xx reads every golden plot file without an error, an illegal or an
-// ignored command, with the A4 landscape plotter range 11880 x 8400.
+// hp2xx reads every golden plot file cleanly (the one hp2xx check), with
+// the A4 landscape plotter range 11880 x 8400.
 TEST(Hp2xx, EveryGoldenConverts) {
-  if (std::system("command -v hp2xx >/dev/null 2>&1") != 0) GTEST_SKIP() << "hp2xx not installed";
+  if (!hp2xx_check::present()) GTEST_SKIP() << "hp2xx not installed";
   plottest::ScratchDir dir;
   int checked = 0;
   for (const PageCase& pc : pages) {
     const fs::path golden = golden_dir() / (std::string(pc.name) + ".plt");
     ASSERT_TRUE(fs::exists(golden)) << golden;
-    const fs::path png = dir.path / (std::string(pc.name) + ".png");
-    const fs::path report = dir.path / (std::string(pc.name) + ".txt");
-    const std::string cmd = "hp2xx -m png -x 0 -X 11880 -y 0 -Y 8400 -w 297 -h 210 -f '" +
-                            png.string() + "' '" + golden.string() + "' >'" + report.string() +
-                            "' 2>&1";
-    const int status = std::system(cmd.c_str());
-    const std::string text = plottest::read_file(report);
-    EXPECT_EQ(status, 0) << pc.name << "\n" << text;
-    EXPECT_EQ(text.find("Error"), std::string::npos) << pc.name << "\n" << text;
-    EXPECT_EQ(text.find("Illegal"), std::string::npos) << pc.name << "\n" << text;
-    EXPECT_NE(text.find("HPGL command(s) ignored: 0"), std::string::npos) << pc.name << "\n" << text;
-    EXPECT_NE(text.find("Unexpected event(s):  0"), std::string::npos) << pc.name << "\n" << text;
-    EXPECT_GT(fs::exists(png) ? fs::file_size(png) : 0U, 1000U) << pc.name;
+    const fs::path copy = dir.path / (std::string(pc.name) + ".plt");
+    fs::copy_file(golden, copy);
+    const auto fault = hp2xx_check::fault(copy);
+    EXPECT_FALSE(fault.has_value()) << pc.name << "\n" << fault.value_or("");
     ++checked;
   }
   EXPECT_EQ(checked, 6);
@@ -238,6 +230,38 @@ TEST(PlotFilePage, DecadeLabelsAndDigits) {
   EXPECT_EQ(count(s, " LB9 \003;"), 2U);
   EXPECT_EQ(count(s, " LB3 \003;"), 2U + 1U);  // and the y exponent 3
   EXPECT_EQ(count(s, " LB-4\003;"), 0U);      // 10**-4 lies below the window
+}
+
+// y values near the smallest floats (1e-38, whose lower margin is a
+// denormal, and denormals 1e-44) get tick labels on a linear and on a
+// logarithmic y axis: linear labels at x = -2.0 cm (page 1.0 cm, 99 plotter
+// units) with their power of ten, or the decade label and its exponent.
+TEST(PlotFilePage, TinyYValuesGetLabels) {
+  struct Tiny {
+    PageCase page;
+    std::size_t labels;     // y tick labels at least (linear axis)
+    const char* exponent;   // the power of ten's or the first decade's
+  };
+  const Tiny cases[] = {
+      {{"tiny_linear", 1, 1.0F, 6.0F, 1.0E-38F, 5.0E-38F, 0.5F, 0.5F, "CHANNEL", "F(E)"}, 4, "-37"},
+      {{"denormal_linear", 1, 1.0F, 6.0F, 1.0E-44F, 5.0E-44F, 0.5F, 0.5F, "CHANNEL", "F(E)"}, 3, "-43"},
+      {{"tiny_log", 3, 1.0F, 6.0F, 1.0E-38F, 5.0E-38F, 0.5F, 0.5F, "CHANNEL", "F(E)"}, 0, "-38"},
+      {{"denormal_log", 3, 1.0F, 6.0F, 1.0E-44F, 5.0E-44F, 0.5F, 0.5F, "CHANNEL", "F(E)"}, 0, "-44"},
+  };
+  for (const Tiny& t : cases) {
+    const std::string s = plot_file(t.page);
+    const std::string exponent = " LB" + std::string(t.exponent) + "\003;";
+    EXPECT_NE(s.find(exponent), std::string::npos) << t.page.name;
+    if (t.page.lay == 1) {
+      EXPECT_EQ(count(s, " LB *10\003;"), 1U) << t.page.name;
+      EXPECT_GE(count(s, " pu    99,"), t.labels) << t.page.name;
+    } else {
+      EXPECT_GE(count(s, " LB10\003;"), 1U) << t.page.name;
+    }
+    for (const char* bad : {"nan", "NaN", "inf", "Inf", "*****"}) {
+      EXPECT_EQ(s.find(bad), std::string::npos) << t.page.name << ": " << bad;
+    }
+  }
 }
 
 TEST(PlotFilePage, ShortTicksAreHalfAtOddUnits) {

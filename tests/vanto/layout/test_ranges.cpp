@@ -90,6 +90,87 @@ TEST(LogAxis, WholeDecadesWithTheSnap) {
   }
 }
 
+// The powers of ten below 10**-38 are the floats' smallest (down to the
+// denormals); 1 / 10**39 alone would be 0. Relative to the spacing of the
+// denormals (1.4E-45) they are as near as a float gets.
+TEST(PowersOfTen, DownToTheSmallestFloats) {
+  for (std::int32_t n = -38; n >= -45; --n) {
+    const double want = std::pow(10.0, n);
+    const float p = detail::pow10(n);
+    EXPECT_GT(p, 0.0F) << n;
+    EXPECT_NEAR(static_cast<double>(p), want, 1.5E-45 + 1E-6 * want) << n;
+  }
+  EXPECT_EQ(detail::pow10(-46), 0.0F);
+  EXPECT_EQ(detail::pow10(-1000), 0.0F);
+  // The powers a float holds stay as they were formed.
+  for (std::int32_t n = -38; n <= 38; ++n) EXPECT_EQ(detail::pow10(n), detail::powi(10.0F, n)) << n;
+}
+
+TEST(PowersOfTen, ScalingBeyondTheRangeOfThePowerItself) {
+  struct Case {
+    float v;
+    std::int32_t n;
+  };
+  const Case cases[] = {
+      {1.0E-40F, 40}, {2.5E-44F, 44},  // denormal origins normalised
+      {3.0F, 2},      {7.0E30F, -40},  {1.0E-38F, 76},
+  };
+  for (const Case& c : cases) {
+    const double want = static_cast<double>(c.v) * std::pow(10.0, c.n);
+    const float got = detail::times_pow10(c.v, c.n);
+    EXPECT_NEAR(static_cast<double>(got), want, 1E-6 * want) << c.v << " " << c.n;
+  }
+  EXPECT_EQ(detail::times_pow10(0.0F, 44), 0.0F);  // not 0 * infinity
+  EXPECT_EQ(detail::times_pow10(1.5F, 3), 1.5F * detail::pow10(3));
+}
+
+// Ranges near the smallest floats get a nice step and an origin, as any
+// other: lo, hi after the margins of y values 1e-38 .. 5e-38 (lo a
+// denormal), of denormals 1e-44 .. 5e-44, and of a range within the
+// normal floats.
+TEST(LinearAxis, TinyRangesGetAStep) {
+  struct Case {
+    float lo, hi;
+    double step;
+  };
+  const Case cases[] = {
+      {0.95F * 1.0E-38F, 1.05F * 5.0E-38F, 5.0E-39},
+      // t 1.99 gives 2 units of 1.4E-45, too short for 15 axis units: 5 units
+      {0.95F * 1.0E-44F, 1.05F * 5.0E-44F, 7.0E-45},
+      {1.0E-30F, 8.0E-30F, 5.0E-31},  // origin 1e-30, though 1e-30 * 1e-30 is 0 in floats
+  };
+  for (const Case& c : cases) {
+    float org = -99.0F, step = -99.0F;
+    detail::linear_axis(c.lo, c.hi, 15.0F, org, step);
+    EXPECT_NEAR(static_cast<double>(step), c.step, 1E-3 * c.step) << c.lo << ".." << c.hi;
+    EXPECT_TRUE(std::isfinite(org)) << c.lo;
+    EXPECT_LE(org, c.lo) << c.lo;
+    EXPECT_GE(org + 15.0F * step, c.hi) << c.lo;
+  }
+}
+
+TEST(LogAxis, DecadesOfTheSmallestFloats) {
+  struct Case {
+    float lo, hi;
+    std::int32_t e1, decades;
+  };
+  const Case cases[] = {
+      {0.95F * 1.0E-38F, 1.05F * 5.0E-38F, -39, 2},
+      {1.0E-44F, 5.0E-44F, -44, 1},
+      {1.4E-45F, 1.0E-40F, -45, 5},  // the smallest float
+  };
+  for (const Case& c : cases) {
+    float org = 0.0F, step = 0.0F;
+    std::int32_t e1 = 99;
+    detail::log_axis(c.lo, c.hi, 15.0F, org, step, e1);
+    EXPECT_EQ(e1, c.e1) << c.lo;
+    EXPECT_GT(org, 0.0F) << c.lo;
+    EXPECT_EQ(org, detail::pow10(c.e1)) << c.lo;
+    EXPECT_TRUE(std::isfinite(std::log10(org))) << c.lo;
+    EXPECT_FLOAT_EQ(step, static_cast<float>(c.decades) / 15.0F) << c.lo;
+  }
+}
+
 TEST(Axisscale, ScalesOfTheRangesAndLayLoweredForNonPositiveLimits) {
   Scales s = axisscale(2, Ranges{0.5F, 50.0F, 10.0F, 12.0F}, 15.0F, 15.0F);
   EXPECT_EQ(s.lay, 2);
@@ -181,8 +262,8 @@ TEST(Prepranges, AutomaticYRangeAndMargins) {
   }
 }
 
-// The value per unit lethargy of a bin: one formula for the ranges and the
-// drawing. Equal boundaries give the limit v * xa; a boundary <= 0 gives 0.
+// The value per unit lethargy of a bin as drawn. Equal boundaries give the
+// limit v * xa; a boundary <= 0 gives 0.
 TEST(PerLethargy, BinsPointsAndTheirLimits) {
   struct Case {
     float v, xa, xb, want;
@@ -208,23 +289,23 @@ TEST(PerLethargy, BinsPointsAndTheirLimits) {
   EXPECT_EQ(asdrawn(3.0F, c, 1, static_cast<InputKind>(7), true), 6.0F);
 }
 
-// The automatic y range takes the values as they are drawn: a bin of no
-// width holds the limit v * xa, and a bin with a boundary <= 0 holds 0.
-TEST(Prepranges, AutomaticRangePerLethargyOfBinsWithoutWidth) {
+// Per unit lethargy: a bin from x = 0 has an endless lethargy width and
+// counts as 0; a bin of no width does not count. Neither divides by zero
+// (the sanitizer build checks that).
+TEST(Prepranges, LethargyOfBinsFromZeroAndWithoutWidth) {
   Curve c;
-  const float xs[] = {1.0F, 2.0F, 2.0F, 4.0F};
-  const float ys[] = {1.0F, 5.0F, 1.0F};
-  for (int i = 0; i < 4; ++i) c.x[static_cast<std::size_t>(i + 1)] = xs[i];
-  for (int i = 0; i < 3; ++i) c.y[static_cast<std::size_t>(i + 1)] = ys[i];
-  c.np = 4;
-  c.n = 3;
-  const Settled s = prepranges(c, 1, InputKind::histogram, true, {1.0F, 4.0F, 0.0F, 0.0F});
-  EXPECT_FLOAT_EQ(s.limits.ymax, 10.0F);  // 5 * 2 of the bin [2, 2]
-  EXPECT_FLOAT_EQ(s.limits.ymin, 1.0F / std::log(2.0F));
-  c.x[1] = -1.0F;
-  const Settled t = prepranges(c, 1, InputKind::histogram, true, {-1.0F, 4.0F, 0.0F, 0.0F});
-  EXPECT_EQ(t.limits.ymin, 0.0F);
-  EXPECT_FLOAT_EQ(t.limits.ymax, 10.0F);
+  const float xs[] = {0.0F, 1.0F, 1.0F, 2.0F, 4.0F};
+  const float ys[] = {-3.0F, 50.0F, 6.0F, 8.0F, 0.0F};
+  for (std::size_t i = 0; i < 5; ++i) {
+    c.x[i + 1] = xs[i];
+    c.y[i + 1] = ys[i];
+  }
+  c.np = 5;
+  c.n = 4;
+  const Settled s = prepranges(c, 1, InputKind::histogram, true, {0.0F, 4.0F, 0.0F, 0.0F});
+  // Bins: [0, 1] -> -0, [1, 1] left out, [1, 2] -> 6 / ln 2, [2, 4] -> 16 / ln 2.
+  EXPECT_EQ(s.limits.ymin, 0.0F);
+  EXPECT_FLOAT_EQ(s.limits.ymax, 16.0F / std::log(2.0F));
 }
 
 TEST(Prepranges, GivenYRangeIsKept) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/common/hp2xx.hpp"
 #include "tests/vanto/plot/pageharness.hpp"
 #include "platform/viewer.hpp"
 #include "vanto/page/page.hpp"
@@ -217,10 +218,10 @@ TEST_P(CurvePage, PlotFileMatchesGolden) {
 }
 
 TEST_P(CurvePage, Hp2xxConvertsThePlotFile) {
-  if (!plotharness::hp2xxpresent()) GTEST_SKIP() << "hp2xx not installed";
+  if (!hp2xx_check::present()) GTEST_SKIP() << "hp2xx not installed";
   const Case& c = GetParam();
   const PlotFileResult r = plotfile(c.make(), std::string(c.name) + "-hp2xx.plt");
-  const auto fault = plotharness::hp2xxfails(r.path);
+  const auto fault = hp2xx_check::fault(r.path);
   EXPECT_FALSE(fault.has_value()) << fault.value_or("");
 }
 

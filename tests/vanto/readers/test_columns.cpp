@@ -127,3 +127,21 @@ TEST(ColumnReader, CrLfAndCommaSeparatedLines) {
 }
 
 }  // namespace
+
+namespace {
+
+// A data line longer than the longest line kept (values past the bound
+// would be lost or cut in two) is one unreadable line: its point is 0.0,
+// and the points after it are read as usual.
+TEST(ColumnReader, LineOverTheBoundIsOneUnreadablePoint) {
+  std::string longline;
+  while (longline.size() <= platform::max_line) longline += "2 6 ";
+  Read r = read_file("1 5\n" + longline + "\n3 7\r\n", true, 0, "0 1\n");
+  ASSERT_EQ(r.c.n, 3);
+  EXPECT_FLOAT_EQ(r.c.y[1], 5.0F);
+  EXPECT_FLOAT_EQ(r.c.y[2], 0.0F);
+  EXPECT_FLOAT_EQ(r.c.y[3], 7.0F);
+  EXPECT_NE(r.console.find("      3 points read in"), std::string::npos);
+}
+
+}  // namespace

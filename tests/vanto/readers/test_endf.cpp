@@ -121,8 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
         // like "9.22340+ 4". A material near the end:
         RealCase{"t404_1296_capture", "endf/njoy_t404_endfb4_14mat.endf", "1296 102\n", " baw-3", 333,
                  4, 333, 2, 1.0E-5F, 375.7F, 2.0E7F, 0.0029204F, ""},
-        // MT16 is not in material 1294 but in 1296: only MT is compared.
-        RealCase{"t404_only_mt", "endf/njoy_t404_endfb4_14mat.endf", "1294 16\n", " pri.c", 15, 1, 15,
+        // The material after one that lacks the MT: its own section.
+        RealCase{"t404_1296_n2n", "endf/njoy_t404_endfb4_14mat.endf", "1296 16\n", " baw-3", 15, 1, 15,
                  2, 6.37E6F, 0.0F, 2.0E7F, 0.56F, ""},
         RealCase{"t404_first", "endf/njoy_t404_endfb4_14mat.endf", "1043 1\n", " ga-81", 113, 1, 113,
                  2, 1.0E-5F, 0.0F, 2.0E7F, 5.68207F, ""}),
@@ -192,18 +192,82 @@ TEST(EndfGolden, T404LawThreeIsReported) {
   EXPECT_EQ(run.c.n, 381);
 }
 
-// The text file alone (no path) reads the same.
+// The text file alone (no path) reads the same: sections found, and
+// sections not on the file.
 TEST(EndfReal, TextFileFormReadsTheSame) {
-  const std::string path = data_path("endf/njoy_t404_endfb4_14mat.endf");
-  const EndfRun a = endf_session(path, "1294 16\n", 1, 99, true);
-  const EndfRun b = endf_session(path, "1294 16\n", 1, 99, false);
-  EXPECT_EQ(a.t.out, b.t.out);
-  ASSERT_EQ(b.r.outcome, Outcome::curve);
-  EXPECT_EQ(b.c.np, 15);
-  for (std::size_t i = 1; i <= 15; ++i) {
-    EXPECT_EQ(a.c.x[i], b.c.x[i]);
-    EXPECT_EQ(a.c.y[i], b.c.y[i]);
+  struct Case {
+    const char* file;
+    const char* answers;
+    Outcome outcome;
+  };
+  for (const Case& k : {Case{"endf/njoy_t404_endfb4_14mat.endf", "1296 16\n", Outcome::curve},
+                        Case{"endf/njoy_t404_endfb4_14mat.endf", "1269 2\n\n", Outcome::curve},
+                        Case{"endf/njoy_t404_endfb4_14mat.endf", "1294 16\n9999 0\n", Outcome::end_of_file},
+                        Case{"endf/njoy_t404_endfb4_14mat.endf", "404 1\n9999 0\n", Outcome::end_of_file},
+                        Case{"endf/jeff33_H1_sandy.endf", "125 151\n9999 0\n", Outcome::end_of_file}}) {
+    const std::string path = data_path(k.file);
+    const EndfRun a = endf_session(path, k.answers, 1, 99, true);
+    const EndfRun b = endf_session(path, k.answers, 1, 99, false);
+    EXPECT_EQ(a.t.out, b.t.out) << k.answers;
+    ASSERT_EQ(a.r.outcome, k.outcome) << k.answers;
+    ASSERT_EQ(b.r.outcome, k.outcome) << k.answers;
+    if (k.outcome != Outcome::curve) continue;
+    ASSERT_EQ(a.c.np, b.c.np) << k.answers;
+    EXPECT_GT(b.c.np, 1) << k.answers;
+    for (std::size_t i = 1; i <= static_cast<std::size_t>(b.c.np); ++i) {
+      EXPECT_EQ(a.c.x[i], b.c.x[i]);
+      EXPECT_EQ(a.c.y[i], b.c.y[i]);
+    }
   }
+}
+
+const std::string endf_prompt =
+    " endf-format\n terminate plotting reactions by MAT=9999,mt=99\n give mat,mt\n";
+
+// A section the material lacks is not on the file, though another
+// material or another MF of the same material has that MT; said in one
+// line, then the prompt again. Both forms of the tape.
+TEST(EndfReal, SectionNotInTheMaterialIsNotOnTheFile) {
+  struct Case {
+    const char* file;
+    const char* answers;
+    std::string out;
+  };
+  const std::string t404 = "endf/njoy_t404_endfb4_14mat.endf";
+  for (const Case& k : std::vector<Case>{
+           // MT 18 is in 1296 (AWR 230.04), not in H-1 (1269).
+           {t404.c_str(), "1269 18\n9999 0\n",
+            " found: MAT=1269\n section MT= 18 of MAT=1269 is not on the file\n"},
+           {t404.c_str(), "1294 16\n9999 0\n",
+            " found: MAT=1294\n section MT= 16 of MAT=1294 is not on the file\n"},
+           // MAT 404 is the tape's first record only.
+           {t404.c_str(), "404 1\n9999 0\n",
+            " found: MAT= 404\n section MT=  1 of MAT= 404 is not on the file\n"},
+           // No material 1300 on the tape.
+           {t404.c_str(), "1300 1\n9999 0\n", " section MT=  1 of MAT=1300 is not on the file\n"},
+           // MT 151 of H-1 is in MF 2 only.
+           {"endf/jeff33_H1_sandy.endf", "125 151\n9999 0\n",
+            " found: MAT= 125\n section MT=151 of MAT= 125 is not on the file\n"}}) {
+    for (const bool by_path : {true, false}) {
+      const EndfRun run = endf_session(data_path(k.file), k.answers, 1, 99, by_path);
+      EXPECT_EQ(run.r.outcome, Outcome::end_of_file) << k.answers << by_path;
+      EXPECT_EQ(run.t.out, endf_prompt + k.out + endf_prompt) << k.answers << by_path;
+    }
+  }
+}
+
+// The prompt that comes again takes the next answer: H-1's own elastic
+// section, with its AWR.
+TEST(EndfReal, AfterASectionNotOnTheFileTheNextIsRead) {
+  const EndfRun run =
+      endf_session(data_path("endf/njoy_t404_endfb4_14mat.endf"), "1269 18\n1269 2\n\n");
+  ASSERT_EQ(run.r.outcome, Outcome::curve) << run.t.out;
+  EXPECT_EQ(run.r.mat, 1269);
+  EXPECT_EQ(run.r.mt, 2);
+  EXPECT_TRUE(has_line(run.t.out, " MAT= 1269 MT=    2  AWR from endf:   9.9917E-01")) << run.t.out;
+  EXPECT_EQ(run.c.np, 134);
+  EXPECT_FLOAT_EQ(run.c.y[1], 20.449F);
+  EXPECT_FLOAT_EQ(run.c.y[134], 0.4823F);
 }
 
 TEST(EndfReal, SectionCarriesNoUncertaintiesOfAnEarlierCurve) {
@@ -233,6 +297,7 @@ struct Section {
   std::int32_t mt;
   std::vector<std::pair<std::int32_t, std::int32_t>> ranges;  // NBT, INT
   std::vector<std::pair<float, float>> pairs;
+  std::int32_t mf = 3;
 };
 
 std::string material(std::int32_t mat, const std::vector<Section>& sections,
@@ -246,24 +311,25 @@ std::string material(std::int32_t mat, const std::vector<Section>& sections,
   for (const Section& sec : sections) {
     const auto nr = static_cast<std::int32_t>(sec.ranges.size());
     const auto np = static_cast<std::int32_t>(sec.pairs.size());
-    s += record(real(26056.0F) + real(55.45F) + integer(0) + integer(0) + integer(0) + integer(0), mat, 3, sec.mt);
-    s += record(real(0.0F) + real(0.0F) + integer(0) + integer(0) + integer(nr) + integer(np), mat, 3, sec.mt);
+    const std::int32_t mf = sec.mf;
+    s += record(real(26056.0F) + real(55.45F) + integer(0) + integer(0) + integer(0) + integer(0), mat, mf, sec.mt);
+    s += record(real(0.0F) + real(0.0F) + integer(0) + integer(0) + integer(nr) + integer(np), mat, mf, sec.mt);
     std::string line;
     for (std::size_t i = 0; i < sec.ranges.size(); ++i) {
       line += integer(sec.ranges[i].first) + integer(sec.ranges[i].second);
       if (i % 3 == 2 || i + 1 == sec.ranges.size()) {
-        s += record(line, mat, 3, sec.mt);
+        s += record(line, mat, mf, sec.mt);
         line.clear();
       }
     }
     for (std::size_t i = 0; i < sec.pairs.size(); ++i) {
       line += real(sec.pairs[i].first) + real(sec.pairs[i].second);
       if (i % 3 == 2 || i + 1 == sec.pairs.size()) {
-        s += record(line, mat, 3, sec.mt);
+        s += record(line, mat, mf, sec.mt);
         line.clear();
       }
     }
-    s += record("", mat, 3, 0);
+    s += record("", mat, mf, 0);
   }
   s += record("", mat, 0, 0) + record("", 0, 0, 0);
   return s;
@@ -344,31 +410,62 @@ INSTANTIATE_TEST_SUITE_P(
                  2, 3, 1.0F, 3.0F, " found: MT= 102"}),
     [](const auto& p) { return std::string(p.param.name); });
 
-TEST(EndfSearch, MtLackingInTheMaterialIsTakenFromALaterOne) {
+// An MT that only a later material has is not on the file; asked for
+// with that material, it is read.
+TEST(EndfSearch, MtLackingInTheMaterialIsNotTakenFromALaterOne) {
   const std::string t = tape(material(2600, {{1, {{2, 2}}, ramp(2)}}) +
                              material(2700, {{1, {{3, 2}}, ramp(3)}, {16, {{4, 1}}, ramp(4)}},
                                       "LATER material"));
-  const EndfRun run = on_tape(t, "2600 16\n");
+  const EndfRun run = on_tape(t, "2600 16\n2700 16\n");
   ASSERT_EQ(run.r.outcome, Outcome::curve);
-  EXPECT_EQ(run.r.material, "ASYMTX");  // the material text is that of MAT 2600
+  EXPECT_TRUE(has_line(run.t.out, " section MT= 16 of MAT=2600 is not on the file")) << run.t.out;
+  EXPECT_EQ(run.r.mat, 2700);
+  EXPECT_EQ(run.r.material, "LATER ");
   EXPECT_EQ(run.c.np, 4);
   EXPECT_EQ(run.r.info.modin, vanto::store::InputKind::histogram);
-  EXPECT_TRUE(has_line(run.t.out, " MAT= 2600 MT=   16  AWR from endf:   5.5450E+01"));
+  EXPECT_TRUE(has_line(run.t.out, " MAT= 2700 MT=   16  AWR from endf:   5.5450E+01"));
 }
 
-TEST(EndfSearch, NotFoundAsksAgainWithoutAMessage) {
+// Only MF 3 holds cross sections: sections of another MF with the MT
+// asked for are passed over.
+TEST(EndfSearch, OnlyMf3SectionsAreTaken) {
+  const std::string t = tape(material(
+      2600, {{1, {{2, 2}}, ramp(2), 2}, {151, {{5, 2}}, ramp(5), 2}, {1, {{3, 1}}, ramp(3)}}));
+  for (const bool by_path : {true, false}) {
+    TempFile file("tape.endf");
+    file.write(t);
+    const EndfRun run = endf_session(file.path(), "2600 1\n", 1, 99, by_path);
+    ASSERT_EQ(run.r.outcome, Outcome::curve) << run.t.out;
+    EXPECT_EQ(run.c.np, 3) << by_path;  // the MF 3 section: histogram of 3 points
+    EXPECT_EQ(run.r.info.modin, vanto::store::InputKind::histogram) << by_path;
+
+    const EndfRun none = endf_session(file.path(), "2600 151\n9999 0\n", 1, 99, by_path);
+    EXPECT_EQ(none.r.outcome, Outcome::end_of_file) << by_path;
+    EXPECT_TRUE(has_line(none.t.out, " section MT=151 of MAT=2600 is not on the file")) << none.t.out;
+  }
+}
+
+TEST(EndfSearch, NotOnTheFileIsSaidThenAskedAgain) {
   const std::string t = tape(material(2600, {{1, {{2, 2}}, ramp(2)}}));
-  const std::string prompt =
-      " endf-format\n terminate plotting reactions by MAT=9999,mt=99\n give mat,mt\n";
   struct Case {
     const char* answers;
     std::string out;
   };
-  for (const Case& k : {Case{"2500 1\n9999 99\n", prompt + prompt},
-                        Case{"2600 7\n9999 99\n", prompt + " found: MAT=2600\n" + prompt}}) {
-    const EndfRun run = on_tape(t, k.answers);
-    EXPECT_EQ(run.r.outcome, Outcome::end_of_file) << k.answers;
-    EXPECT_EQ(run.t.out, k.out) << k.answers;
+  for (const Case& k :
+       {Case{"2500 1\n9999 99\n", " section MT=  1 of MAT=2500 is not on the file\n"},
+        Case{"2600 7\n9999 99\n", " found: MAT=2600\n section MT=  7 of MAT=2600 is not on the file\n"},
+        // MAT 1 is the tape's first record, not a material.
+        Case{"1 1\n9999 99\n", " found: MAT=   1\n section MT=  1 of MAT=   1 is not on the file\n"},
+        // The end records: MAT 0 and -1.
+        Case{"0 1\n9999 99\n", " found: MAT=   0\n section MT=  1 of MAT=   0 is not on the file\n"},
+        Case{"-1 1\n9999 99\n", " found: MAT=  -1\n section MT=  1 of MAT=  -1 is not on the file\n"}}) {
+    for (const bool by_path : {true, false}) {
+      TempFile file("tape.endf");
+      file.write(t);
+      const EndfRun run = endf_session(file.path(), k.answers, 1, 99, by_path);
+      EXPECT_EQ(run.r.outcome, Outcome::end_of_file) << k.answers;
+      EXPECT_EQ(run.t.out, endf_prompt + k.out + endf_prompt) << k.answers << by_path;
+    }
   }
 }
 
@@ -424,6 +521,32 @@ TEST(EndfBroken, EndOfFileOrUnreadableFieldInsideTheSection) {
   EXPECT_EQ(run.r.outcome, Outcome::end_of_file);
   EXPECT_NE(run.t.out.find(" unreadable record in section MT=  1 of MAT=2600: "), std::string::npos)
       << run.t.out;
+}
+
+// NR or NP below zero in the TAB1 record: reported with the record, no
+// curve, the prompt again.
+TEST(EndfBroken, NegativeCountsAreReportedWithTheRecord) {
+  const std::string whole = tape(material(2600, {{1, {{2, 1}, {7, 2}}, ramp(7)}}));
+  const std::size_t head = whole.find("2600 3  1");
+  const std::size_t tab1 = whole.find('\n', head) + 1;  // the TAB1 record
+  struct Case {
+    std::int32_t nr, np;
+  };
+  for (const Case& k : {Case{-1, 7}, Case{2, -7}, Case{-2, -1}}) {
+    std::string t = whole;
+    t.replace(tab1 + 44, 22, integer(k.nr) + integer(k.np));  // columns 45-66
+    const std::string record = t.substr(tab1, t.find('\n', tab1) - tab1);
+    for (const bool by_path : {true, false}) {
+      TempFile file("tape.endf");
+      file.write(t);
+      const EndfRun run = endf_session(file.path(), "2600 1\n9999 0\n", 1, 99, by_path);
+      EXPECT_EQ(run.r.outcome, Outcome::end_of_file) << k.nr << " " << k.np;
+      EXPECT_EQ(run.t.out, endf_prompt + " found: MAT=2600\n found: MT=   1\n\n"
+                               " negative NR or NP in section MT=  1 of MAT=2600: " + record + "\n" +
+                               endf_prompt)
+          << k.nr << " " << k.np << " " << by_path;
+    }
+  }
 }
 
 TEST(EndfBroken, EndOfFileWhileSkippingBelowEmin) {

@@ -11,6 +11,7 @@
 #include "session.hpp"
 #include "vanto/readers/readers.hpp"
 #include "vanto/store/store.hpp"
+#include "vanto/tools/integral.hpp"
 
 namespace {
 
@@ -171,8 +172,67 @@ TEST(Groups, MoreThan5000GroupsReadsTheFirst5000AndSaysSo) {
   EXPECT_EQ(g.c.n, 5000);
   EXPECT_EQ(g.c.np, 5001);
   EXPECT_FLOAT_EQ(g.c.x[5000], 5000.0F);
-  EXPECT_FLOAT_EQ(g.c.x[5001], 9999.0F);
+  EXPECT_FLOAT_EQ(g.c.x[5001], 5001.0F);  // group 5001's x, not xlast
   EXPECT_FLOAT_EQ(g.c.y[5000], 10000.0F);
+}
+
+// 6000 groups of content 1 each: the 5000 kept end where group 5001
+// begins, whatever the kind, and hold 5000 in all. Groups 1 .. 4999 are
+// 1 wide from x = 10; group 5000 is 3 wide, so neither xlast nor the
+// width of group 4999 gives its right edge.
+TEST(Groups, CutTableEndsAtTheFirstGroupLeftOut) {
+  struct Cut {
+    const char* name;
+    std::int32_t kind, iun;
+    bool uniform;   // all groups 1 wide (group 5000 too)
+    float x5001;    // left edge of group 5001
+  };
+  for (const Cut& k : {Cut{"kind 1, all 1 wide", 1, 0, true, 5010.0F},
+                       Cut{"kind 1", 1, 0, false, 5012.0F}, Cut{"kind 2", 2, 0, false, 5012.0F},
+                       Cut{"kind 2 with dy", 2, 1, false, 5012.0F}, Cut{"kind 3", 3, 0, false, 5012.0F},
+                       Cut{"another kind", 7, 0, false, 5012.0F},
+                       Cut{"kind 0 with dy", 0, 1, false, 5012.0F}}) {
+    std::vector<double> edge(6002);  // edge[i]: left edge of group i
+    for (int i = 1; i <= 6001; ++i) {
+      edge[static_cast<std::size_t>(i)] = 9.0 + i + ((!k.uniform && i > 5000) ? 2.0 : 0.0);
+    }
+    std::string file = "6000 groups\n" + std::to_string(k.kind) + " 0\n0 0 6000";
+    if (k.kind == 1) file += " " + std::to_string(edge[6001]);
+    file += "\n";
+    char line[80];
+    for (std::size_t i = 1; i <= 6000; ++i) {
+      const double w = edge[i + 1] - edge[i];
+      // y as the kind gives it: content, content per lethargy, or density.
+      const double y = k.kind == 2 ? 1.0 : k.kind == 3 ? 1.0 / std::log(edge[i + 1] / edge[i]) : 1.0 / w;
+      std::snprintf(line, sizeof line, "%.1f %.9g%s\n", edge[i], y, k.iun > 0 ? " 0.5" : "");
+      file += line;
+    }
+    const GroupRun g = groups(file, 1, k.iun);
+    ASSERT_FALSE(g.t.stopped) << k.name << g.err;
+    EXPECT_EQ(g.t.out, "   6000 groups on the file, the first 5000 are read in\n") << k.name;
+    ASSERT_EQ(g.c.n, 5000) << k.name;
+    ASSERT_EQ(g.c.np, 5001) << k.name;
+    EXPECT_FLOAT_EQ(g.c.x[1], 10.0F) << k.name;
+    EXPECT_FLOAT_EQ(g.c.x[5001], k.x5001) << k.name;
+    // The histogram the curve is plotted as (kind 0 with uncertainties
+    // becomes one in the dialogue).
+    const auto r = vanto::tools::integrate(g.c, g.c.x[1], g.c.x[5001], 0, vanto::store::InputKind::histogram);
+    EXPECT_NEAR(r.value, 5000.0F, 0.05F) << k.name;
+  }
+}
+
+// A cut table needs the line of the first group left out: its x ends the
+// last group kept.
+TEST(Groups, CutTableWithoutTheNextGroupLineEndsTheProgram) {
+  std::string file = "t\n2 0\n0 0 5001\n";
+  for (int i = 1; i <= 5000; ++i) file += std::to_string(i) + " 1\n";
+  const GroupRun g = groups(file, 1, 0);
+  EXPECT_TRUE(g.t.stopped);
+  EXPECT_EQ(g.t.status, 1);
+  EXPECT_NE(g.err.find("group table groups.dat, line 5004: expected x of group 5001 (a real), found "
+                       "the end of the file"),
+            std::string::npos)
+      << g.err;
 }
 
 // Zero or negative widths (and, per lethargy, boundaries <= 0) leave the
@@ -209,6 +269,21 @@ TEST(Groups, FatalReadErrors) {
     EXPECT_EQ(g.t.status, 1) << k.file;
     EXPECT_NE(g.err.find(k.message), std::string::npos) << g.err;
   }
+}
+
+// A value line longer than the longest line kept is unreadable: the
+// message names its line and says why; it quotes only its beginning.
+TEST(Groups, ValueLineOverTheBoundIsUnreadable) {
+  std::string longline;
+  while (longline.size() <= platform::max_line) longline += "7 8 ";
+  const GroupRun g = groups("title\n1 0\n0 0 2 3.0\n1 2\n" + longline + "\n", 1, 0, 1, 99, "\n");
+  EXPECT_TRUE(g.t.stopped);
+  EXPECT_EQ(g.t.status, 1);
+  EXPECT_NE(g.err.find("group table groups.dat, line 5: expected x, y of group 2 (two reals), "
+                       "cannot read \"a line of more than 1048576 bytes\" in \"7 8 7 8"),
+            std::string::npos)
+      << g.err.substr(0, 300);
+  EXPECT_LT(g.err.size(), 400U);
 }
 
 // Without a file name the message still names the line.
