@@ -40,17 +40,6 @@ std::optional<std::string> take_line(std::string& buf, bool ended) {
   return line;
 }
 
-// A typed text as a message quotes it: bytes that are not printable as
-// '?', and at most 60 of them, so that a long or binary answer gives a
-// short, readable message.
-std::string shown(std::string_view text) {
-  std::string s(text.substr(0, 60));
-  for (char& ch : s) {
-    if (static_cast<unsigned char>(ch) < 32 || static_cast<unsigned char>(ch) > 126) ch = '?';
-  }
-  return text.size() > 60 ? s + "..." : s;
-}
-
 void check_signal() {
   if (int s = platform::signal_pending()) platform::stop_signal(s);
 }
@@ -216,8 +205,8 @@ void wait_enter() { read_line(); }
 void read_values(std::string_view what, std::initializer_list<Target> targets) {
   ListRead r = read_list(console_source, targets);
   if (r.status == ReadStatus::error) {
-    std::string msg = "cannot read the answer \"" + shown(r.text) + "\": expected " + std::string(what);
-    if (!r.bad_item.empty()) msg += ", and \"" + shown(r.bad_item) + "\" is not one";
+    std::string msg = "cannot read the answer \"" + fmt::printable(r.text, 60) + "\": expected " + std::string(what);
+    if (!r.bad_item.empty()) msg += ", and \"" + fmt::printable(r.bad_item, 60) + "\" is not one";
     platform::stop_error(msg);
   }
 }
@@ -225,8 +214,6 @@ void read_values(std::string_view what, std::initializer_list<Target> targets) {
 bool try_read_values(std::initializer_list<Target> targets) {
   return read_list(console_source, targets).status == ReadStatus::ok;
 }
-
-LineSource& source() { return console_source; }
 
 void set_input_text(std::string text) { test_input = std::move(text); }
 

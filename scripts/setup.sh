@@ -5,7 +5,7 @@ set -eu
 
 packages="
   cmake g++ make pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libbenchmark-dev
   libsdl2-dev libpng-dev zlib1g-dev libreadline-dev
   console-setup-linux
   xvfb xauth hp2xx

@@ -46,7 +46,7 @@ void make_boundaries(store::Curve& c, std::int32_t n, std::int32_t ichenn) {
 }  // namespace
 
 CurveInfo read_columns(platform::TextFile& f, bool has_x, std::int32_t iun, store::Curve& c,
-                       std::int32_t& xunit) {
+                       store::EnergyUnit& xunit) {
   std::int32_t iskip = 0, ichenn = 0;
   con::line(" multichannel values:");
   con::line(" iskip     : number of lines to skip over");
@@ -88,9 +88,9 @@ CurveInfo read_columns(platform::TextFile& f, bool has_x, std::int32_t iun, stor
   c.np = n + 1;
   if (n >= 1) make_boundaries(c, n, has_x ? ichenn : 0);
   con::line(" " + detail::count_field(6, n) + " points read in");
-  info.modin = 1;
+  info.modin = store::InputKind::histogram;
   info.modpl = 1;
-  xunit = 99;
+  xunit = store::EnergyUnit::none;
   return info;
 }
 

@@ -29,8 +29,8 @@ constexpr std::int32_t nfor_endf6 = 6;
 constexpr int endf6_text_record = 5;
 constexpr int first_text_record = 3;
 constexpr int old_text_record = 4;
-constexpr std::size_t zsymam_width = 11;
-constexpr std::size_t old_text_width = 6;
+constexpr int zsymam_width = 11;
+constexpr int old_text_width = 6;
 
 bool is_endf6(std::string_view second_record) {
   return platform::parse_int_field(field(second_record, 56, width)) == nfor_endf6;
@@ -78,11 +78,8 @@ Section read_section(Records& tape, std::int32_t mat, std::int32_t mt, store::Cu
   Section s;
   auto broken = [&s](Broken why, std::string_view rec) {
     s.broken = why;
-    // Shown on the console: bytes that are not printable become '?'.
-    s.bad_record = std::string(rec.substr(0, 80));
-    for (char& ch : s.bad_record) {
-      if (static_cast<unsigned char>(ch) < 32 || static_cast<unsigned char>(ch) > 126) ch = '?';
-    }
+    // Its 80 columns, as the console shows them.
+    s.bad_record = fmt::printable(rec.substr(0, 80), 80);
     return s;
   };
   auto unreadable = [&broken](std::string_view rec) { return broken(Broken::unreadable, rec); };
@@ -217,8 +214,8 @@ bool find_section(Records& tape, std::int32_t mat, std::int32_t mt, std::string&
     if (!(rec = tape.next()) || !in_material(*rec)) return false;
   }
   if (!(rec = tape.next())) return false;
-  const std::size_t w = endf6 ? zsymam_width : old_text_width;
-  material_text = store::fixed(rec->substr(0, w), w);
+  const int w = endf6 ? zsymam_width : old_text_width;
+  material_text = fmt::text_field(rec->substr(0, static_cast<std::size_t>(w)), w);
   if (!stop(field(*rec, col_mat, 9))) rec = tape.next_where(col_mat, 9, stop);
   return rec && in_material(*rec);
 }
@@ -240,7 +237,7 @@ std::vector<TapeMaterial> list_materials(Records& tape) {
     TapeMaterial t;
     t.mat = *record_mat(*rec);
     const std::int32_t mat = t.mat;
-    t.name = store::fixed("", zsymam_width);
+    t.name = fmt::text_field("", zsymam_width);
 
     // The name: the first text record of MF 1 / MT 451.
     const auto in_header = [mat, &mf_of](std::string_view r) {
@@ -252,7 +249,7 @@ std::vector<TapeMaterial> list_materials(Records& tape) {
       const int text = is_endf6(*rec) ? endf6_text_record : first_text_record;
       for (int k = 2; rec && in_header(*rec); ++k) {
         if (k == text) {
-          t.name = store::fixed(rec->substr(0, zsymam_width), zsymam_width);
+          t.name = fmt::text_field(rec->substr(0, static_cast<std::size_t>(zsymam_width)), zsymam_width);
           break;
         }
         rec = tape.next();
@@ -306,7 +303,7 @@ std::vector<std::string> listing_lines(const std::vector<TapeMaterial>& material
   std::vector<std::string> lines;
   for (const TapeMaterial& t : materials) {
     const auto n = static_cast<std::int32_t>(t.sections.size());
-    std::string head = " MAT" + fmt::I(5, t.mat) + "  " + store::fixed(t.name, zsymam_width) + "  ";
+    std::string head = " MAT" + fmt::I(5, t.mat) + "  " + fmt::text_field(t.name, zsymam_width) + "  ";
     if (n == 0) {
       lines.push_back(head + fmt::A(4, "no") + " sections in MF 3");
       continue;
@@ -329,7 +326,8 @@ std::vector<std::string> listing_lines(const std::vector<TapeMaterial>& material
   return lines;
 }
 
-EndfResult read_endf(Records& tape, std::int32_t icurve, std::int32_t& xunit, store::Curve& c) {
+EndfResult read_endf(Records& tape, std::int32_t icurve, store::EnergyUnit& xunit,
+                     store::Curve& c) {
   for (;;) {
     tape.rewind();
     con::lines({" endf-format", " terminate plotting reactions by MAT=9999,mt=99", " give mat,mt"});
@@ -380,19 +378,19 @@ EndfResult read_endf(Records& tape, std::int32_t icurve, std::int32_t& xunit, st
     r.info.ymaxc = -1.0E30F;
     for (std::int32_t i = 1; i <= m; ++i) r.info.ymaxc = std::max(r.info.ymaxc, c.y[at(i)]);
 
-    if (icurve == 1) xunit = 0;
-    const float f = xunit == 1 ? 1.0E-6F : xunit == 2 ? 1.0E-3F : 1.0F;
+    if (icurve == 1) xunit = store::EnergyUnit::eV;
+    const float f = store::energy_factor(store::EnergyUnit::eV, xunit);
     if (f != 1.0F) {
       for (std::int32_t i = 1; i <= m; ++i) c.x[at(i)] = f * c.x[at(i)];
     }
 
     if (s.law == 1) {  // m boundaries of m - 1 bins
-      r.info.modin = 1;
+      r.info.modin = store::InputKind::histogram;
       r.info.modpl = 1;
       c.np = m;
       c.n = std::max(m - 1, 0);
     } else {
-      r.info.modin = 2;
+      r.info.modin = store::InputKind::points;
       r.info.modpl = 2;
       c.np = m;
       c.n = m;
@@ -403,14 +401,14 @@ EndfResult read_endf(Records& tape, std::int32_t icurve, std::int32_t& xunit, st
 
 }  // namespace detail
 
-EndfResult read_endf(platform::TextFile& f, std::int32_t icurve, std::int32_t& xunit,
+EndfResult read_endf(platform::TextFile& f, std::int32_t icurve, store::EnergyUnit& xunit,
                      store::Curve& c) {
   detail::TextRecords tape(f);
   return detail::read_endf(tape, icurve, xunit, c);
 }
 
 EndfResult read_endf(platform::TextFile& f, const std::string& path, std::int32_t icurve,
-                     std::int32_t& xunit, store::Curve& c) {
+                     store::EnergyUnit& xunit, store::Curve& c) {
   detail::Tape tape;
   if (tape.open(path)) return detail::read_endf(tape, icurve, xunit, c);
   return read_endf(f, icurve, xunit, c);

@@ -56,6 +56,7 @@ std::vector<TapeMaterial> list_materials(Records& tape);
 std::vector<std::string> listing_lines(const std::vector<TapeMaterial>& materials);
 
 // The whole dialogue of one mat, mt request on the records of tape.
-EndfResult read_endf(Records& tape, std::int32_t icurve, std::int32_t& xunit, store::Curve& c);
+EndfResult read_endf(Records& tape, std::int32_t icurve, store::EnergyUnit& xunit,
+                     store::Curve& c);
 
 }  // namespace vanto::readers::detail

@@ -70,12 +70,6 @@ Curve::Curve()
       y(static_cast<std::size_t>(maxx()) + 1),
       dy(static_cast<std::size_t>(maxx()) + 1) {}
 
-std::string fixed(std::string_view s, std::size_t w) {
-  std::string out(s.substr(0, std::min(w, s.size())));
-  out.resize(w, ' ');
-  return out;
-}
-
 bool exists() { return created; }
 
 void create() {
@@ -85,10 +79,10 @@ void create() {
 
 void rewind() { curves.clear(); }
 
-void append(const Curve& c, std::int32_t modin) {
+void append(const Curve& c, InputKind modin) {
   StoredCurve s;
   s.np = std::clamp(c.np, 0, std::min(maxx(), static_cast<std::int32_t>(c.x.size()) - 1));
-  s.modin = modin < 0 ? -modin : modin;
+  s.modin = modin;
   auto first = [&](const std::vector<float>& a) {
     return std::vector<float>(a.begin() + 1, a.begin() + 1 + s.np);
   };
@@ -100,7 +94,7 @@ void append(const Curve& c, std::int32_t modin) {
 
 std::int32_t count() { return static_cast<std::int32_t>(curves.size()); }
 
-bool read(std::int32_t k, Curve& c, std::int32_t& modin) {
+bool read(std::int32_t k, Curve& c, InputKind& modin) {
   if (k < 1 || k > count()) return false;
   const StoredCurve& s = curves[static_cast<std::size_t>(k - 1)];
   c.np = s.np;
@@ -116,8 +110,8 @@ bool read(std::int32_t k, Curve& c, std::int32_t& modin) {
   return true;
 }
 
-void set_modin(std::int32_t k, std::int32_t modin) {
-  if (k >= 1 && k <= count()) curves[static_cast<std::size_t>(k - 1)].modin = modin < 0 ? -modin : modin;
+void set_modin(std::int32_t k, InputKind modin) {
+  if (k >= 1 && k <= count()) curves[static_cast<std::size_t>(k - 1)].modin = modin;
 }
 
 void reset() {

@@ -13,8 +13,17 @@
 #include "platform/console.hpp"
 #include "platform/program.hpp"
 #include "vanto/store/store.hpp"
+#include "vanto/store/units.hpp"
 
 namespace readers_test {
+
+// The codes of the unit and input kind, as the tables of cases give them
+// (0 eV, 1 MeV, 2 keV, 99 none; 1 histogram, 2 points).
+inline std::int32_t code(vanto::store::EnergyUnit u) { return static_cast<std::int32_t>(u); }
+inline std::int32_t code(vanto::store::InputKind k) { return static_cast<std::int32_t>(k); }
+inline vanto::store::EnergyUnit unit(std::int32_t code) {
+  return static_cast<vanto::store::EnergyUnit>(code);
+}
 
 // What a scripted run wrote, and how it ended when it ended the program.
 struct Transcript {

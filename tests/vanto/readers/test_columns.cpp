@@ -17,7 +17,7 @@ using vanto::store::Curve;
 struct Read {
   Curve c;
   vanto::readers::CurveInfo info;
-  std::int32_t xunit = 0;
+  vanto::store::EnergyUnit xunit = vanto::store::EnergyUnit::eV;
   std::string console;
 };
 
@@ -59,9 +59,9 @@ TEST(ColumnReader, BoundaryRules) {
     Read r = read_file(k.content, k.has_x, 0, k.answers);
     EXPECT_EQ(xs(r.c), k.boundaries) << k.content << " / " << k.answers;
     EXPECT_EQ(r.c.np, r.c.n + 1);
-    EXPECT_EQ(r.info.modin, 1);
+    EXPECT_EQ(r.info.modin, vanto::store::InputKind::histogram);
     EXPECT_EQ(r.info.modpl, 1);
-    EXPECT_EQ(r.xunit, 99);
+    EXPECT_EQ(r.xunit, vanto::store::EnergyUnit::none);
   }
 }
 
@@ -159,6 +159,24 @@ TEST(ColumnReader, CrLfAndCommaSeparatedLines) {
   ASSERT_EQ(r.c.n, 2);
   EXPECT_FLOAT_EQ(r.c.y[1], 596000.0F);
   EXPECT_FLOAT_EQ(r.c.x[3], 0.19F);
+}
+
+}  // namespace
+
+namespace {
+
+// A data line longer than the longest line kept (values past the bound
+// would be lost or cut in two) is one unreadable line: its point is 0.0,
+// and the points after it are read as usual.
+TEST(ColumnReader, LineOverTheBoundIsOneUnreadablePoint) {
+  std::string longline;
+  while (longline.size() <= platform::max_line) longline += "2 6 ";
+  Read r = read_file("1 5\n" + longline + "\n3 7\r\n", true, 0, "0 1\n");
+  ASSERT_EQ(r.c.n, 3);
+  EXPECT_FLOAT_EQ(r.c.y[1], 5.0F);
+  EXPECT_FLOAT_EQ(r.c.y[2], 0.0F);
+  EXPECT_FLOAT_EQ(r.c.y[3], 7.0F);
+  EXPECT_NE(r.console.find("      3 points read in"), std::string::npos);
 }
 
 }  // namespace

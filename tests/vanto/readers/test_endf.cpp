@@ -31,14 +31,14 @@ namespace fmt = platform::fmt;
 struct EndfRun {
   readers_test::Transcript t;
   EndfResult r;
-  std::int32_t xunit = 99;
+  vanto::store::EnergyUnit xunit = vanto::store::EnergyUnit::none;
   vanto::store::Curve c;
 };
 
 EndfRun endf_session(const std::string& path, const std::string& answers, std::int32_t icurve = 1,
                      std::int32_t xunit = 99, bool by_path = true) {
   EndfRun run;
-  run.xunit = xunit;
+  run.xunit = readers_test::unit(xunit);
   platform::TextFile f;
   EXPECT_TRUE(f.open(path)) << path;
   run.t = run_with(answers, [&] {
@@ -82,7 +82,7 @@ TEST_P(EndfRealFiles, SectionFoundAndRead) {
   if (*k.skipped != 0) {
     EXPECT_TRUE(has_line(run.t.out, k.skipped)) << run.t.out;
   }
-  EXPECT_EQ(run.r.info.modin, k.modin);
+  EXPECT_EQ(readers_test::code(run.r.info.modin), k.modin);
   EXPECT_EQ(run.r.info.modpl, k.modin);
   EXPECT_EQ(run.c.np, k.m);
   EXPECT_EQ(run.c.n, k.modin == 1 ? k.m - 1 : k.m);
@@ -90,7 +90,7 @@ TEST_P(EndfRealFiles, SectionFoundAndRead) {
   EXPECT_FLOAT_EQ(run.c.y[1], k.y1);
   EXPECT_FLOAT_EQ(run.c.x[static_cast<std::size_t>(k.m)], k.xm);
   EXPECT_FLOAT_EQ(run.c.y[static_cast<std::size_t>(k.m)], k.ym);
-  EXPECT_EQ(run.xunit, 0);  // first curve: eV
+  EXPECT_EQ(run.xunit, vanto::store::EnergyUnit::eV);  // first curve
   // The last INT is 1 or 2 on all of these: no warning.
   EXPECT_EQ(run.t.out.find("not histogram or linear"), std::string::npos) << run.t.out;
 }
@@ -190,7 +190,7 @@ TEST(EndfGolden, T404LawThreeIsReported) {
             "\n"
             " number of values read in:   381\n"
             " 1.000000E-05 8.680070E+07 2.000000E+07 2.000000E-03\n");
-  EXPECT_EQ(run.r.info.modin, 2);
+  EXPECT_EQ(run.r.info.modin, vanto::store::InputKind::points);
   EXPECT_EQ(run.c.n, 381);
 }
 
@@ -278,7 +278,7 @@ TEST(EndfReal, SectionCarriesNoUncertaintiesOfAnEarlierCurve) {
   ASSERT_TRUE(f.open(path));
   vanto::store::Curve c;
   std::fill(c.dy.begin(), c.dy.end(), 7.0F);  // what an earlier curve left in the shared work arrays
-  std::int32_t xunit = 99;
+  vanto::store::EnergyUnit xunit = vanto::store::EnergyUnit::none;
   EndfResult r;
   run_with("125 2\n", [&] { r = vanto::readers::read_endf(f, path, 1, xunit, c); });
   ASSERT_EQ(r.outcome, Outcome::curve);
@@ -290,7 +290,7 @@ TEST(EndfReal, SectionCarriesNoUncertaintiesOfAnEarlierCurve) {
 // Small tapes made here.
 
 std::string record(std::string_view fields, std::int32_t mat, std::int32_t mf, std::int32_t mt) {
-  return vanto::store::fixed(fields, 66) + fmt::I(4, mat) + fmt::I(2, mf) + fmt::I(3, mt) + "\n";
+  return platform::fmt::text_field(fields, 66) + fmt::I(4, mat) + fmt::I(2, mf) + fmt::I(3, mt) + "\n";
 }
 std::string real(float v) { return fmt::E(11, 4, v); }
 std::string integer(std::int32_t v) { return fmt::I(11, v); }
@@ -390,7 +390,7 @@ TEST_P(EndfEdges, Table) {
   const EndfRun run = on_tape(tape(material(2600, k.sections)), k.answers);
   ASSERT_FALSE(run.t.stopped) << run.t.out;
   ASSERT_EQ(run.r.outcome, Outcome::curve) << run.t.out;
-  EXPECT_EQ(run.r.info.modin, k.modin);
+  EXPECT_EQ(readers_test::code(run.r.info.modin), k.modin);
   EXPECT_EQ(run.c.n, k.n);
   EXPECT_EQ(run.c.np, k.np);
   EXPECT_FLOAT_EQ(run.c.x[1], k.x1);
@@ -443,7 +443,7 @@ TEST(EndfSearch, MtLackingInTheMaterialIsNotTakenFromALaterOne) {
   EXPECT_EQ(run.r.mat, 2700);
   EXPECT_EQ(run.r.material, " 27-CO- 59 ");
   EXPECT_EQ(run.c.np, 4);
-  EXPECT_EQ(run.r.info.modin, 1);
+  EXPECT_EQ(run.r.info.modin, vanto::store::InputKind::histogram);
   EXPECT_TRUE(has_line(run.t.out, " MAT= 2700 MT=   16  AWR from endf:   5.5450E+01"));
 }
 
@@ -458,7 +458,7 @@ TEST(EndfSearch, OnlyMf3SectionsAreTaken) {
     const EndfRun run = endf_session(file.path(), "2600 1\n", 1, 99, by_path);
     ASSERT_EQ(run.r.outcome, Outcome::curve) << run.t.out;
     EXPECT_EQ(run.c.np, 3) << by_path;  // the MF 3 section: histogram of 3 points
-    EXPECT_EQ(run.r.info.modin, 1) << by_path;
+    EXPECT_EQ(run.r.info.modin, vanto::store::InputKind::histogram) << by_path;
 
     const EndfRun none = endf_session(file.path(), "2600 151\n9999 0\n", 1, 99, by_path);
     EXPECT_EQ(none.r.outcome, Outcome::end_of_file) << by_path;
@@ -513,7 +513,7 @@ TEST(EndfUnits, EnergiesFollowThePlotUnit) {
                         Case{2, 99, 99, 2.0E6F}, Case{2, 0, 0, 2.0E6F}}) {
     const EndfRun run = on_tape(t, "2600 1\n", k.icurve, k.xunit_in);
     ASSERT_EQ(run.r.outcome, Outcome::curve);
-    EXPECT_EQ(run.xunit, k.xunit_out) << k.icurve << " " << k.xunit_in;
+    EXPECT_EQ(readers_test::code(run.xunit), k.xunit_out) << k.icurve << " " << k.xunit_in;
     EXPECT_FLOAT_EQ(run.c.x[1], k.x1) << k.icurve << " " << k.xunit_in;
     // The free-format line shows the energies as read, in eV.
     EXPECT_TRUE(has_line(run.t.out, " 2.000000E+06 1.000000E+00 4.000000E+06 2.000000E+00"));
@@ -719,7 +719,7 @@ TEST(EndfListing, NextAnswerReadsFromTheStart) {
     platform::TextFile f;
     ASSERT_TRUE(f.open(file.path()));
     vanto::store::Curve c;
-    std::int32_t xunit = 99;
+    vanto::store::EnergyUnit xunit = vanto::store::EnergyUnit::none;
     EndfResult a, b;
     const auto t2 = run_with("1269 2\n0 0\n9999 0\n", [&] {
       a = by_path ? vanto::readers::read_endf(f, file.path(), 1, xunit, c)

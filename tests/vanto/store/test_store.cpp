@@ -23,15 +23,15 @@ Curve histogram(std::int32_t bins, float base) {
 TEST(CurveStore, KeepsOrderAndReadsBackWholeRecords) {
   reset();
   create();
-  append(histogram(3, 0.0F), -1);  // negative modin: stored by its absolute value
-  append(histogram(2, 100.0F), 2);
+  append(histogram(3, 0.0F), InputKind::histogram);
+  append(histogram(2, 100.0F), InputKind::points);
   ASSERT_EQ(count(), 2);
 
   Curve back;
-  std::int32_t modin = -9;
+  auto modin = static_cast<InputKind>(-9);
   back.x[5] = 777.0F;  // beyond np: left alone
   EXPECT_TRUE(read(1, back, modin));
-  EXPECT_EQ(modin, 1);
+  EXPECT_EQ(modin, InputKind::histogram);
   EXPECT_EQ(back.np, 4);
   EXPECT_FLOAT_EQ(back.x[4], 4.0F);
   EXPECT_FLOAT_EQ(back.y[4], 4.0F);  // np values of y and dy are kept too
@@ -39,7 +39,7 @@ TEST(CurveStore, KeepsOrderAndReadsBackWholeRecords) {
   EXPECT_FLOAT_EQ(back.x[5], 777.0F);
 
   EXPECT_TRUE(read(2, back, modin));
-  EXPECT_EQ(modin, 2);
+  EXPECT_EQ(modin, InputKind::points);
   EXPECT_EQ(back.np, 3);
   EXPECT_FLOAT_EQ(back.x[1], 101.0F);
   EXPECT_FLOAT_EQ(back.y[3], 1003.0F);
@@ -48,30 +48,28 @@ TEST(CurveStore, KeepsOrderAndReadsBackWholeRecords) {
   EXPECT_FALSE(read(0, back, modin));
 
   // Any stored input kind reads back, also 0 (switch 2 takes any value).
-  set_modin(2, 0);
+  set_modin(2, static_cast<InputKind>(0));
   EXPECT_TRUE(read(2, back, modin));
-  EXPECT_EQ(modin, 0);
+  EXPECT_EQ(static_cast<std::int32_t>(modin), 0);
 
   rewind();
   EXPECT_EQ(count(), 0);
-  append(histogram(1, 5.0F), 1);
+  append(histogram(1, 5.0F), InputKind::histogram);
   EXPECT_TRUE(read(1, back, modin));
   EXPECT_FLOAT_EQ(back.x[1], 6.0F);  // the new plot overwrote the old curves
 }
 
-TEST(CurveStore, FullSizeCurveAndFixedTexts) {
+TEST(CurveStore, FullSizeCurveAndSettingTexts) {
   reset();
   create();
   Curve big = histogram(maxpoints(), 0.0F);
-  append(big, 1);
+  append(big, InputKind::histogram);
   Curve back;
-  std::int32_t modin = 0;
+  InputKind modin = InputKind::points;
   EXPECT_TRUE(read(1, back, modin));
   EXPECT_EQ(back.np, maxx());
   EXPECT_FLOAT_EQ(back.x[maxx()], static_cast<float>(maxx()));
-  EXPECT_EQ(fixed("abc", 5), "abc  ");
-  EXPECT_EQ(fixed("abcdef", 3), "abc");
-  EXPECT_EQ(settings.xtext, fixed("CHANNEL", 20));
+  EXPECT_EQ(settings.xtext, "CHANNEL             ");
   EXPECT_EQ(settings.plotfile.size(), 40u);
 }
 
@@ -113,11 +111,12 @@ TEST(MaxPoints, RaisedLimitGivesRoomForAWholeCurve) {
   EXPECT_EQ(work.dy.size(), 44443u);
   reset();
   create();
-  append(histogram(44441, 0.0F), 1);
+  append(histogram(44441, 0.0F), InputKind::histogram);
   Curve back;
   EXPECT_EQ(back.y.size(), 44443u);
-  std::int32_t modin = 0;
+  InputKind modin = InputKind::points;
   EXPECT_TRUE(read(1, back, modin));
+  EXPECT_EQ(modin, InputKind::histogram);
   EXPECT_EQ(back.np, 44442);
   EXPECT_FLOAT_EQ(back.x[44442], 44442.0F);
   EXPECT_FLOAT_EQ(back.y[44442], 44442.0F);

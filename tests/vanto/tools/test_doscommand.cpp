@@ -138,7 +138,7 @@ TEST(CommandEscape, CommandsInheritNoFileTheProgramHoldsOpen) {
 // while the input file is open, a command finds no descriptor on a file
 // of the session (input file, plot file, printer stream) nor on the font
 // file.
-TEST(CommandEscape, DISABLED_ASessionGivesNoFileToACommand) {
+TEST(CommandEscape, ASessionGivesNoFileToACommand) {
   // The session's own directory holds only what the program reads and
   // writes; its answers and transcript lie beside it.
   const fs::path top = scratch_dir("session");
