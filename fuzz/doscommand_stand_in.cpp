@@ -14,8 +14,8 @@ void doscommand() {
   for (;;) {
     con::line(" DOS-command, terminate by: # (asc 35)");
     con::partial(" dos>");
-    const std::string cmd = con::read_text(72);
-    if (cmd[0] == '#') return;
+    const std::string cmd = con::read_line();
+    if (!cmd.empty() && cmd[0] == '#') return;
     runcommand(cmd);
   }
 }

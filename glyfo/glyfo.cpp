@@ -95,8 +95,6 @@ std::string charstring() {
   return s;
 }
 
-const std::array<std::int32_t, packed_words>& loadsmall() { return packed_small_font; }
-
 void unpack_small(const std::array<std::int32_t, packed_words>& table, fontfile::Font& font) {
   for (std::int32_t i = 1; i <= nglyphs; ++i) {
     for (std::int32_t k = 1; k <= 4; ++k) {
@@ -138,7 +136,7 @@ void mkfont(std::int32_t cols, std::int32_t rows, std::int32_t tableflag) {
     }
     work.font.widths[0] = work.font.widths[7];  // the blank as wide as "."
   } else {
-    unpack_small(loadsmall(), work.font);
+    unpack_small(packed_small_font, work.font);
   }
   if (big) {
     check(fontfile::write_widths(work.file, work.font));
@@ -229,13 +227,29 @@ void showfonts(std::int32_t tableflag) {
   check(fr::close(work.file));
 }
 
+namespace {
+
+// The new file must read back whole, as the font just built and nothing
+// after it, before it may replace ZEVA.FON.
+void verify_written() {
+  check(fr::rewind(work.file));
+  fontfile::Font back;
+  check(fontfile::read_font(work.file, back));
+  check(fr::read_end(work.file));
+  if (back.widths != work.font.widths || back.big != work.font.big || back.small != work.font.small) {
+    platform::stop_error(work.file.name + ": the file read back differs from the font written");
+  }
+}
+
+}  // namespace
+
 void program() {
   work = Work{};
   if (!start_graphics()) {
     platform::console::line(fmt::list({"CANNOT SET GRAPHICS MODE"}));
     platform::console::line(fmt::list({"FOR HERCULES USE MSHERC.COM BEFORE"}));
     platform::console::line(fmt::list({"TYPE MSHERC BEFORE USING GLYFO"}));
-    platform::stop_normal();
+    platform::stop_unable();
   }
   const video::VideoConfig vc = video::getvideoconfig();
   video::setcolor(0);
@@ -245,7 +259,10 @@ void program() {
   video::setcolor(0);
   video::setcolor(2);
 
-  check(fr::create(work.file, font_file_name));
+  // A good ZEVA.FON stays as it is until the new one is complete: the
+  // records go to a file beside it, which replaces it once read back. Every
+  // end before that (end of input, a signal, a write error) removes it.
+  check(fr::create_replacement(work.file, font_file_name));
 
   for (std::int32_t set = 1; set <= 2; ++set) {
     std::int32_t rows = 15;
@@ -260,6 +277,9 @@ void program() {
     mkfont(8, rows, work.tableflag);
   }
 
+  verify_written();
+  if (int signo = platform::signal_pending()) platform::stop_signal(signo);
+  check(fr::commit(work.file));
   check(fr::rewind(work.file));
   video::clearscreen();
   showfonts(work.tableflag);

@@ -3,7 +3,8 @@
 // cleared screen and read back pixel by pixel: the big font (15 rows) in
 // the normal text-row setting, the small font (8 rows) in the densest one;
 // adapters with a single text font (CGA, Hercules) take the small font from
-// the packed table. The file is then read back and shown.
+// the packed table. The file is then read back, put in place of the old
+// one and shown.
 //
 // Pixel coordinates are screen pixels, (0, 0) top left, y downwards.
 #pragma once
@@ -29,7 +30,7 @@ inline constexpr const char* font_file_name = "ZEVA.FON";
 // The program's working record.
 struct Work {
   fontfile::Font font;                // W, B and S as built, then as read back
-  platform::framing::SeqFile file;    // ZEVA.FON, open from creation to the end
+  platform::framing::SeqFile file;    // ZEVA.FON, written beside it until complete; open to the end
   std::int32_t selected = 15;         // rows of the font that showglyph/drawtext use
   std::int32_t tableflag = 0;         // 1: small font from the packed table
   std::int32_t egaflag = 0;           // 1: EGA adapter
@@ -44,8 +45,6 @@ std::string charstring();
 // Builds one font set (rows 15: widths and big font, records 1 and 2;
 // rows 8: small font, record 3) and writes its records.
 void mkfont(std::int32_t cols, std::int32_t rows, std::int32_t tableflag);
-// The packed small-font table.
-const std::array<std::int32_t, packed_words>& loadsmall();
 // Unpacks a packed table into the small font S.
 void unpack_small(const std::array<std::int32_t, packed_words>& table, fontfile::Font& font);
 // Rewinds the font file and reads its three records into work.font.

@@ -44,17 +44,6 @@ std::optional<std::string> take_line(std::string& buf, bool ended) {
   return line;
 }
 
-// A typed text as a message quotes it: bytes that are not printable as
-// '?', and at most 60 of them, so that a long or binary answer gives a
-// short, readable message.
-std::string shown(std::string_view text) {
-  std::string s(text.substr(0, 60));
-  for (char& ch : s) {
-    if (static_cast<unsigned char>(ch) < 32 || static_cast<unsigned char>(ch) > 126) ch = '?';
-  }
-  return text.size() > 60 ? s + "..." : s;
-}
-
 void check_signal() {
   if (int s = platform::signal_pending()) platform::stop_signal(s);
 }
@@ -191,7 +180,7 @@ Ask current_ask = Ask::plain;
 
 // One line of input, or no value at its end.
 std::optional<std::string> next_input_line() {
-  std::fflush(stdout);
+  platform::flush_console();
   if (test_input) {
     check_signal();
     return take_line(*test_input, true);
@@ -202,7 +191,10 @@ std::optional<std::string> next_input_line() {
     open_line.clear();
     return line;
   }
+  // A signal is acted on before an answer already read is handed out, so
+  // piped answers do not outrun it.
   for (;;) {
+    check_signal();
     if (auto line = take_line(pending, input_ended)) return line;
     window_keys += viewer::take_typed();
     if (auto line = window_line()) return line;
@@ -246,7 +238,7 @@ void lines(std::initializer_list<std::string_view> texts) {
 
 void partial(std::string_view s) {
   write_raw(s);
-  std::fflush(stdout);
+  platform::flush_console();
 }
 
 std::string read_line(Ask ask) {
@@ -265,8 +257,8 @@ void wait_enter() { read_line(); }
 void read_values(std::string_view what, std::initializer_list<Target> targets) {
   ListRead r = read_list(console_source, targets);
   if (r.status == ReadStatus::error) {
-    std::string msg = "cannot read the answer \"" + shown(r.text) + "\": expected " + std::string(what);
-    if (!r.bad_item.empty()) msg += ", and \"" + shown(r.bad_item) + "\" is not one";
+    std::string msg = "cannot read the answer \"" + fmt::printable(r.text, 60) + "\": expected " + std::string(what);
+    if (!r.bad_item.empty()) msg += ", and \"" + fmt::printable(r.bad_item, 60) + "\" is not one";
     platform::stop_error(msg);
   }
 }
@@ -274,8 +266,6 @@ void read_values(std::string_view what, std::initializer_list<Target> targets) {
 bool try_read_values(std::initializer_list<Target> targets) {
   return read_list(console_source, targets).status == ReadStatus::ok;
 }
-
-LineSource& source() { return console_source; }
 
 void set_input_text(std::string text) { test_input = std::move(text); }
 

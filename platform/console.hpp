@@ -44,9 +44,6 @@ void read_values(std::string_view what, std::initializer_list<Target> targets);
 // error. End of input still ends the program.
 bool try_read_values(std::initializer_list<Target> targets);
 
-// The console as a line source (for callers that read through read_list).
-LineSource& source();
-
 // Test seam: answers are taken from text instead of standard input (lines
 // separated by "\n"); the end of text is the end of input.
 void set_input_text(std::string text);

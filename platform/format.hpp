@@ -16,6 +16,7 @@
 // carry a leading zero when the field has room for it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
@@ -50,6 +51,12 @@ std::string text_field(std::string_view line, int w);
 // Text with trailing blanks removed (file names typed into a field).
 std::string_view trim_right(std::string_view s);
 
+// A text as a message quotes it: every byte that is not printable (below
+// 32 or above 126) as '?', at most `most` of them, and "..." after a text
+// that was cut. A long or binary answer or line gives a short, readable
+// message.
+std::string printable(std::string_view text, std::size_t most);
+
 }  // namespace platform::fmt
 
 namespace platform {
@@ -60,19 +67,26 @@ enum class ReadStatus { ok, end, error };
 // Where free-format values go: an integer or a real variable.
 using Target = std::variant<std::int32_t*, float*>;
 
+// The longest text line kept whole. A longer line of a file comes as its
+// first max_line bytes (the rest is skipped), so that memory stays bounded
+// whatever the file; a free-format read takes such a line as unreadable.
+inline constexpr std::size_t max_line = std::size_t{1} << 20;
+
 // A source of text lines (the console or a text file). next_line returns
-// no value at end of input.
+// no value at end of input; cut() tells that the line it returned last was
+// longer than max_line and came cut to that length.
 class LineSource {
  public:
   virtual ~LineSource() = default;
   virtual std::optional<std::string> next_line() = 0;
+  virtual bool cut() const { return false; }
 };
 
 // Result of a free-format read: the status, the line(s) consumed and, on
 // an error, the item that could not be read.
 struct ListRead {
   ReadStatus status = ReadStatus::ok;
-  std::string text;     // the lines read, joined by one blank
+  std::string text;     // the lines read, joined by one blank (max_line bytes at most)
   std::string bad_item; // the item that failed, on error
 };
 
@@ -81,12 +95,9 @@ struct ListRead {
 // the next; values after the last one needed are ignored, so the next read
 // starts on a new line. "/" ends the read and leaves the remaining targets
 // unchanged, as do null values between two commas; "r*v" repeats v r times.
-// On an error, targets before the bad item hold their new values.
+// On an error, targets before the bad item hold their new values. A line
+// that came cut (longer than max_line) is an error: none of it is read.
 ListRead read_list(LineSource& src, std::initializer_list<Target> targets);
-
-// The same on one given line; a line with too few values is an end (the
-// line ran out), not an error.
-ListRead read_list_line(std::string_view line, std::initializer_list<Target> targets);
 
 // Parse one real as Fortran's formatted input reads a numeric field: blanks
 // are ignored, the exponent letter (E, D, e, d) is optional ("1.234567+6"),

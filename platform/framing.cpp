@@ -1,9 +1,14 @@
 // Unformatted sequential files: block framing of records (see framing.hpp).
 #include "platform/framing.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace platform::framing {
@@ -109,22 +114,83 @@ Status open_mode(SeqFile& f, std::string_view path, const char* mode) {
   f = SeqFile{};
   f.name = std::string(path);
   errno = 0;
-  f.file.reset(std::fopen(f.name.c_str(), mode));
+  f.file.reset(std::fopen(f.name.c_str(), mode));  // modes with "e": close-on-exec
   if (!f.file) return fail_errno(f, errno != 0 ? errno : ENOENT);
+  return Status::ok;
+}
+
+Status start_writing(SeqFile& f) {
+  f.writing = true;
+  if (!put(f, &file_mark, 1)) return Status::error;
+  return Status::ok;
+}
+
+// A new file beside path, readable as a file made by fopen would be
+// (0666 less the umask, where mkstemp gives 0600).
+Status open_temp(SeqFile& f, std::string_view path) {
+  close(f);
+  f = SeqFile{};
+  f.name = std::string(path);
+  struct stat st;
+  if (::stat(f.name.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return fail_errno(f, EISDIR);
+    if (::access(f.name.c_str(), W_OK) != 0) return fail_errno(f, errno);
+  }
+  std::string temp = f.name + ".XXXXXX";
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return fail_errno(f, errno);
+  f.temp = temp;
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  std::FILE* file = ::fchmod(fd, 0666 & ~mask) == 0 ? ::fdopen(fd, "w+b") : nullptr;
+  if (file == nullptr) {
+    const int err = errno;
+    ::close(fd);
+    ::unlink(f.temp.c_str());
+    f.temp.clear();
+    return fail_errno(f, err);
+  }
+  f.file.reset(file);
   return Status::ok;
 }
 
 }  // namespace
 
 Status open_read(SeqFile& f, std::string_view path) {
-  if (open_mode(f, path, "rb") != Status::ok) return Status::error;
+  if (open_mode(f, path, "rbe") != Status::ok) return Status::error;
   return check_first_byte(f);
 }
 
 Status create(SeqFile& f, std::string_view path) {
-  if (open_mode(f, path, "w+b") != Status::ok) return Status::error;
-  f.writing = true;
-  if (!put(f, &file_mark, 1)) return Status::error;
+  if (open_mode(f, path, "w+be") != Status::ok) return Status::error;
+  return start_writing(f);
+}
+
+Status create_replacement(SeqFile& f, std::string_view path) {
+  if (open_temp(f, path) != Status::ok) return Status::error;
+  return start_writing(f);
+}
+
+Status commit(SeqFile& f) {
+  if (!f.file) return fail(f, "file is not open");
+  if (f.failed) return Status::error;
+  if (f.temp.empty()) return fail(f, "file is not a replacement");
+  if (f.writing && finish_writing(f) != Status::ok) return Status::error;
+  if (::fsync(::fileno(f.file.get())) != 0) return fail_errno(f, errno);
+  if (std::rename(f.temp.c_str(), f.name.c_str()) != 0) return fail_errno(f, errno);
+  f.temp.clear();
+  return Status::ok;
+}
+
+Status read_end(SeqFile& f) {
+  if (!f.file) return fail(f, "file is not open");
+  if (f.failed) return Status::error;
+  if (f.writing) return fail(f, "file is being written; rewind it before reading");
+  std::uint8_t b = 0;
+  if (!read_bytes(f, &b, 1)) return Status::error;
+  if (b != end_mark) return fail(f, at_byte(f) + "a further record where the file should end");
+  if (std::fgetc(f.file.get()) != EOF) return fail(f, at_byte(f) + "bytes after the end mark");
+  if (std::ferror(f.file.get())) return fail_errno(f, errno);
   return Status::ok;
 }
 
@@ -182,13 +248,16 @@ Status rewind(SeqFile& f) {
 Status close(SeqFile& f) {
   if (!f.file) return Status::ok;
   Status s = Status::ok;
-  if (f.writing && !f.failed) s = finish_writing(f);
+  const bool abandoned = !f.temp.empty();  // a replacement never committed
+  if (f.writing && !f.failed && !abandoned) s = finish_writing(f);
   std::FILE* raw = f.file.release();
   if (std::fclose(raw) != 0 && s == Status::ok) s = fail_errno(f, errno);
+  if (abandoned) {
+    ::unlink(f.temp.c_str());
+    f.temp.clear();
+  }
   f.writing = false;
   return s;
 }
-
-bool is_open(const SeqFile& f) { return static_cast<bool>(f.file); }
 
 }  // namespace platform::framing

@@ -23,6 +23,11 @@
 //   create(f, "ZEVA.FON");  write_record(f, bytes) ...;  rewind(f) (ends the
 //   file with 0x82 and reads it from the start);  close(f).
 //
+//   A file that must stay whole until its successor is complete:
+//   create_replacement(f, "ZEVA.FON"); write_record ...; rewind(f); read it
+//   back ...; commit(f) (renames it over ZEVA.FON); close(f). Any close
+//   before commit removes the new file and leaves ZEVA.FON as it was.
+//
 // Every operation returns a Status; after error, f.message holds a text
 // that names the file and the reason ("ZEVA.FON: no such file",
 // "ZEVA.FON: byte 342: trailing length byte 0x10 differs from 0x50").
@@ -59,6 +64,7 @@ struct SeqFile {
   bool writing = false;    // records are being written (end mark not yet out)
   bool failed = false;     // an error happened; reads and writes refuse
   std::int64_t offset = 0; // byte offset in the file, for messages
+  std::string temp;        // replacement written beside name, until commit
 };
 
 // Opens an existing file for reading and checks its first byte.
@@ -67,12 +73,25 @@ Status open_read(SeqFile& f, std::string_view path);
 // can be rewound and read back without closing it.
 Status create(SeqFile& f, std::string_view path);
 
+// Like create, but the file is written as a new temporary file in the
+// same directory (close-on-exec, named after path); path itself is
+// replaced only by commit. Refused, as create would refuse it, when path
+// is a directory or a file that may not be written. Messages name path.
+Status create_replacement(SeqFile& f, std::string_view path);
+// Ends a replacement being written, syncs it to disk and renames it over
+// its path. The file stays open at its position, for reading.
+Status commit(SeqFile& f);
+
 // Reads the next record into out, which must be filled exactly: bytes of
 // the record beyond out.size() are skipped; a record shorter than out is an
 // error. end: the end mark was reached (out untouched).
 Status read_record(SeqFile& f, std::span<std::uint8_t> out);
 // Reads the next record whole, whatever its length.
 Status read_record(SeqFile& f, std::vector<std::uint8_t>& out);
+
+// The end of the file: the end mark and nothing after it; error when a
+// further record or bytes past the end mark follow.
+Status read_end(SeqFile& f);
 
 // Appends one record (of any length, also 0).
 Status write_record(SeqFile& f, std::span<const std::uint8_t> data);
@@ -81,11 +100,9 @@ Status write_record(SeqFile& f, std::span<const std::uint8_t> data);
 // mark written and flushed) and then read from its start.
 Status rewind(SeqFile& f);
 
-// Closes the file; a file being written gets its end mark first. ok also
-// when the file was not open.
+// Closes the file; a file being written gets its end mark first, a
+// replacement not yet committed is removed. ok also when the file was not
+// open.
 Status close(SeqFile& f);
-
-// True while the file is open.
-bool is_open(const SeqFile& f);
 
 }  // namespace platform::framing

@@ -1,10 +1,12 @@
 #include "platform/program.hpp"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <string>
+#include <utility>
 
 extern "C" char* program_invocation_short_name;  // glibc: the program's name
 
@@ -16,12 +18,45 @@ volatile std::sig_atomic_t pending_signal = 0;
 
 extern "C" void on_signal(int signo) { pending_signal = signo; }
 
+// One line on standard error naming the outputs that failed.
+void report_output_failures() {
+  if (output_failures.failed.empty()) return;
+  std::string text;
+  for (const FailedOutput& f : output_failures.failed) {
+    if (!text.empty()) text += ", ";
+    text += f.what + " (" + f.why + ")";
+  }
+  std::fprintf(stderr, "%s: not all output was written: %s\n", program_invocation_short_name, text.c_str());
+}
+
 }  // namespace
+
+OutputFailures output_failures;
+
+void output_failed(std::string what, std::string why) {
+  for (const FailedOutput& f : output_failures.failed) {
+    if (f.what == what) return;
+  }
+  output_failures.failed.push_back({std::move(what), std::move(why)});
+}
+
+void reset_output_failures() { output_failures = OutputFailures{}; }
+
+void flush_console() {
+  errno = 0;
+  if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return;
+  // The error is taken once; a later one is seen with its own reason.
+  const int err = errno != 0 ? errno : EIO;
+  std::clearerr(stdout);
+  if (err != EPIPE && pending_signal != SIGPIPE) output_failed("console output", std::strerror(err));
+}
 
 void stop_normal() { throw Stop{0, true}; }
 
+void stop_unable() { throw Stop{1, true}; }
+
 void stop_error(std::string_view message) {
-  std::fflush(stdout);
+  flush_console();
   std::fprintf(stderr, "%s: %.*s\n", program_invocation_short_name, static_cast<int>(message.size()),
                message.data());
   throw Stop{1, false};
@@ -55,7 +90,7 @@ int run_program(void (*body)(), void (*finish)()) {
   } catch (const Stop& s) {
     end = s;
   } catch (const std::exception& e) {
-    std::fflush(stdout);
+    flush_console();
     std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, e.what());
     end = Stop{1, false};
   }
@@ -69,8 +104,18 @@ int run_program(void (*body)(), void (*finish)()) {
     std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, e.what());
     if (end.status == 0) end.status = 1;
   }
-  if (end.say_stop && end.status == 0) std::fputs("Stop - Program terminated.\n", stdout);
-  std::fflush(stdout);
+  // A signal that came after the last wait for input still ends the
+  // program as a signal does; a closed output pipe may show only at the
+  // last flush.
+  auto take_signal = [&end] {
+    if (int s = signal_pending(); s != 0 && end.status < 128) end = Stop{128 + s, false};
+  };
+  take_signal();
+  if (end.say_stop) std::fputs("Stop - Program terminated.\n", stdout);
+  flush_console();
+  take_signal();
+  if (!output_failures.failed.empty() && end.status == 0) end.status = 1;
+  report_output_failures();
   return end.status;
 }
 

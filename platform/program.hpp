@@ -3,7 +3,9 @@
 // screen) before the process exits with the status.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -13,9 +15,11 @@ struct Stop {
   bool say_stop = true;  // write "Stop - Program terminated." first
 };
 
-// Normal end, also after a fatal message of the program's own: writes
-// "Stop - Program terminated." and exits with status 0.
+// Normal end: writes "Stop - Program terminated." and exits with status 0.
 [[noreturn]] void stop_normal();
+// Normal end after a message of the program's own that nothing can be drawn
+// (no font file, no graphics mode): the "Stop" line, then exit status 1.
+[[noreturn]] void stop_unable();
 // Error end: writes message on standard error and exits with status 1.
 [[noreturn]] void stop_error(std::string_view message);
 // End by a signal (SIGINT 130, SIGTERM 143, SIGHUP 129, SIGPIPE 141); no
@@ -28,9 +32,37 @@ void install_signal_handlers();
 // The signal received and not yet acted on, or 0.
 int signal_pending();
 
+// An output of the run that could not be written (the plot file, the
+// printer stream, the screen PNG, the console output).
+struct FailedOutput {
+  std::string what;  // e.g. plot file "COM1"
+  std::string why;   // the reason, e.g. No space left on device
+};
+
+// The outputs that failed during the run, each once, in the order they
+// first failed. Written by output_failed; read by run_program, which then
+// ends with status 1 and one line on standard error naming them.
+struct OutputFailures {
+  std::vector<FailedOutput> failed;
+};
+extern OutputFailures output_failures;
+
+// Records that what could not be written, and why; a later failure of the
+// same output keeps the first reason.
+void output_failed(std::string what, std::string why);
+// Forgets the failures (for tests).
+void reset_output_failures();
+// Flushes standard output; a write error since the last flush is recorded
+// as the console output's failure. A closed output pipe is not: SIGPIPE
+// ends the program with its own status.
+void flush_console();
+
 // Runs body and returns the exit status. On every end (normal, error,
 // signal, end of input) finish runs first, exactly once; it closes what
-// is open. Then the "Stop" line is written for a normal end.
+// is open. Then the "Stop" line is written for a normal end. A signal
+// received and not yet acted on, or an output that failed, sets the status
+// (128 + the signal, else 1) unless it is already set by a signal or an
+// error; the failed outputs are named on one line of standard error.
 int run_program(void (*body)(), void (*finish)());
 
 }  // namespace platform

@@ -23,6 +23,7 @@
 
 #include "platform/sixel.hpp"
 #include "platform/terminal.hpp"
+#include "platform/program.hpp"
 #include "platform/video.hpp"
 #include "platform/window.hpp"
 
@@ -157,14 +158,22 @@ void decide() {
   }
 }
 
+bool png_file(const std::string& path, std::string& reason);
+
+// A PNG that cannot be written is reported once until the reason changes,
+// and recorded as a failed output of the run.
 void png_now() {
-  std::string why;
-  if (write_png(state.png_path, why)) {
+  std::string reason;
+  if (png_file(state.png_path, reason)) {
     state.last_png_error.clear();
-  } else if (why != state.last_png_error) {
+    return;
+  }
+  const std::string why = "screen PNG " + state.png_path + ": " + reason;
+  if (why != state.last_png_error) {
     std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, why.c_str());
     state.last_png_error = why;
   }
+  platform::output_failed("screen PNG \"" + state.png_path + "\"", reason);
 }
 
 }  // namespace
@@ -257,10 +266,14 @@ void mode_changed() {
   if (detail::graphics_on()) state.closed = false;
 }
 
-bool write_png(const std::string& path, std::string& why) {
+namespace detail {
+namespace {
+
+// Writes the present screen to path; false with the reason when it cannot.
+bool png_file(const std::string& path, std::string& reason) {
   const video::Framebuffer fb = video::framebuffer();
   if (fb.width == 0) {
-    why = "screen PNG " + path + ": no graphics mode is on";
+    reason = "no graphics mode is on";
     return false;
   }
   const std::array<video::Rgb, 16> pal = video::palette();
@@ -285,7 +298,7 @@ bool write_png(const std::string& path, std::string& why) {
   if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (f == nullptr) {
-      why = "screen PNG " + path + ": " + std::strerror(errno);
+      reason = std::strerror(errno);
       return false;
     }
     const bool ok = png_image_write_to_stdio(&image, f, 0, fb.pixels.data(), fb.width,
@@ -295,11 +308,11 @@ bool write_png(const std::string& path, std::string& why) {
     const int err = errno;
     std::fclose(f);
     if (!ok) {
-      why = "screen PNG " + path + ": " + image.message;
+      reason = image.message;
       return false;
     }
     if (!flushed) {
-      why = "screen PNG " + path + ": " + std::strerror(err != 0 ? err : EIO);
+      reason = std::strerror(err != 0 ? err : EIO);
       return false;
     }
     return true;
@@ -307,22 +320,32 @@ bool write_png(const std::string& path, std::string& why) {
   const std::string tmp = path + ".tmp";
   if (png_image_write_to_file(&image, tmp.c_str(), 0, fb.pixels.data(), fb.width,
                               colormap.data()) == 0) {
-    why = "screen PNG " + path + ": " + image.message;
+    reason = image.message;
     std::remove(tmp.c_str());
     return false;
   }
   if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-    why = "screen PNG " + path + ": " + std::strerror(errno);
+    reason = std::strerror(errno);
     std::remove(tmp.c_str());
     return false;
   }
   return true;
 }
 
+}  // namespace
+}  // namespace detail
+
 std::string sixel_image() {
   const video::Framebuffer fb = video::framebuffer();
   if (fb.width == 0) return {};
   return sixel::encode(fb.width, fb.height, fb.pixels, video::palette());
+}
+
+bool write_png(const std::string& path, std::string& why) {
+  std::string reason;
+  if (detail::png_file(path, reason)) return true;
+  why = "screen PNG " + path + ": " + reason;
+  return false;
 }
 
 std::optional<Place> window_place() { return window::place(); }

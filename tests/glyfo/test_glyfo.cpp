@@ -2,8 +2,10 @@
 // kind of adapter (the built program run with piped Enter presses).
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -52,20 +54,33 @@ struct Session {
   fs::path dir;
 };
 
-// Runs the built glyfo in a fresh directory with the adapter and input given.
-Session run_glyfo(const std::string& adapter, const std::string& input, const std::string& tag) {
+fs::path fresh_dir(const std::string& tag) {
+  fs::path dir = fs::temp_directory_path() / ("glyfo-" + std::to_string(getpid()) + "-" + tag);
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+// Runs the built glyfo in dir with the adapter and input given; limits
+// (shell commands such as "ulimit -f 8") apply to it.
+Session run_glyfo_in(const fs::path& dir, const std::string& adapter, const std::string& input,
+                     const std::string& limits = "") {
   Session r;
-  r.dir = fs::temp_directory_path() / ("glyfo-" + std::to_string(getpid()) + "-" + tag);
-  fs::remove_all(r.dir);
-  fs::create_directories(r.dir);
+  r.dir = dir;
   std::ofstream(r.dir / "in.txt") << input;
-  const std::string cmd = "cd '" + r.dir.string() + "' && VANTO_SCREEN=none VANTO_ADAPTER=" + adapter +
+  const std::string cmd = "cd '" + r.dir.string() + "' && " + (limits.empty() ? "" : limits + "; ") +
+                          "VANTO_SCREEN=none VANTO_ADAPTER=" + adapter +
                           " '" BUILD_BIN_DIR "/glyfo' < in.txt > out.txt 2> err.txt";
   int rc = std::system(cmd.c_str());
   r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
   r.out = slurp(r.dir / "out.txt");
   r.err = slurp(r.dir / "err.txt");
   return r;
+}
+
+// Runs the built glyfo in a fresh directory with the adapter and input given.
+Session run_glyfo(const std::string& adapter, const std::string& input, const std::string& tag) {
+  return run_glyfo_in(fresh_dir(tag), adapter, input);
 }
 
 std::string transcript(int rows1, int rows2) {
@@ -222,9 +237,10 @@ TEST(GlyfoSession, CgaAndHerculesTakeTheSmallFontFromTheTable) {
   }
 }
 
-TEST(GlyfoSession, NoGraphicsAdapter) {
+TEST(GlyfoSession, NoGraphicsAdapterStopLineAndStatusOne) {
   Session r = run_glyfo("none", "\n\n\n\n\n", "none");
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.out,
             " CANNOT SET GRAPHICS MODE\n"
             " FOR HERCULES USE MSHERC.COM BEFORE\n"
@@ -273,4 +289,171 @@ TEST(GlyfoSession, WithoutDisplayTheScreenGoesToAPngAnnouncedOnce) {
   ASSERT_GT(png.size(), 8U);
   EXPECT_EQ(png.substr(1, 3), "PNG");
   EXPECT_FALSE(fs::exists(dir / "vanto-screen.png.tmp"));
+}
+
+// --- A good ZEVA.FON stays until the new one is complete.
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes bytes_of(const fs::path& p) {
+  const std::string s = slurp(p);
+  return Bytes(s.begin(), s.end());
+}
+
+// A good font file that no capture gives (so a replaced file shows): glyph
+// i a bar of width i mod 7 + 1.
+Bytes put_old_font(const fs::path& dir) {
+  fontfile::Font f;
+  for (int i = 1; i <= 84; ++i) {
+    const int w = i % 7 + 1;
+    f.widths[static_cast<std::size_t>(i - 1)] = w;
+    for (int j = 1; j <= w; ++j) {
+      for (int r = 1; r <= 15; ++r) f.big[pixel_offset(i, j, r)] = r % 3 == 0 ? 1 : 0;
+      for (int r = 1; r <= 8; ++r) f.small[pixel_offset(i, j, r)] = r % 2 == 0 ? 1 : 0;
+    }
+  }
+  std::string why;
+  EXPECT_EQ(fontfile::save((dir / "ZEVA.FON").string(), f, why), fontfile::Status::ok) << why;
+  Bytes b = bytes_of(dir / "ZEVA.FON");
+  EXPECT_EQ(b.size(), 16042U);
+  return b;
+}
+
+// What a run left in dir besides ZEVA.FON and the files the test gave it.
+std::vector<std::string> leftovers(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    const std::string n = e.path().filename().string();
+    if (n != "ZEVA.FON" && n != "in.txt" && n != "out.txt" && n != "err.txt") names.push_back(n);
+  }
+  return names;
+}
+
+// glyfo running on the VGA adapter with its input and output on pipes, so
+// that the test answers (or signals) as the prompts come.
+struct Live {
+  pid_t pid = -1;
+  int in = -1;        // the program's standard input
+  int out = -1;       // its standard output
+  std::string seen;   // what it wrote so far
+};
+
+Live start_live(const fs::path& dir) {
+  int in[2], out[2];
+  if (pipe(in) != 0 || pipe(out) != 0) return {};
+  Live l;
+  l.pid = fork();
+  if (l.pid == 0) {
+    dup2(in[0], STDIN_FILENO);
+    dup2(out[1], STDOUT_FILENO);
+    for (int fd : {in[0], in[1], out[0], out[1]}) close(fd);
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    setenv("VANTO_SCREEN", "none", 1);
+    setenv("VANTO_ADAPTER", "vga", 1);
+    execl(BUILD_BIN_DIR "/glyfo", "glyfo", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(in[0]);
+  close(out[1]);
+  l.in = in[1];
+  l.out = out[0];
+  return l;
+}
+
+// Reads the program's output until text has appeared count times; false
+// when the output ends first.
+bool read_until(Live& l, const std::string& text, int count) {
+  auto times = [&] {
+    int n = 0;
+    for (auto at = l.seen.find(text); at != std::string::npos; at = l.seen.find(text, at + 1)) ++n;
+    return n;
+  };
+  char buf[512];
+  while (times() < count) {
+    const ssize_t n = read(l.out, buf, sizeof buf);
+    if (n <= 0) return false;
+    l.seen.append(buf, static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// Waits for the program's end (its input stays open, so only what it was
+// sent ends it), closes the pipes and returns the exit status (-1: not a
+// normal exit).
+int end_live(Live& l) {
+  int st = 0;
+  const bool ended = waitpid(l.pid, &st, 0) == l.pid;
+  close(l.in);
+  close(l.out);
+  return ended && WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+}
+
+}  // namespace
+
+TEST(GlyfoKeepsTheOldFile, EndOfInputBeforeTheFileIsComplete) {
+  // No answer at all (as from /dev/null), and one: the end comes at the
+  // first prompt, and at the second, when the big font is written.
+  for (const char* input : {"", "\n"}) {
+    SCOPED_TRACE(testing::Message() << "input of " << std::string(input).size() << " lines");
+    const fs::path dir = fresh_dir("keep-eof");
+    const Bytes old = put_old_font(dir);
+    Session r = run_glyfo_in(dir, "vga", input);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.substr(r.out.size() - 27), "Stop - Program terminated.\n");
+    EXPECT_EQ(bytes_of(dir / "ZEVA.FON"), old);
+    EXPECT_EQ(leftovers(dir), std::vector<std::string>{});
+  }
+}
+
+TEST(GlyfoKeepsTheOldFile, SignalPartWay) {
+  for (int signo : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signo);
+    const fs::path dir = fresh_dir("keep-signal");
+    const Bytes old = put_old_font(dir);
+    Live l = start_live(dir);
+    ASSERT_GT(l.pid, 0);
+    ASSERT_TRUE(read_until(l, "PRESS ENTER", 1)) << l.seen;
+    ASSERT_EQ(write(l.in, "\n", 1), 1);
+    // At the second prompt the big font is written: the new file is there,
+    // beside the old one.
+    ASSERT_TRUE(read_until(l, "PRESS ENTER", 2)) << l.seen;
+    const std::vector<std::string> part = leftovers(dir);
+    ASSERT_EQ(part.size(), 1U);
+    EXPECT_EQ(part[0].rfind("ZEVA.FON.", 0), 0U) << part[0];
+    ASSERT_EQ(kill(l.pid, signo), 0);
+    EXPECT_EQ(end_live(l), 128 + signo);
+    EXPECT_EQ(bytes_of(dir / "ZEVA.FON"), old);
+    EXPECT_EQ(leftovers(dir), std::vector<std::string>{});
+  }
+}
+
+TEST(GlyfoKeepsTheOldFile, DiskFullPartWay) {
+  // A file size limit of 4096 bytes stands for a full disk: the new file
+  // cannot get past it, the old one (16042 bytes) is not written to.
+  const fs::path dir = fresh_dir("keep-full");
+  const Bytes old = put_old_font(dir);
+  Session r = run_glyfo_in(dir, "vga", "\n\n\n\n\n\n", "ulimit -f 8; trap '' XFSZ");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "glyfo: ZEVA.FON: File too large\n");
+  EXPECT_EQ(bytes_of(dir / "ZEVA.FON"), old);
+  EXPECT_EQ(leftovers(dir), std::vector<std::string>{});
+}
+
+TEST(GlyfoKeepsTheOldFile, ACompleteRunReplacesIt) {
+  const Session fresh = run_glyfo("vga", "\n\n\n\n\n", "replace-fresh");
+  const fs::path dir = fresh_dir("replace");
+  const Bytes old = put_old_font(dir);
+  Session r = run_glyfo_in(dir, "vga", "\n\n\n\n\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, transcript(30, 60));
+  const Bytes now = bytes_of(dir / "ZEVA.FON");
+  EXPECT_NE(now, old);
+  EXPECT_EQ(now, bytes_of(fresh.dir / "ZEVA.FON"));
+  EXPECT_EQ(leftovers(dir), std::vector<std::string>{});
+  // Readable as a file that glyfo creates anew is (not only by its owner).
+  const mode_t mask = umask(0);
+  umask(mask);
+  EXPECT_EQ(static_cast<mode_t>(fs::status(dir / "ZEVA.FON").permissions()), 0666 & ~mask);
 }

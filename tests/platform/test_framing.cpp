@@ -165,3 +165,119 @@ TEST(Framing, WriteErrorIsReported) {
   EXPECT_EQ(s, fr::Status::error);
   EXPECT_EQ(f.message, "/dev/full: No space left on device");
 }
+
+namespace {
+
+// Files in the directory of p whose names begin with p's name and a dot:
+// the replacements left behind.
+std::vector<std::string> replacements_beside(const fs::path& p) {
+  std::vector<std::string> names;
+  const std::string prefix = p.filename().string() + ".";
+  for (const auto& e : fs::directory_iterator(p.parent_path())) {
+    const std::string n = e.path().filename().string();
+    if (n.rfind(prefix, 0) == 0) names.push_back(n);
+  }
+  return names;
+}
+
+Bytes file_of_one_record(const fs::path& p, const Bytes& rec) {
+  fr::SeqFile f;
+  EXPECT_EQ(fr::create(f, p.string()), fr::Status::ok);
+  EXPECT_EQ(fr::write_record(f, rec), fr::Status::ok);
+  EXPECT_EQ(fr::close(f), fr::Status::ok);
+  return file_bytes(p);
+}
+
+}  // namespace
+
+TEST(Framing, AReplacementTakesThePlaceOfTheFileOnlyAtCommit) {
+  fs::path p = scratch("kept.dat");
+  const Bytes old = file_of_one_record(p, counting(10));
+  fr::SeqFile f;
+  ASSERT_EQ(fr::create_replacement(f, p.string()), fr::Status::ok);
+  EXPECT_EQ(f.name, p.string());
+  ASSERT_EQ(fr::write_record(f, counting(300, 5)), fr::Status::ok);
+  ASSERT_EQ(fr::rewind(f), fr::Status::ok);
+  Bytes got;
+  ASSERT_EQ(fr::read_record(f, got), fr::Status::ok);
+  EXPECT_EQ(got, counting(300, 5));
+  ASSERT_EQ(fr::read_end(f), fr::Status::ok);
+  EXPECT_EQ(file_bytes(p), old);  // written and read back, not yet in place
+  EXPECT_EQ(replacements_beside(p).size(), 1U);
+
+  ASSERT_EQ(fr::commit(f), fr::Status::ok);
+  EXPECT_EQ(replacements_beside(p), std::vector<std::string>{});
+  // Still open: read again, now from the file in place.
+  ASSERT_EQ(fr::rewind(f), fr::Status::ok);
+  ASSERT_EQ(fr::read_record(f, got), fr::Status::ok);
+  EXPECT_EQ(got, counting(300, 5));
+  ASSERT_EQ(fr::close(f), fr::Status::ok);
+  EXPECT_EQ(file_bytes(p), file_of_one_record(scratch("same.dat"), counting(300, 5)));
+}
+
+TEST(Framing, AReplacementNotCommittedIsRemoved) {
+  // Closed while being written, and after it was ended and read back.
+  for (bool rewound : {false, true}) {
+    SCOPED_TRACE(rewound);
+    fs::path p = scratch("abandoned.dat");
+    const Bytes old = file_of_one_record(p, counting(10));
+    fr::SeqFile f;
+    ASSERT_EQ(fr::create_replacement(f, p.string()), fr::Status::ok);
+    ASSERT_EQ(fr::write_record(f, counting(200)), fr::Status::ok);
+    if (rewound) {
+      ASSERT_EQ(fr::rewind(f), fr::Status::ok);
+    }
+    EXPECT_EQ(fr::close(f), fr::Status::ok);
+    EXPECT_EQ(file_bytes(p), old);
+    EXPECT_EQ(replacements_beside(p), std::vector<std::string>{});
+  }
+}
+
+TEST(Framing, AReplacementIsRefusedWhereCreateIsRefused) {
+  fs::path dir = scratch("a-directory");
+  fs::create_directories(dir);
+  fs::path nodir = scratch("no-dir") / "x.dat";
+  struct Case {
+    fs::path path;
+    const char* reason;
+  };
+  for (const Case& c : {Case{dir, "Is a directory"}, Case{nodir, "No such file or directory"}}) {
+    SCOPED_TRACE(c.path);
+    fr::SeqFile f;
+    EXPECT_EQ(fr::create_replacement(f, c.path.string()), fr::Status::error);
+    EXPECT_EQ(f.message, c.path.string() + ": " + c.reason);
+    EXPECT_EQ(f.file, nullptr);
+    if (fs::exists(c.path.parent_path())) {
+      EXPECT_EQ(replacements_beside(c.path), std::vector<std::string>{});
+    }
+  }
+}
+
+TEST(Framing, TheEndOfTheFile) {
+  struct Case {
+    const char* what;
+    Bytes bytes;  // one record of 1 byte, then ...
+    const char* message;  // nullptr: read_end is ok
+  };
+  const Case cases[] = {
+      {"the end mark", {0x4B, 0x01, 0x07, 0x01, 0x82}, nullptr},
+      {"a further record", {0x4B, 0x01, 0x07, 0x01, 0x01, 0x08, 0x01, 0x82}, "a further record where the file should end"},
+      {"bytes after the end mark", {0x4B, 0x01, 0x07, 0x01, 0x82, 0x00}, "bytes after the end mark"},
+      {"no end mark", {0x4B, 0x01, 0x07, 0x01}, "without its end mark"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::path p = scratch("end.dat");
+    put_bytes(p, c.bytes);
+    fr::SeqFile f;
+    ASSERT_EQ(fr::open_read(f, p.string()), fr::Status::ok);
+    Bytes rec;
+    ASSERT_EQ(fr::read_record(f, rec), fr::Status::ok);
+    if (c.message == nullptr) {
+      EXPECT_EQ(fr::read_end(f), fr::Status::ok) << f.message;
+    } else {
+      EXPECT_EQ(fr::read_end(f), fr::Status::error);
+      EXPECT_NE(f.message.find(c.message), std::string::npos) << f.message;
+    }
+  }
+}

@@ -20,6 +20,9 @@ A case is a folder holding:
   expected.err  the golden standard error (only when present)
   <output>.golden  golden copy of each listed output
 
+Every plot file among the outputs must also convert cleanly with hp2xx
+(tests/common/hp2xx_check.py), when hp2xx is installed.
+
 Dates ("12-30-2026" after "orven,") are masked before comparing. With
 VANTO_UPDATE_GOLDEN=1 the goldens are rewritten instead of compared; review
 the diff before committing them.
@@ -32,6 +35,9 @@ import shutil
 import subprocess
 import sys
 import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+import hp2xx_check as hp2xx  # noqa: E402
 
 DATE = re.compile(rb"orven,[ 0-9]{2}-[ 0-9]{2}-[0-9]{4}")
 
@@ -86,19 +92,12 @@ def run(program, answers: bytes, case_dir, data_dir, cfg, timeout):
 
 def hp2xx_check(name, data: bytes):
     """A plot file must convert cleanly with hp2xx, when it is installed."""
-    hp2xx = shutil.which("hp2xx")
-    if hp2xx is None or b" i300;" not in data:
+    if not hp2xx.available() or b" i300;" not in data:
         return True
-    with tempfile.TemporaryDirectory() as d:
-        src = os.path.join(d, "plot.hpgl")
-        with open(src, "wb") as f:
-            f.write(data)
-        p = subprocess.run([hp2xx, "-q", "-m", "png", "-f", os.path.join(d, "plot.png"), src],
-                           capture_output=True, timeout=60)
-        report = (p.stdout + p.stderr).decode("latin-1")
-        if p.returncode != 0 or re.search(r"error|illegal|ignor", report, re.I):
-            print(f"hp2xx did not convert {name} cleanly (status {p.returncode}):\n{report}")
-            return False
+    why = hp2xx.fault(data)
+    if why is not None:
+        print(f"{name}: {why}")
+        return False
     return True
 
 

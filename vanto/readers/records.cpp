@@ -61,7 +61,7 @@ Tape::~Tape() { close(); }
 
 bool Tape::open(const std::string& path) {
   close();
-  f_ = std::fopen(path.c_str(), "rb");
+  f_ = std::fopen(path.c_str(), "rbe");  // close-on-exec
   if (f_ == nullptr) return false;
   // The buffer below is the only one: the stream reads straight into it.
   std::setvbuf(f_, nullptr, _IONBF, 0);

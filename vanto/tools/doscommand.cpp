@@ -69,11 +69,19 @@ void doscommand() {
   for (;;) {
     con::line(" DOS-command, terminate by: # (asc 35)");
     con::partial(" dos>");
-    std::string cmd = con::read_text(72);
-    if (cmd[0] == '#') return;
+    // The whole line as typed: a command cut short can do something other
+    // than what was asked (a path cut to its parent directory).
+    std::string cmd = con::read_line();
+    if (!cmd.empty() && cmd[0] == '#') return;
     auto last = cmd.find_last_not_of(' ');
     if (last == std::string::npos) continue;
     cmd.resize(last + 1);
+    // A NUL byte would end the shell's argument there: such a line cannot
+    // be run whole, so it is not run at all.
+    if (cmd.find('\0') != std::string::npos) {
+      con::line(" the command holds a NUL byte and is not run");
+      continue;
+    }
     runcommand(cmd);
   }
 }

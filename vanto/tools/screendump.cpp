@@ -6,7 +6,9 @@
 #include <cstring>
 
 #include "platform/console.hpp"
+#include "platform/program.hpp"
 #include "platform/video.hpp"
+#include "vanto/page/page.hpp"
 
 namespace vanto::tools {
 
@@ -32,8 +34,8 @@ std::vector<std::uint8_t> printerstream() {
   const std::int32_t bands = ymax / 12 + (ymax % 12 != 0 ? 1 : 0);
   // The corner right of 17.5 cm and below 1.8 cm holds the question below
   // the plot; it prints blank.
-  const float corner_x = static_cast<float>(xmax) * 17.5F / 29.7F;
-  const float corner_y = static_cast<float>(ymax) * (21.0F - 1.8F) / 21.0F;
+  const float corner_x = static_cast<float>(xmax) * 17.5F / page::width;
+  const float corner_y = static_cast<float>(ymax) * (page::height - 1.8F) / page::height;
 
   put(out, {esc, 'B', 0x00});  // clear vertical tab stops
   put(out, {esc, 'Q', 0xE4});  // right margin at column 228
@@ -73,9 +75,12 @@ std::string printerdevice() {
 void screendump() {
   std::vector<std::uint8_t> bytes = printerstream();
   std::string name = printerdevice();
-  std::FILE* f = std::fopen(name.c_str(), "wb");
+  const std::string output = "printer \"" + name + "\"";
+  std::FILE* f = std::fopen(name.c_str(), "wbe");  // close-on-exec
   if (f == nullptr) {
-    platform::console::line(" cannot open the printer " + name + ": " + std::strerror(errno));
+    const std::string why = std::strerror(errno);
+    platform::console::line(" cannot open the printer " + name + ": " + why);
+    platform::output_failed(output, why);
     return;
   }
   bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
@@ -84,7 +89,11 @@ void screendump() {
     ok = false;
     err = errno;
   }
-  if (!ok) platform::console::line(" cannot write to the printer " + name + ": " + std::strerror(err));
+  if (!ok) {
+    const std::string why = std::strerror(err != 0 ? err : EIO);
+    platform::console::line(" cannot write to the printer " + name + ": " + why);
+    platform::output_failed(output, why);
+  }
 }
 
 }  // namespace vanto::tools

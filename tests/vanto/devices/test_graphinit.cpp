@@ -1,19 +1,22 @@
 // Graphics start-up: the font search, the damaged font file, the mode of
-// each adapter class, the Hercules ticks and the plot-file pass.
+// each adapter class, the Hercules ticks and the plot-file pass; the whole
+// program's status when nothing can be drawn.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "fontfile/fontfile.hpp"
 #include "platform/program.hpp"
 #include "platform/video.hpp"
 #include "vanto/devices/fonts.hpp"
-#include "vanto/layout/pageblock.hpp"
-#include "vanto/store/store.hpp"
+#include "vanto/devices/state.hpp"
 
 namespace fs = std::filesystem;
 namespace dev = vanto::devices;
@@ -45,10 +48,7 @@ class GraphInit : public ::testing::Test {
     fs::create_directories(root_ / "work");
     fs::create_directories(root_ / "fonts");
     fs::current_path(root_ / "work");
-    dev::fonts = dev::FontBlock{};
-    dev::graphstart = dev::GraphStart{};
-    vanto::store::settings = vanto::store::Settings{};
-    vanto::layout::page = vanto::layout::PageBlock{};
+    dev::reset();
     dev::set_font_fallback_dir((root_ / "fonts").string());
     video::select_adapter(*video::parse_adapter("vga"));
   }
@@ -59,10 +59,11 @@ class GraphInit : public ::testing::Test {
   }
   std::string fallback() const { return (root_ / "fonts").string() + "/"; }
 
-  // Runs graphinit and returns the exit status it stopped with (-1: no stop).
-  int run(std::int32_t pass) {
+  // Runs graphinit and returns the exit status it stopped with (-1: no
+  // stop); short_ticks_ keeps what it answered.
+  int run(dev::Pass pass) {
     try {
-      dev::graphinit(pass);
+      short_ticks_ = dev::graphinit(pass);
     } catch (const platform::Stop& s) {
       say_stop_ = s.say_stop;
       return s.status;
@@ -72,6 +73,7 @@ class GraphInit : public ::testing::Test {
 
   fs::path old_cwd_, root_;
   bool say_stop_ = false;
+  bool short_ticks_ = false;
 };
 
 }  // namespace
@@ -79,7 +81,7 @@ class GraphInit : public ::testing::Test {
 TEST_F(GraphInit, CurrentDirectoryComesFirst) {
   save(root_ / "work" / "ZEVA.FON", marked_font(5));
   save(root_ / "fonts" / "ZEVA.FON", marked_font(6));
-  EXPECT_EQ(run(0), -1);
+  EXPECT_EQ(run(dev::Pass::screen), -1);
   EXPECT_TRUE(dev::fonts.loaded);
   EXPECT_EQ(dev::fonts.font.widths[40], 5);
   EXPECT_EQ(dev::fonts.font.big[fontfile::pixel_offset(27, 2, 3)], 1);
@@ -88,15 +90,15 @@ TEST_F(GraphInit, CurrentDirectoryComesFirst) {
 
 TEST_F(GraphInit, FallbackDirectoryAfterTheCurrentOne) {
   save(root_ / "fonts" / "ZEVA.FON", marked_font(6));
-  EXPECT_EQ(run(0), -1);
+  EXPECT_EQ(run(dev::Pass::screen), -1);
   EXPECT_EQ(dev::fonts.font.widths[0], 6);
 }
 
-TEST_F(GraphInit, MissingFontFileMessageAndNormalStop) {
+TEST_F(GraphInit, MissingFontFileMessageStopLineAndStatusOne) {
   ::testing::internal::CaptureStdout();
-  int status = run(0);
+  int status = run(dev::Pass::screen);
   std::string out = ::testing::internal::GetCapturedStdout();
-  EXPECT_EQ(status, 0);
+  EXPECT_EQ(status, 1);
   EXPECT_TRUE(say_stop_);
   EXPECT_FALSE(dev::fonts.loaded);
   EXPECT_EQ(out,
@@ -114,7 +116,7 @@ TEST_F(GraphInit, DamagedRecordOneIsAnErrorStop) {
   std::ofstream(root_ / "work" / "ZEVA.FON", std::ios::binary) << std::string("\x4B\x00\x00\x82", 4);
   save(root_ / "fonts" / "ZEVA.FON", marked_font(6));  // not taken: the damaged one was found first
   ::testing::internal::CaptureStderr();
-  int status = run(0);
+  int status = run(dev::Pass::screen);
   std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(status, 1);
   EXPECT_FALSE(dev::fonts.loaded);
@@ -122,14 +124,14 @@ TEST_F(GraphInit, DamagedRecordOneIsAnErrorStop) {
                      "file is damaged, make it again with GLYFO"),
             std::string::npos)
       << err;
-  EXPECT_EQ(vanto::layout::page.iplot, 0);
+  EXPECT_EQ(dev::state.pass, dev::Pass::screen);
 }
 
 TEST_F(GraphInit, CutRecordTwoIsAnErrorStop) {
   save(root_ / "work" / "ZEVA.FON", marked_font(5));
   fs::resize_file(root_ / "work" / "ZEVA.FON", 5000);
   ::testing::internal::CaptureStderr();
-  EXPECT_EQ(run(0), 1);
+  EXPECT_EQ(run(dev::Pass::screen), 1);
   std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("ZEVA.FON: byte 5000: file ends inside a record"), std::string::npos) << err;
   EXPECT_NE(err.find("(record 2)"), std::string::npos) << err;
@@ -137,48 +139,43 @@ TEST_F(GraphInit, CutRecordTwoIsAnErrorStop) {
 
 TEST_F(GraphInit, FontsAreReadOnce) {
   save(root_ / "work" / "ZEVA.FON", marked_font(5));
-  ASSERT_EQ(run(0), -1);
+  ASSERT_EQ(run(dev::Pass::screen), -1);
   fs::remove(root_ / "work" / "ZEVA.FON");
-  vanto::store::settings.strix = 3.0F;
-  EXPECT_EQ(run(0), -1);  // a second plot: no search, no new defaults
+  EXPECT_EQ(run(dev::Pass::screen), -1);  // a second plot: no search
   EXPECT_EQ(dev::fonts.font.widths[0], 5);
-  EXPECT_EQ(vanto::store::settings.strix, 3.0F);
 }
 
 struct ModeCase {
   const char* adapter;
   video::Mode mode;
   std::int32_t w, h;
-  float strix, striy;
+  bool short_ticks;
 };
 
 TEST_F(GraphInit, ModeOfEachAdapterClassWithThePageWindow) {
   save(root_ / "work" / "ZEVA.FON", marked_font(5));
   const ModeCase cases[] = {
-      {"vga", video::Mode::vga_16color, 640, 480, 25.0F, 15.0F},
-      {"mcga", video::Mode::vga_16color, 640, 480, 25.0F, 15.0F},
-      {"olivetti-vga", video::Mode::vga_16color, 640, 480, 25.0F, 15.0F},
-      {"ega", video::Mode::ega_16color, 640, 350, 25.0F, 15.0F},
-      {"olivetti-ega", video::Mode::ega_16color, 640, 350, 25.0F, 15.0F},
-      {"ega-mono", video::Mode::ega_mono, 640, 350, 25.0F, 15.0F},
-      {"cga", video::Mode::cga_2color, 640, 200, 25.0F, 15.0F},
-      {"olivetti-cga", video::Mode::olivetti, 640, 400, 25.0F, 15.0F},
-      {"hercules", video::Mode::hercules, 720, 348, 0.5F, 0.5F},
+      {"vga", video::Mode::vga_16color, 640, 480, false},
+      {"mcga", video::Mode::vga_16color, 640, 480, false},
+      {"olivetti-vga", video::Mode::vga_16color, 640, 480, false},
+      {"ega", video::Mode::ega_16color, 640, 350, false},
+      {"olivetti-ega", video::Mode::ega_16color, 640, 350, false},
+      {"ega-mono", video::Mode::ega_mono, 640, 350, false},
+      {"cga", video::Mode::cga_2color, 640, 200, false},
+      {"olivetti-cga", video::Mode::olivetti, 640, 400, false},
+      {"hercules", video::Mode::hercules, 720, 348, true},
   };
   for (const ModeCase& c : cases) {
     SCOPED_TRACE(c.adapter);
-    dev::fonts = dev::FontBlock{};
-    dev::graphstart = dev::GraphStart{};
-    vanto::store::settings = vanto::store::Settings{};
+    dev::reset();
     video::select_adapter(*video::parse_adapter(c.adapter));
-    ASSERT_EQ(run(0), -1);
+    ASSERT_EQ(run(dev::Pass::screen), -1);
     video::VideoConfig vc = video::getvideoconfig();
     EXPECT_EQ(vc.mode, c.mode);
     EXPECT_EQ(vc.numxpixels, c.w);
     EXPECT_EQ(vc.numypixels, c.h);
-    EXPECT_EQ(vanto::store::settings.strix, c.strix);
-    EXPECT_EQ(vanto::store::settings.striy, c.striy);
-    EXPECT_EQ(vanto::layout::page.iplot, 0);
+    EXPECT_EQ(short_ticks_, c.short_ticks);
+    EXPECT_EQ(dev::state.pass, dev::Pass::screen);
     EXPECT_EQ(dev::fonts.ifont, 15);
     EXPECT_EQ(dev::fonts.text_height, 0.35F);
     EXPECT_EQ(video::getcolor(), 1);
@@ -197,43 +194,100 @@ TEST_F(GraphInit, ModeOfEachAdapterClassWithThePageWindow) {
 TEST_F(GraphInit, HerculesShortTicksOnlyOnTheFirstScreenPass) {
   save(root_ / "work" / "ZEVA.FON", marked_font(5));
   video::select_adapter(*video::parse_adapter("hercules"));
-  ASSERT_EQ(run(1), -1);  // a plot-file pass first: no screen, no short ticks
-  EXPECT_EQ(vanto::store::settings.strix, 25.0F);
-  ASSERT_EQ(run(0), -1);
-  EXPECT_EQ(vanto::store::settings.strix, 0.5F);
-  EXPECT_EQ(vanto::store::settings.striy, 0.5F);
-  vanto::store::settings.strix = 2.0F;  // changed through the menu
-  vanto::store::settings.striy = 1.0F;
-  ASSERT_EQ(run(0), -1);
-  EXPECT_EQ(vanto::store::settings.strix, 2.0F);
-  EXPECT_EQ(vanto::store::settings.striy, 1.0F);
+  ASSERT_EQ(run(dev::Pass::plot_file), -1);  // a plot-file pass first: no screen, no short ticks
+  EXPECT_FALSE(short_ticks_);
+  ASSERT_EQ(run(dev::Pass::screen), -1);
+  EXPECT_TRUE(short_ticks_);
+  ASSERT_EQ(run(dev::Pass::screen), -1);  // later screens keep the ticks the menu gives
+  EXPECT_FALSE(short_ticks_);
+  dev::reset();  // a new run gives them again
+  ASSERT_EQ(run(dev::Pass::screen), -1);
+  EXPECT_TRUE(short_ticks_);
 }
 
 TEST_F(GraphInit, PlotFilePassLeavesTheScreen) {
   save(root_ / "work" / "ZEVA.FON", marked_font(5));
-  ASSERT_EQ(run(0), -1);
+  ASSERT_EQ(run(dev::Pass::screen), -1);
   video::setcolor(4);
   video::setpixel(10, 10);
   std::uint64_t version = video::framebuffer().version;
-  ASSERT_EQ(run(1), -1);
-  EXPECT_EQ(vanto::layout::page.iplot, 1);
+  ASSERT_EQ(run(dev::Pass::plot_file), -1);
+  EXPECT_EQ(dev::state.pass, dev::Pass::plot_file);
   EXPECT_EQ(video::framebuffer().version, version);
   EXPECT_EQ(video::getpixel(10, 10), 4);
   EXPECT_EQ(video::getcolor(), 4);
-  ASSERT_EQ(run(0), -1);  // the next screen pass starts afresh
-  EXPECT_EQ(vanto::layout::page.iplot, 0);
+  ASSERT_EQ(run(dev::Pass::screen), -1);  // the next screen pass starts afresh
+  EXPECT_EQ(dev::state.pass, dev::Pass::screen);
   EXPECT_EQ(video::getpixel(10, 10), 0);
 }
 
-TEST_F(GraphInit, NoGraphicsModeTwoLinesAndStop) {
+TEST_F(GraphInit, NoGraphicsModeTwoLinesStopLineAndStatusOne) {
   save(root_ / "work" / "ZEVA.FON", marked_font(5));
   video::select_adapter(*video::parse_adapter("none"));
   ::testing::internal::CaptureStdout();
-  int status = run(0);
+  int status = run(dev::Pass::screen);
   std::string out = ::testing::internal::GetCapturedStdout();
-  EXPECT_EQ(status, 0);
+  EXPECT_EQ(status, 1);
   EXPECT_TRUE(say_stop_);
   EXPECT_EQ(out, " Error:  cannot set graphics mode\n  for HERCULES mode type first MSHERC\n");
+}
+
+namespace {
+
+// The built program on piped answers, in dir; status and what it wrote.
+struct ProgramRun {
+  int status = -1;
+  std::string out, err;
+};
+
+ProgramRun run_program_in(const fs::path& program, const fs::path& dir, const std::string& env) {
+  fs::copy_file(fs::path(TEST_DATA_DIR) / "columns" / "xysig.dat", dir / "xysig.dat",
+                fs::copy_options::overwrite_existing);
+  std::ofstream(dir / "in.txt") << "xysig.dat\n0 1\n1 1.0\n2\n1 0\nOK\nn\n";
+  const std::string cmd = "cd '" + dir.string() + "' && VANTO_SCREEN=none " + env + " '" + program.string() +
+                          "' < in.txt > out.txt 2> err.txt";
+  const int rc = std::system(cmd.c_str());
+  ProgramRun r;
+  r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  std::ifstream out(dir / "out.txt"), err(dir / "err.txt");
+  r.out.assign(std::istreambuf_iterator<char>(out), {});
+  r.err.assign(std::istreambuf_iterator<char>(err), {});
+  return r;
+}
+
+bool ends_with(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+}  // namespace
+
+// The whole program: without a font file anywhere (a copy of the program
+// whose own font directory does not exist) and without a graphics mode,
+// the messages and the Stop line come as before, and the status is 1.
+TEST_F(GraphInit, WholeProgramEndsWithStatusOneWhenNothingCanBeDrawn) {
+  const fs::path copy = root_ / "bin" / "vanto";
+  fs::create_directories(copy.parent_path());
+  fs::copy_file(fs::path(BUILD_BIN_DIR) / "vanto", copy);
+  struct Case {
+    const char* label;
+    fs::path program;
+    const char* env;
+    std::string tail;
+  };
+  const Case cases[] = {
+      {"no font file", copy, "VANTO_ADAPTER=vga",
+       " The file ZEVA.FON is neither in the current directory\n nor in the directory " +
+           fs::weakly_canonical(root_ / "share" / "vanto").string() + "/, correct and start again\n"},
+      {"no graphics mode", fs::path(BUILD_BIN_DIR) / "vanto", "VANTO_ADAPTER=none",
+       " Error:  cannot set graphics mode\n  for HERCULES mode type first MSHERC\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ProgramRun r = run_program_in(c.program, root_ / "work", c.env);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(ends_with(r.out, c.tail + "Stop - Program terminated.\n")) << r.out;
+    EXPECT_EQ(r.err, "");
+  }
 }
 
 TEST(GraphInitFallback, BuildTreeProgramsUseTheBuildFontDirectory) {

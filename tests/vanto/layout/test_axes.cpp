@@ -15,13 +15,14 @@
 
 #include "platform/video.hpp"
 #include "platform/viewer.hpp"
+#include "tests/common/hp2xx.hpp"
 #include "tests/vanto/devices/plot_capture.hpp"
 #include "tests/vanto/devices/screen_setup.hpp"
 #include "vanto/devices/hpgl.hpp"
 #include "vanto/devices/primitives.hpp"
 #include "vanto/layout/axes.hpp"
-#include "vanto/layout/pageblock.hpp"
-#include "vanto/layout/ranges.hpp"
+#include "vanto/layout/pagesetup.hpp"
+#include "vanto/page/page.hpp"
 #include "vanto/store/store.hpp"
 
 namespace {
@@ -30,6 +31,10 @@ using namespace vanto::layout;
 namespace devices = vanto::devices;
 namespace video = platform::video;
 namespace fs = std::filesystem;
+using vanto::page::framex;
+using vanto::page::framey;
+using vanto::page::PageBlock;
+vanto::page::PageBlock& page = vanto::page::block;
 
 // One page of axes as the page driver sets it up.
 struct PageCase {
@@ -50,34 +55,16 @@ const PageCase pages[] = {
     {"power_of_ten", 1, 0.0F, 3000.0F, 0.0F, 0.07F, 0.5F, 0.5F, "CHANNEL", "RATE"},
 };
 
-// The page: ranges, page block, scales, then the axes (pass as set).
-void draw_page(const PageCase& pc) {
-  vanto::store::Curve none;
-  vanto::store::settings.strix = pc.strix;
-  vanto::store::settings.striy = pc.striy;
-  std::int32_t lay = pc.lay;
-  float xmin = pc.xmin, xmax = pc.xmax, ymin = pc.ymin, ymax = pc.ymax;
-  const Ranges r = prepranges(none, lay, 2, 0, xmin, xmax, ymin, ymax);
-  devices::setpen(13);
-  page.laypg = lay;
-  page.xlo = r.xlo;
-  page.xhi = r.xhi;
-  page.ylo = r.ylo;
-  page.yhi = r.yhi;
-  page.xoff = 3.0F;
-  page.xlen = 15.0F;
-  page.ylen = 15.0F;
-  devices::plotline(0.0F, 0.0F, -1);
-  devices::plotline(0.0F, 0.0F, -3);
-  std::int32_t nx1 = 0, ny1 = 0;
-  axisscale(lay, nx1, ny1);
-  page.laypg = lay;
-  devices::plotline(0.0F, 0.0F, -1);
-  devices::plotline(0.0F, 0.0F, -3);
-  std::string xtext = vanto::store::fixed(pc.xtext, 20);
-  std::string ytext = vanto::store::fixed(pc.ytext, 20);
-  drawaxes(0.0F, 0.0F, lay, xtext, ytext, nx1, ny1);
-  devices::plotline(0.0F, 0.0F, -3);
+// The page as a plot starts it, for a first curve without points (pass as set).
+PageStart draw_page(const PageCase& pc) {
+  const vanto::store::Curve none;
+  PageRequest rq;
+  rq.lay = pc.lay;
+  rq.modin = vanto::store::InputKind::points;
+  rq.limits = {pc.xmin, pc.xmax, pc.ymin, pc.ymax};
+  rq.ticks = {pc.strix, pc.striy};
+  rq.titles = {platform::fmt::text_field(pc.xtext, 20), platform::fmt::text_field(pc.ytext, 20)};
+  return startpage(none, rq);
 }
 
 // The whole plot file of a page: header, page, end.
@@ -90,10 +77,10 @@ std::string plot_file(const PageCase& pc) {
   ::testing::internal::GetCapturedStdout();
   if (!ok) return "<not opened>";
   page = PageBlock{};
-  page.iplot = 1;
+  devices::state.pass = devices::Pass::plot_file;
   draw_page(pc);
   devices::hpclose();
-  page.iplot = 0;
+  devices::state.pass = devices::Pass::screen;
   return plottest::read_file(file);
 }
 
@@ -150,28 +137,19 @@ TEST_P(GoldenPage, PlotFileIsWellFormed) {
 INSTANTIATE_TEST_SUITE_P(Pages, GoldenPage, ::testing::ValuesIn(pages),
                          [](const ::testing::TestParamInfo<PageCase>& i) { return i.param.name; });
 
-// hp2xx reads every golden plot file without an error, an illegal or an
-// ignored command, with the A4 landscape plotter range 11880 x 8400.
+// hp2xx reads every golden plot file cleanly (the one hp2xx check), with
+// the A4 landscape plotter range 11880 x 8400.
 TEST(Hp2xx, EveryGoldenConverts) {
-  if (std::system("command -v hp2xx >/dev/null 2>&1") != 0) GTEST_SKIP() << "hp2xx not installed";
+  if (!hp2xx_check::present()) GTEST_SKIP() << "hp2xx not installed";
   plottest::ScratchDir dir;
   int checked = 0;
   for (const PageCase& pc : pages) {
     const fs::path golden = golden_dir() / (std::string(pc.name) + ".plt");
     ASSERT_TRUE(fs::exists(golden)) << golden;
-    const fs::path png = dir.path / (std::string(pc.name) + ".png");
-    const fs::path report = dir.path / (std::string(pc.name) + ".txt");
-    const std::string cmd = "hp2xx -m png -x 0 -X 11880 -y 0 -Y 8400 -w 297 -h 210 -f '" +
-                            png.string() + "' '" + golden.string() + "' >'" + report.string() +
-                            "' 2>&1";
-    const int status = std::system(cmd.c_str());
-    const std::string text = plottest::read_file(report);
-    EXPECT_EQ(status, 0) << pc.name << "\n" << text;
-    EXPECT_EQ(text.find("Error"), std::string::npos) << pc.name << "\n" << text;
-    EXPECT_EQ(text.find("Illegal"), std::string::npos) << pc.name << "\n" << text;
-    EXPECT_NE(text.find("HPGL command(s) ignored: 0"), std::string::npos) << pc.name << "\n" << text;
-    EXPECT_NE(text.find("Unexpected event(s):  0"), std::string::npos) << pc.name << "\n" << text;
-    EXPECT_GT(fs::exists(png) ? fs::file_size(png) : 0U, 1000U) << pc.name;
+    const fs::path copy = dir.path / (std::string(pc.name) + ".plt");
+    fs::copy_file(golden, copy);
+    const auto fault = hp2xx_check::fault(copy);
+    EXPECT_FALSE(fault.has_value()) << pc.name << "\n" << fault.value_or("");
     ++checked;
   }
   EXPECT_EQ(checked, 6);
@@ -211,19 +189,26 @@ TEST(PlotFilePage, PowerOfTenOnBothAxes) {
 
 TEST(Axes, GridRuleAndTitles) {
   page = PageBlock{};
-  page.iplot = 1;
   const PageCase pc = pages[3];  // strix 13, striy 7.5
-  plottest::plot_lines([&] { draw_page(pc); });
-  EXPECT_EQ(vanto::store::settings.strix, 25.0F);
-  EXPECT_EQ(vanto::store::settings.striy, 15.0F);
+  PageStart drawn;
+  plottest::plot_lines([&] { drawn = draw_page(pc); });
+  EXPECT_EQ(drawn.ticks.strix, 25.0F);
+  EXPECT_EQ(drawn.ticks.striy, 15.0F);
+  EXPECT_EQ(drawn.titles.xtext, "ENERGY/eV   ---->   ");
+  // Below half the frame the ticks stay as they are.
+  PageStart shorter;
+  plottest::plot_lines([&] { shorter = draw_page(pages[2]); });  // strix 0.3, striy 0.4
+  EXPECT_EQ(shorter.ticks.strix, 0.3F);
+  EXPECT_EQ(shorter.ticks.striy, 0.4F);
   // A short title gets "---->" at 13 .. 17; a long one loses those characters.
-  std::string xt = vanto::store::fixed("ABCDEFGHIJKLMNOPQRST", 20);
-  std::string yt = "Y";  // shorter than 20: padded first
+  const Titles titles{platform::fmt::text_field("ABCDEFGHIJKLMNOPQRST", 20), "Y"};  // "Y" padded first
   page = PageBlock{};
-  page.iplot = 1;
-  plottest::plot_lines([&] { drawaxes(0.0F, 0.0F, 1, xt, yt, 0, 0); });
-  EXPECT_EQ(xt, "ABCDEFGHIJKL---->RST");
-  EXPECT_EQ(yt, "Y           ---->   ");
+  AxesDrawn axes;
+  plottest::plot_lines([&] { axes = drawaxes({12.5F, 7.4F}, titles, Decades{}); });
+  EXPECT_EQ(axes.titles.xtext, "ABCDEFGHIJKL---->RST");
+  EXPECT_EQ(axes.titles.ytext, "Y           ---->   ");
+  EXPECT_EQ(axes.ticks.strix, 25.0F);  // 12.5 is half the frame width
+  EXPECT_EQ(axes.ticks.striy, 7.4F);
 }
 
 // Counts of label lines in a plot file page.
@@ -245,6 +230,38 @@ TEST(PlotFilePage, DecadeLabelsAndDigits) {
   EXPECT_EQ(count(s, " LB9 \003;"), 2U);
   EXPECT_EQ(count(s, " LB3 \003;"), 2U + 1U);  // and the y exponent 3
   EXPECT_EQ(count(s, " LB-4\003;"), 0U);      // 10**-4 lies below the window
+}
+
+// y values near the smallest floats (1e-38, whose lower margin is a
+// denormal, and denormals 1e-44) get tick labels on a linear and on a
+// logarithmic y axis: linear labels at x = -2.0 cm (page 1.0 cm, 99 plotter
+// units) with their power of ten, or the decade label and its exponent.
+TEST(PlotFilePage, TinyYValuesGetLabels) {
+  struct Tiny {
+    PageCase page;
+    std::size_t labels;     // y tick labels at least (linear axis)
+    const char* exponent;   // the power of ten's or the first decade's
+  };
+  const Tiny cases[] = {
+      {{"tiny_linear", 1, 1.0F, 6.0F, 1.0E-38F, 5.0E-38F, 0.5F, 0.5F, "CHANNEL", "F(E)"}, 4, "-37"},
+      {{"denormal_linear", 1, 1.0F, 6.0F, 1.0E-44F, 5.0E-44F, 0.5F, 0.5F, "CHANNEL", "F(E)"}, 3, "-43"},
+      {{"tiny_log", 3, 1.0F, 6.0F, 1.0E-38F, 5.0E-38F, 0.5F, 0.5F, "CHANNEL", "F(E)"}, 0, "-38"},
+      {{"denormal_log", 3, 1.0F, 6.0F, 1.0E-44F, 5.0E-44F, 0.5F, 0.5F, "CHANNEL", "F(E)"}, 0, "-44"},
+  };
+  for (const Tiny& t : cases) {
+    const std::string s = plot_file(t.page);
+    const std::string exponent = " LB" + std::string(t.exponent) + "\003;";
+    EXPECT_NE(s.find(exponent), std::string::npos) << t.page.name;
+    if (t.page.lay == 1) {
+      EXPECT_EQ(count(s, " LB *10\003;"), 1U) << t.page.name;
+      EXPECT_GE(count(s, " pu    99,"), t.labels) << t.page.name;
+    } else {
+      EXPECT_GE(count(s, " LB10\003;"), 1U) << t.page.name;
+    }
+    for (const char* bad : {"nan", "NaN", "inf", "Inf", "*****"}) {
+      EXPECT_EQ(s.find(bad), std::string::npos) << t.page.name << ": " << bad;
+    }
+  }
 }
 
 TEST(PlotFilePage, ShortTicksAreHalfAtOddUnits) {
@@ -269,7 +286,6 @@ class ScreenPage : public ::testing::Test {
     screentest::start_screen();
     screentest::load_f_font();
     page = PageBlock{};
-    page.iplot = 0;
     draw_page(pc);
     // VANTO_AXES_PNG=DIR keeps each screen page as DIR/<page>.png for review.
     if (const char* d = std::getenv("VANTO_AXES_PNG")) {

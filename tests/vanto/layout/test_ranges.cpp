@@ -1,17 +1,36 @@
-// Axis ranges, nice scales, the transform to axis units and the page
-// mapping.
+// Axis ranges, nice scales, the value of an element as drawn, and the
+// transform to axis units with the page mapping.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "vanto/layout/pageblock.hpp"
 #include "vanto/layout/ranges.hpp"
+#include "vanto/page/page.hpp"
 #include "vanto/store/store.hpp"
 
 namespace {
 
 using namespace vanto::layout;
+using vanto::page::framewidth;
+using vanto::page::framex;
+using vanto::page::framey;
+using vanto::page::PageBlock;
 using vanto::store::Curve;
+using vanto::store::InputKind;
+PageBlock& page = vanto::page::block;
+
+// prepranges on limits held in variables, with the input kind and ifee as
+// the codes of the tables below; lay and the limits come back in place.
+Ranges settle(const Curve& c, std::int32_t& lay, std::int32_t modin, std::int32_t ifee, float& xmin,
+              float& xmax, float& ymin, float& ymax) {
+  const Settled s = prepranges(c, lay, static_cast<InputKind>(modin), ifee == 1, {xmin, xmax, ymin, ymax});
+  lay = s.lay;
+  xmin = s.limits.xmin;
+  xmax = s.limits.xmax;
+  ymin = s.limits.ymin;
+  ymax = s.limits.ymax;
+  return s.shown;
+}
 
 TEST(LinearAxis, WorkedExamples) {
   struct Case {
@@ -71,31 +90,101 @@ TEST(LogAxis, WholeDecadesWithTheSnap) {
   }
 }
 
-TEST(Axisscale, FillsThePageBlockAndLowersLayForNonPositiveLimits) {
-  page = PageBlock{};
-  page.xlo = 0.5F;
-  page.xhi = 50.0F;
-  page.ylo = 10.0F;
-  page.yhi = 12.0F;
-  std::int32_t lay = 2, nx1 = 0, ny1 = 0;
-  axisscale(lay, nx1, ny1);
-  EXPECT_EQ(lay, 2);
-  EXPECT_EQ(nx1, -1);
-  EXPECT_FLOAT_EQ(page.xorg, 0.1F);
-  EXPECT_FLOAT_EQ(page.xstep, 0.2F);
-  EXPECT_FLOAT_EQ(page.yorg, 9.6F);
-  EXPECT_FLOAT_EQ(page.ystep, 0.2F);
+// The powers of ten below 10**-38 are the floats' smallest (down to the
+// denormals); 1 / 10**39 alone would be 0. Relative to the spacing of the
+// denormals (1.4E-45) they are as near as a float gets.
+TEST(PowersOfTen, DownToTheSmallestFloats) {
+  for (std::int32_t n = -38; n >= -45; --n) {
+    const double want = std::pow(10.0, n);
+    const float p = detail::pow10(n);
+    EXPECT_GT(p, 0.0F) << n;
+    EXPECT_NEAR(static_cast<double>(p), want, 1.5E-45 + 1E-6 * want) << n;
+  }
+  EXPECT_EQ(detail::pow10(-46), 0.0F);
+  EXPECT_EQ(detail::pow10(-1000), 0.0F);
+  // The powers a float holds stay as they were formed.
+  for (std::int32_t n = -38; n <= 38; ++n) EXPECT_EQ(detail::pow10(n), detail::powi(10.0F, n)) << n;
+}
+
+TEST(PowersOfTen, ScalingBeyondTheRangeOfThePowerItself) {
+  struct Case {
+    float v;
+    std::int32_t n;
+  };
+  const Case cases[] = {
+      {1.0E-40F, 40}, {2.5E-44F, 44},  // denormal origins normalised
+      {3.0F, 2},      {7.0E30F, -40},  {1.0E-38F, 76},
+  };
+  for (const Case& c : cases) {
+    const double want = static_cast<double>(c.v) * std::pow(10.0, c.n);
+    const float got = detail::times_pow10(c.v, c.n);
+    EXPECT_NEAR(static_cast<double>(got), want, 1E-6 * want) << c.v << " " << c.n;
+  }
+  EXPECT_EQ(detail::times_pow10(0.0F, 44), 0.0F);  // not 0 * infinity
+  EXPECT_EQ(detail::times_pow10(1.5F, 3), 1.5F * detail::pow10(3));
+}
+
+// Ranges near the smallest floats get a nice step and an origin, as any
+// other: lo, hi after the margins of y values 1e-38 .. 5e-38 (lo a
+// denormal), of denormals 1e-44 .. 5e-44, and of a range within the
+// normal floats.
+TEST(LinearAxis, TinyRangesGetAStep) {
+  struct Case {
+    float lo, hi;
+    double step;
+  };
+  const Case cases[] = {
+      {0.95F * 1.0E-38F, 1.05F * 5.0E-38F, 5.0E-39},
+      // t 1.99 gives 2 units of 1.4E-45, too short for 15 axis units: 5 units
+      {0.95F * 1.0E-44F, 1.05F * 5.0E-44F, 7.0E-45},
+      {1.0E-30F, 8.0E-30F, 5.0E-31},  // origin 1e-30, though 1e-30 * 1e-30 is 0 in floats
+  };
+  for (const Case& c : cases) {
+    float org = -99.0F, step = -99.0F;
+    detail::linear_axis(c.lo, c.hi, 15.0F, org, step);
+    EXPECT_NEAR(static_cast<double>(step), c.step, 1E-3 * c.step) << c.lo << ".." << c.hi;
+    EXPECT_TRUE(std::isfinite(org)) << c.lo;
+    EXPECT_LE(org, c.lo) << c.lo;
+    EXPECT_GE(org + 15.0F * step, c.hi) << c.lo;
+  }
+}
+
+TEST(LogAxis, DecadesOfTheSmallestFloats) {
+  struct Case {
+    float lo, hi;
+    std::int32_t e1, decades;
+  };
+  const Case cases[] = {
+      {0.95F * 1.0E-38F, 1.05F * 5.0E-38F, -39, 2},
+      {1.0E-44F, 5.0E-44F, -44, 1},
+      {1.4E-45F, 1.0E-40F, -45, 5},  // the smallest float
+  };
+  for (const Case& c : cases) {
+    float org = 0.0F, step = 0.0F;
+    std::int32_t e1 = 99;
+    detail::log_axis(c.lo, c.hi, 15.0F, org, step, e1);
+    EXPECT_EQ(e1, c.e1) << c.lo;
+    EXPECT_GT(org, 0.0F) << c.lo;
+    EXPECT_EQ(org, detail::pow10(c.e1)) << c.lo;
+    EXPECT_TRUE(std::isfinite(std::log10(org))) << c.lo;
+    EXPECT_FLOAT_EQ(step, static_cast<float>(c.decades) / 15.0F) << c.lo;
+  }
+}
+
+TEST(Axisscale, ScalesOfTheRangesAndLayLoweredForNonPositiveLimits) {
+  Scales s = axisscale(2, Ranges{0.5F, 50.0F, 10.0F, 12.0F}, 15.0F, 15.0F);
+  EXPECT_EQ(s.lay, 2);
+  EXPECT_EQ(s.first.nx1, -1);
+  EXPECT_FLOAT_EQ(s.xorg, 0.1F);
+  EXPECT_FLOAT_EQ(s.xstep, 0.2F);
+  EXPECT_FLOAT_EQ(s.yorg, 9.6F);
+  EXPECT_FLOAT_EQ(s.ystep, 0.2F);
 
   // The guard: a logarithmic axis with a limit <= 0 is computed as linear.
-  page.xlo = 0.0F;
-  page.xhi = 7.0F;
-  page.ylo = -3.0F;
-  page.yhi = 8.0F;
-  lay = 4;
-  axisscale(lay, nx1, ny1);
-  EXPECT_EQ(lay, 1);
-  EXPECT_FLOAT_EQ(page.xstep, 0.5F);
-  EXPECT_FLOAT_EQ(page.yorg, -5.0F);
+  s = axisscale(4, Ranges{0.0F, 7.0F, -3.0F, 8.0F}, 15.0F, 15.0F);
+  EXPECT_EQ(s.lay, 1);
+  EXPECT_FLOAT_EQ(s.xstep, 0.5F);
+  EXPECT_FLOAT_EQ(s.yorg, -5.0F);
 }
 
 TEST(Prepranges, LayChanges) {
@@ -121,7 +210,7 @@ TEST(Prepranges, LayChanges) {
   for (const Case& k : cases) {
     std::int32_t lay = k.lay;
     float xmin = k.xmin, xmax = k.xmax, ymin = k.ymin, ymax = k.ymax;
-    prepranges(c, lay, 2, 0, xmin, xmax, ymin, ymax);
+    settle(c, lay, 2, 0, xmin, xmax, ymin, ymax);
     EXPECT_EQ(lay, k.after) << k.lay << " " << k.xmin << " " << k.xmax << " " << k.ymin << " "
                             << k.ymax;
   }
@@ -161,7 +250,7 @@ TEST(Prepranges, AutomaticYRangeAndMargins) {
   for (const Case& k : cases) {
     std::int32_t lay = 1;
     float xmin = k.xmin, xmax = k.xmax, ymin = 0.0F, ymax = 0.0F;
-    const Ranges r = prepranges(c, lay, k.modin, k.ifee, xmin, xmax, ymin, ymax);
+    const Ranges r = settle(c, lay, k.modin, k.ifee, xmin, xmax, ymin, ymax);
     float want_max = k.ymax;
     if (want_max <= k.ymin) want_max = 1.1F * k.ymin;
     EXPECT_FLOAT_EQ(ymin, k.ymin) << k.modin << " " << k.ifee << " " << k.xmin;
@@ -173,11 +262,57 @@ TEST(Prepranges, AutomaticYRangeAndMargins) {
   }
 }
 
+// The value per unit lethargy of a bin as drawn. Equal boundaries give the
+// limit v * xa; a boundary <= 0 gives 0.
+TEST(PerLethargy, BinsPointsAndTheirLimits) {
+  struct Case {
+    float v, xa, xb, want;
+  };
+  const Case cases[] = {
+      {3.0F, 10.0F, 30.0F, 3.0F * 20.0F / std::log(3.0F)},
+      {1.0F, 1.0F, 2.0F, 1.0F / std::log(2.0F)},
+      {4.0F, 5.0F, 5.0F, 20.0F},  // no width: the limit
+      {4.0F, 0.0F, 5.0F, 0.0F},   // no logarithm of a boundary 0
+      {4.0F, -1.0F, 5.0F, 0.0F},
+      {4.0F, 5.0F, -1.0F, 0.0F},
+  };
+  for (const Case& k : cases) EXPECT_FLOAT_EQ(perlethargy(k.v, k.xa, k.xb), k.want) << k.xa << " " << k.xb;
+
+  Curve c;
+  c.x[1] = 2.0F;
+  c.x[2] = 4.0F;
+  c.np = 2;
+  EXPECT_EQ(asdrawn(3.0F, c, 1, InputKind::histogram, false), 3.0F);
+  EXPECT_FLOAT_EQ(asdrawn(3.0F, c, 1, InputKind::histogram, true), 3.0F * 2.0F / std::log(2.0F));
+  EXPECT_EQ(asdrawn(3.0F, c, 1, InputKind::points, true), 6.0F);
+  // A kind the menu took that is no histogram is drawn as points.
+  EXPECT_EQ(asdrawn(3.0F, c, 1, static_cast<InputKind>(7), true), 6.0F);
+}
+
+// Per unit lethargy: a bin from x = 0 has an endless lethargy width and
+// counts as 0; a bin of no width does not count. Neither divides by zero
+// (the sanitizer build checks that).
+TEST(Prepranges, LethargyOfBinsFromZeroAndWithoutWidth) {
+  Curve c;
+  const float xs[] = {0.0F, 1.0F, 1.0F, 2.0F, 4.0F};
+  const float ys[] = {-3.0F, 50.0F, 6.0F, 8.0F, 0.0F};
+  for (std::size_t i = 0; i < 5; ++i) {
+    c.x[i + 1] = xs[i];
+    c.y[i + 1] = ys[i];
+  }
+  c.np = 5;
+  c.n = 4;
+  const Settled s = prepranges(c, 1, InputKind::histogram, true, {0.0F, 4.0F, 0.0F, 0.0F});
+  // Bins: [0, 1] -> -0, [1, 1] left out, [1, 2] -> 6 / ln 2, [2, 4] -> 16 / ln 2.
+  EXPECT_EQ(s.limits.ymin, 0.0F);
+  EXPECT_FLOAT_EQ(s.limits.ymax, 16.0F / std::log(2.0F));
+}
+
 TEST(Prepranges, GivenYRangeIsKept) {
   const Curve c = sample();
   std::int32_t lay = 1;
   float xmin = 1.0F, xmax = 16.0F, ymin = -2.0F, ymax = 20.0F;
-  const Ranges r = prepranges(c, lay, 2, 0, xmin, xmax, ymin, ymax);
+  const Ranges r = settle(c, lay, 2, 0, xmin, xmax, ymin, ymax);
   EXPECT_EQ(ymin, -2.0F);
   EXPECT_EQ(ymax, 20.0F);
   EXPECT_EQ(r.ylo, 0.95F * -2.0F);  // plain factors, also for negative limits
@@ -198,7 +333,7 @@ TEST(Prepranges, DegenerateRangesAreWidened) {
   for (const Case& k : cases) {
     std::int32_t lay = 1;
     float xmin = k.xmin, xmax = k.xmax, ymin = k.ymin, ymax = k.ymax;
-    const Ranges r = prepranges(empty, lay, 2, 0, xmin, xmax, ymin, ymax);
+    const Ranges r = settle(empty, lay, 2, 0, xmin, xmax, ymin, ymax);
     if (k.ymin == 0.0F && k.ymax == 0.0F) {
       // The automatic range of a curve without points: the scan leaves
       // 1e30 / -1e30, which 1.1 * ymin turns into a range.
@@ -216,7 +351,7 @@ TEST(Prepranges, NegativeLimitsCloserThanTheMarginsKeepAWidth) {
   Curve empty;
   std::int32_t lay = 1;
   float xmin = -1.0F, xmax = -0.995F, ymin = -1.0F, ymax = -0.99F;
-  const Ranges r = prepranges(empty, lay, 2, 0, xmin, xmax, ymin, ymax);
+  const Ranges r = settle(empty, lay, 2, 0, xmin, xmax, ymin, ymax);
   EXPECT_EQ(xmax, -0.995F);  // the user's limits stay
   EXPECT_GT(r.xhi, r.xlo);
   EXPECT_GT(r.yhi, r.ylo);
@@ -274,8 +409,11 @@ void log_linear_page() {
   page.xhi = 50.0F;
   page.ylo = 10.0F;
   page.yhi = 12.0F;
-  std::int32_t lay = 2, nx1 = 0, ny1 = 0;
-  axisscale(lay, nx1, ny1);
+  const Scales s = axisscale(2, Ranges{page.xlo, page.xhi, page.ylo, page.yhi}, 15.0F, 15.0F);
+  page.xorg = s.xorg;
+  page.xstep = s.xstep;
+  page.yorg = s.yorg;
+  page.ystep = s.ystep;
 }
 
 TEST(PageMapping, DisplayedRangeSpansTheFrame) {
@@ -309,22 +447,6 @@ TEST(PageMapping, SamePlaceWhateverTheNiceStep) {
     const Scale s = scale();
     EXPECT_NEAR(framex(plotcoord(11.0F, 1, s, 0.0F, 0.0F, 1)), framewidth() / 2.0F, 1e-4F);
   }
-}
-
-TEST(PageMapping, NoDivisionByZeroNorLogarithmOfANonPositiveRatio) {
-  page = PageBlock{};
-  page.laypg = 4;
-  page.xorg = 0.0F;  // no logarithm of the origin: the coordinate passes
-  page.xlo = 1.0F;
-  page.xhi = 10.0F;
-  page.yorg = 1.0F;
-  page.ylo = -1.0F;  // a non-positive ratio: passes too
-  page.yhi = 10.0F;
-  EXPECT_EQ(framex(3.0F), 3.0F);
-  EXPECT_EQ(framey(4.0F), 4.0F);
-  page.laypg = 1;
-  page.xlo = page.xhi = 2.0F;
-  EXPECT_EQ(framex(3.0F), 3.0F);
 }
 
 }  // namespace

@@ -118,6 +118,23 @@ TEST(Tape, RecordLongerThanTheBufferKeepsItsFirstPart) {
   EXPECT_FALSE(tape.next());
 }
 
+// Through a TextFile a record longer than the longest line kept keeps its
+// first part too: the fixed columns a reader looks at are all there.
+TEST(TextRecords, RecordLongerThanTheLongestLineKeepsItsFirstPart) {
+  const std::string longrec = "MAT 1269" + std::string(3 * platform::max_line, 'L');
+  TempFile file("t.txt");
+  file.write(longrec + "\r\nb\n");
+  platform::TextFile f;
+  ASSERT_TRUE(f.open(file.path()));
+  TextRecords text(f);
+  auto r = text.next();
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->size(), platform::max_line);
+  EXPECT_EQ(r->substr(0, 8), "MAT 1269");
+  EXPECT_EQ(*text.next(), "b");
+  EXPECT_FALSE(text.next());
+}
+
 TEST(Tape, MissingFileDoesNotOpen) {
   Tape tape;
   EXPECT_FALSE(tape.open("/nonexistent/dir/tape.endf"));

@@ -7,9 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/vanto/layout/pageharness.hpp"
+#include "tests/common/hp2xx.hpp"
+#include "tests/vanto/plot/pageharness.hpp"
 #include "platform/viewer.hpp"
-#include "vanto/layout/pageblock.hpp"
+#include "vanto/page/page.hpp"
 
 namespace {
 
@@ -136,7 +137,7 @@ Plot faktzero() {
   return p;
 }
 void faktzerocheck(const Plot&) {
-  const auto& pg = vanto::layout::page;
+  const auto& pg = vanto::page::block;
   expectat(3.0, pg.yhi, 11, "scaled curve at the top");
   expectat(5.0, pg.yhi * 2.0 / 3.0, 11, "its third bin at two thirds");
   expectat(4.0, 40.0, 10, "first curve unscaled");
@@ -185,7 +186,7 @@ Plot integralmarks() {
   return p;
 }
 void integralmarkscheck(const Plot&) {
-  const auto& pg = vanto::layout::page;
+  const auto& pg = vanto::page::block;
   for (const double x : {2.0, 6.0})
     for (const double y : {0.5, 11.0}) expectat(x, pg.ylo + y * (pg.yhi - pg.ylo) / 12.0, 10, "mark");
   expectnone(4.0, 9.5, 10, "nothing between the marks above the curve");
@@ -217,10 +218,10 @@ TEST_P(CurvePage, PlotFileMatchesGolden) {
 }
 
 TEST_P(CurvePage, Hp2xxConvertsThePlotFile) {
-  if (!plotharness::hp2xxpresent()) GTEST_SKIP() << "hp2xx not installed";
+  if (!hp2xx_check::present()) GTEST_SKIP() << "hp2xx not installed";
   const Case& c = GetParam();
   const PlotFileResult r = plotfile(c.make(), std::string(c.name) + "-hp2xx.plt");
-  const auto fault = plotharness::hp2xxfails(r.path);
+  const auto fault = hp2xx_check::fault(r.path);
   EXPECT_FALSE(fault.has_value()) << fault.value_or("");
 }
 
