@@ -1,13 +1,14 @@
-// The HP-GL plot file. Coordinates are plotter units after the header's
-// scaling line: the 29.7 x 21.0 cm page is 2970 x 2100 units (0.1 mm),
-// origin at the lower-left corner. Every record is one line ended by
-// carriage return + line feed; all but the end line begin with a blank.
+// The plot file: opened by name, drawn through the writer its name
+// chooses, closed with the end of its page. Coordinates are plotter units:
+// the 29.7 x 21.0 cm page is 2970 x 2100 units (0.1 mm), origin at the
+// lower-left corner. The stream is the plot file's own; both writers write
+// into it through one sink, which notes the first write error.
 #include "vanto/devices/hpgl.hpp"
 
+#include <array>
+#include <cctype>
 #include <cerrno>
-#include <cmath>
 #include <cstring>
-#include <numbers>
 #include <string>
 
 #include "platform/clock.hpp"
@@ -32,35 +33,38 @@ void note_error(int err) {
   plotfile.error = std::strerror(err != 0 ? err : EIO);
 }
 
-// The header: scaling to plotter units, then pen 2 writes the program's
-// name with the date at the lower right of the sheet.
-void write_header() {
-  const platform::clock::Date d = platform::clock::today();
-  const std::string etx_line = std::string(" ") + etx;
-  hpline(" i300;;17:n;19:sp1;");
-  hpline(" sc 0,2970,0,2100;");
-  hpline(" pu 0,0;");
-  hpline(" sp2;");
-  hpline(" pa 2287     8;");
-  hpline(" sr  .43,  .86;di 1.00,  .00;");
-  hpline(" lbZEQ 7.32 orven," + fmt::I(2, d.month) + "-" + fmt::I(2, d.day) + "-" +
-         fmt::I(4, d.year));
-  hpline(etx_line);
-  hpline(" pu 0,0;");
-  hpline(" pa    8  2000;");
-  hpline(" sr  .43,  .86;di 1.00,  .00;");
-  hpline(etx_line);
-  hpline(" pu 0,0;");
+void note_reason(const std::string& why) {
+  if (plotfile.write_failed) return;
+  plotfile.write_failed = true;
+  plotfile.error = why;
 }
 
-// " SR" 2h "," 5h: the relative character size of a label of height h cm.
-std::string size_fields(float h) {
-  return "SR" + fmt::F(5, 2, 2.0F * h) + "," + fmt::F(5, 2, 5.0F * h);
+bool write_bytes(void*, const unsigned char* data, std::size_t n) {
+  if (plotfile.f == nullptr) return false;
+  errno = 0;
+  if (std::fwrite(data, 1, n, plotfile.f) != n) {
+    note_error(errno);
+    return false;
+  }
+  return true;
 }
 
-// Closes the stream; a write error met on the way is reported.
+// A writer's reason, as a string.
+using Reason = std::array<char, 256>;
+std::string reason_text(const Reason& why) { return std::string(why.data(), strnlen(why.data(), why.size())); }
+
+// The label size of a label of height h cm, as the plotter reads it.
+LabelSize label_size(float h) { return LabelSize{2.0F * h, 5.0F * h}; }
+
+// Ends the writer's page, then closes the stream; a failure met on the way
+// is reported.
 void close_stream() {
   if (plotfile.f == nullptr) return;
+  if (plotfile.page != nullptr) {
+    Reason why{};
+    if (!plotfile.writer->close(plotfile.page, why.data(), why.size())) note_reason(reason_text(why));
+    plotfile.page = nullptr;
+  }
   errno = 0;
   if (std::fflush(plotfile.f) != 0 || std::ferror(plotfile.f) != 0) note_error(errno);
   errno = 0;
@@ -73,85 +77,115 @@ void close_stream() {
   }
 }
 
+bool open_failed(const std::string& n, const std::string& why) {
+  platform::console::line(" cannot open the plot file \"" + n + "\": " + why);
+  platform::output_failed(output_name(n), why);
+  return false;
+}
+
+// The text of the dated label.
+std::string dated_label() {
+  const platform::clock::Date d = platform::clock::today();
+  return "ZEQ 7.32 orven," + fmt::I(2, d.month) + "-" + fmt::I(2, d.day) + "-" + fmt::I(4, d.year);
+}
+
+bool ends_with(const std::string& n, const char* suffix) {
+  const std::size_t k = std::strlen(suffix);
+  if (n.size() <= k) return false;
+  for (std::size_t i = 0; i < k; ++i) {
+    if (std::tolower(static_cast<unsigned char>(n[n.size() - k + i])) != suffix[i]) return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+PageFormat format_of(std::string_view name) {
+  const std::string n(fmt::trim_right(name));
+  if (ends_with(n, ".pdf")) return PageFormat::pdf;
+  if (ends_with(n, ".svg")) return PageFormat::svg;
+  if (ends_with(n, ".png")) return PageFormat::png;
+  return PageFormat::hpgl;
+}
 
 bool hpopen(std::string_view name) {
   const std::string n(fmt::trim_right(name));
-  if (plotfile.f != nullptr && n != plotfile.name) close_stream();
+  const PageFormat format = format_of(n);
+  // A page of its own format holds one page: a second pass replaces it.
+  if (plotfile.f != nullptr && (n != plotfile.name || format != PageFormat::hpgl)) close_stream();
   if (plotfile.f == nullptr) {
+    const PlotWriter* writer = &hpgl_writer();
+    if (format != PageFormat::hpgl) {
+      std::string why;
+      writer = page_writer(why);
+      if (writer == nullptr) return open_failed(n, why);
+    }
     errno = 0;
     // Close-on-exec ("e"): a shell command run from the menu does not get it.
     std::FILE* f = n.empty() ? nullptr : std::fopen(n.c_str(), "wbe");
-    if (f == nullptr) {
-      const std::string why = n.empty() ? "no name given" : std::strerror(errno);
-      platform::console::line(" cannot open the plot file \"" + n + "\": " + why);
-      platform::output_failed(output_name(n), why);
-      return false;
-    }
+    if (f == nullptr) return open_failed(n, n.empty() ? "no name given" : std::strerror(errno));
     plotfile.f = f;
     plotfile.name = n;
     plotfile.write_failed = false;
     plotfile.error.clear();
+    PageSetup setup;
+    setup.format = format;
+    setup.dpi = format == PageFormat::png ? png_dpi() : 150;
+    setup.sink = write_bytes;
+    Reason why{};
+    plotfile.page = writer->open(setup, why.data(), why.size());
+    if (plotfile.page == nullptr) {
+      std::fclose(plotfile.f);
+      plotfile.f = nullptr;
+      return open_failed(n, reason_text(why));
+    }
+    plotfile.writer = writer;
   }
   platform::console::line(" plot-file name:" + fmt::A(40, fmt::text_field(name, 40)));
-  write_header();
+  const std::string text = dated_label();
+  plotfile.writer->header(plotfile.page, text.data(), text.size());
   return true;
 }
 
 void hpline(std::string_view text) {
-  if (plotfile.f == nullptr) return;
-  errno = 0;
-  if (std::fwrite(text.data(), 1, text.size(), plotfile.f) != text.size() ||
-      std::fputs("\r\n", plotfile.f) == EOF) {
-    note_error(errno);
+  if (plotfile.f == nullptr || plotfile.writer != &hpgl_writer()) return;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  if (write_bytes(nullptr, bytes, text.size())) {
+    write_bytes(nullptr, reinterpret_cast<const unsigned char*>("\r\n"), 2);
   }
 }
 
-void hppen(bool down) { hpline(down ? " pd;" : " pu;"); }
+void hppen(bool down) {
+  if (plotfile.page != nullptr) plotfile.writer->pen(plotfile.page, down);
+}
 
 void hpmove(std::int32_t ix, std::int32_t iy) {
-  hpline(" pa  " + fmt::I(6, ix) + fmt::I(6, iy) + ";");
+  if (plotfile.page != nullptr) plotfile.writer->move(plotfile.page, ix, iy);
 }
 
 void hplift(std::int32_t ix, std::int32_t iy) {
-  hpline(" pu  " + fmt::I(4, ix) + "," + fmt::I(4, iy) + ";");
+  if (plotfile.page != nullptr) plotfile.writer->lift(plotfile.page, ix, iy);
 }
 
-void hpselect(std::int32_t pen) { hpline(" SP" + fmt::I(1, pen) + ";"); }
+void hpselect(std::int32_t pen) {
+  if (plotfile.page != nullptr) plotfile.writer->select(plotfile.page, pen);
+}
 
 void hplabel(std::int32_t ix, std::int32_t iy, float h, Direction dir, std::string_view text) {
-  // The direction of the characters; the angle in double, so that the run
-  // of a vertical label is +0.00.
-  const double angle = static_cast<double>(dir) * std::numbers::pi / 2.0;
-  const auto run = static_cast<float>(std::cos(angle));
-  const auto rise = static_cast<float>(std::sin(angle));
-  hpline(" " + size_fields(h) + ";DI" + fmt::F(5, 2, run) + "," + fmt::F(5, 2, rise) + ";");
-  hplift(ix, iy);
-  hpline(" LB" + std::string(text) + etx + ";");
-  hplift(ix, iy);
-  // Back to horizontal labels. Both parameters 0 would be an illegal
-  // direction, which a plotter rejects.
-  if (dir == Direction::vertical) hpline(" DI1.0,0.0;");
+  if (plotfile.page == nullptr) return;
+  plotfile.writer->label(plotfile.page, ix, iy, label_size(h), dir, text.data(), text.size());
 }
 
 void hpnumber(std::int32_t ix, std::int32_t iy, float h, std::string_view text) {
-  hplift(ix, iy);
-  hpline(" " + size_fields(h) + ";");
-  hpline(" LB" + std::string(text) + etx + ";");
-  hplift(ix, iy);
+  if (plotfile.page == nullptr) return;
+  plotfile.writer->number(plotfile.page, ix, iy, label_size(h), text.data(), text.size());
 }
 
 void hppoint() {
-  hpline(" PD;");
-  hpline(" CI5;PU;");
+  if (plotfile.page != nullptr) plotfile.writer->point(plotfile.page);
 }
 
-void hpclose() {
-  if (plotfile.f == nullptr) return;
-  hpline("sp0;");
-  hpline(std::string(" ") + etx + ".z");
-  close_stream();
-}
+void hpclose() { close_stream(); }
 
 bool hpisopen() { return plotfile.f != nullptr; }
 

@@ -1,7 +1,9 @@
-// The HP-GL plot file: the header with its dated label, and the few
-// operations the plot-file pass draws with (pen, move, lift, label, number
-// label, point mark), then the end lines. Positions are plotter units.
-// Every line ends in carriage return + line feed.
+// The plot file: the header with its dated label, and the few operations
+// the plot-file pass draws with (pen, move, lift, label, number label,
+// point mark), then the end. Positions are plotter units. The name chooses
+// the writer (pagewriter.hpp): a name ending in .pdf, .svg or .png, in any
+// case, gets a page of that format; every other name the HP-GL file, whose
+// every line ends in carriage return + line feed.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "vanto/devices/pagewriter.hpp"
 #include "vanto/devices/state.hpp"
 
 namespace vanto::devices {
@@ -19,6 +22,8 @@ struct PlotFile {
   std::string name;         // name as opened (no trailing blanks)
   bool write_failed = false;
   std::string error;        // reason of the first write error
+  const PlotWriter* writer = nullptr;  // writer of the open file
+  void* page = nullptr;     // the writer's page of the open file
 };
 
 // The label terminator (ETX).
@@ -31,8 +36,10 @@ extern PlotFile plotfile;
 // when it cannot be opened. A name such as COM1 is a file of that name in
 // the current directory; a device is named by its path (/dev/ttyS0). While
 // the file is open, a second call with the same name writes a second
-// header into it (the plotter then draws twice); another name closes the
-// open file first.
+// header into the HP-GL file (the plotter then draws twice), and replaces a
+// page of another format, which holds one page; another name closes the
+// open file first. A page writer that cannot be loaded fails the open
+// alike, with the reason.
 bool hpopen(std::string_view name);
 void hppen(bool down);                          // " pd;" or " pu;"
 void hpmove(std::int32_t ix, std::int32_t iy);  // " pa  " 2I6 ";"
@@ -47,11 +54,26 @@ void hplabel(std::int32_t ix, std::int32_t iy, float h, Direction dir, std::stri
 void hpnumber(std::int32_t ix, std::int32_t iy, float h, std::string_view text);
 // The point mark at the pen's position: a small circle, the pen left up.
 void hppoint();
-// Writes one line as it is, then CR LF.
+// Writes one line as it is, then CR LF, into an HP-GL file.
 void hpline(std::string_view text);
 // Writes the end lines and closes the file; reports a write error on the
 // console. Does nothing when the file is not open.
 void hpclose();
 bool hpisopen();
+
+// The format a plot-file name asks for (trailing blanks dropped).
+PageFormat format_of(std::string_view name);
+// The pixels per inch of a PNG page: VANTO_DPI when it is a whole number
+// from 30 to 1200, else 150. refused says why a value was not taken.
+struct Dpi {
+  std::int32_t dpi = 150;
+  std::string refused;  // empty when taken, or when there is no value
+};
+Dpi parse_dpi(const char* value);
+// parse_dpi of VANTO_DPI; a refused value is said on standard error.
+std::int32_t png_dpi();
+// The page writer module, loaded on the first call; null, with the
+// reason in why, when it cannot be.
+const PlotWriter* page_writer(std::string& why);
 
 }  // namespace vanto::devices
