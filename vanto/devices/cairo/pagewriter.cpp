@@ -4,8 +4,8 @@
 //
 // The page is A4 landscape, 297 x 210 mm. Cairo's user space is plotter
 // units (0.1 mm) from the lower-left corner, y up, as in the HP-GL file.
-// PDF and SVG pages are vector drawings in points with their texts as
-// text; a PNG page is drawn at the setup's resolution and written at the
+// PDF pages are vector drawings in points with their texts as text, SVG
+// pages in millimetres (cairo writes their characters as outlines); a PNG page is drawn at the setup's resolution and written at the
 // end. Lines are 0.3 mm wide with round caps and joins; a line runs while
 // the pen is down and is stroked when the pen goes up or changes.
 #include <cairo-pdf.h>
@@ -100,7 +100,10 @@ void* open(const PageSetup& setup, char* why, std::size_t why_size) {
       p->surface = cairo_pdf_surface_create_for_stream(to_sink, p, w_pt, h_pt);
       break;
     case PageFormat::svg:
-      p->surface = cairo_svg_surface_create_for_stream(to_sink, p, w_pt, h_pt);
+      // In millimetres: the page's width and height say mm, its user units
+      // are mm.
+      scale = 1.0 / units_per_mm;
+      p->surface = cairo_svg_surface_create_for_stream(to_sink, p, page_mm_x, page_mm_y);
       if (cairo_surface_status(p->surface) == CAIRO_STATUS_SUCCESS) {
         cairo_svg_surface_set_document_unit(p->surface, CAIRO_SVG_UNIT_MM);
       }
