@@ -50,8 +50,10 @@ def check(ok, what):
     return ok
 
 
-def run_session(vanto, data, scratch, name, env_extra=None):
+def run_session(vanto, data, scratch, name, env_extra=None, full=False):
     d = tempfile.mkdtemp(dir=scratch)
+    if full:
+        os.symlink("/dev/full", os.path.join(d, name))  # a full disk
     shutil.copy(os.path.join(data, "spectra", "oktavian_Al_neutron_flux.csv"), d)
     env = dict(os.environ, VANTO_SCREEN="none", SOURCE_DATE_EPOCH="1700000000")
     env.pop("DISPLAY", None)
@@ -302,6 +304,16 @@ def run_all(vanto, data, scratch):
         pic_w = int.from_bytes(open(os.path.join(d2, "plot.png"), "rb").read()[16:20], "big")
         check(abs(pic_w - 297 / 25.4 * dpi) < 1, f"VANTO_DPI={value}: PNG {pic_w} pixels wide")
         check((b"VANTO_DPI" in p.stderr) == said, f"VANTO_DPI={value}: standard error {p.stderr!r}")
+
+    # A full disk under a page is reported as the HP-GL file's write error.
+    for name in ("full.pdf", "full.svg", "full.png"):
+        _, p = run_session(vanto, data, scratch, name, full=True)
+        out = p.stdout.decode("latin-1")
+        check(p.returncode == 1, f"{name} on a full disk: exit status {p.returncode}")
+        check(f" write error on the plot file {name}: No space left on device; the plot file is incomplete" in out,
+              f"{name} on a full disk: no write error said")
+        check(p.stderr.decode() == f'vanto: not all output was written: plot file "{name}" (No space left on device)\n',
+              f"{name} on a full disk: standard error {p.stderr!r}")
 
     # The program itself links no cairo; without its module beside it a
     # page cannot be written, which is said like a failed plot file.
