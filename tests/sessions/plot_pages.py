@@ -280,6 +280,12 @@ def run_all(vanto, data, scratch):
             p = px(u)
             check(not pic.ink_near(p[0], p[1], 2 * mm), f"{key}: ink {what} {u}, where the page is blank")
         check(pic.ink_fraction() < 0.15, f"{key}: {pic.ink_fraction():.0%} of the page is ink")
+        if key != "hp2xx":
+            # The y-axis title, whose line is 2 mm from the left edge, stays
+            # whole: its ink lies near the edge but not on it.
+            edge = pic.box(0, 0, 1, pic.h - 1)
+            check(edge is None, f"{key}: ink on the left edge of the page at {edge}, a label is cut")
+            check(pic.box(2, 0, 6 * mm, pic.h - 1) is not None, f"{key}: no y-axis title near the left edge")
         b = label_box(tick_label)
         (ax, ay), (bx, by) = px((b[0], b[1])), px((b[2], b[3]))
         got = pic.box(ax - 2 * mm, by - 2 * mm, bx + 2 * mm, ay + 2 * mm)

@@ -221,12 +221,18 @@ void draw_label(Page* p, std::int32_t x, std::int32_t y, LabelSize size, Directi
   const double font_size = ch / p->cap_height;
   cairo_t* cr = p->cr;
   cairo_save(cr);
-  cairo_translate(cr, x, y);
-  if (dir == Direction::vertical) cairo_rotate(cr, M_PI / 2.0);
-  cairo_scale(cr, 1.0, -1.0);  // the font's y runs down
   cairo_set_font_size(cr, font_size);
   cairo_text_extents_t e;
-  cairo_text_extents(cr, s.c_str(), &e);
+  cairo_text_extents(cr, s.c_str(), &e);  // in the label's own frame, y down
+  // The characters of a vertical label stand left of its line. Nearer the
+  // left edge of the page than their ink reaches (the y-axis title at 2 mm)
+  // they would be cut by the edge, so such a label moves right just enough
+  // to stay whole.
+  double at_x = x;
+  if (dir == Direction::vertical) at_x = std::max(at_x, -e.y_bearing + 10.0);  // 1 mm clear
+  cairo_translate(cr, at_x, y);
+  if (dir == Direction::vertical) cairo_rotate(cr, M_PI / 2.0);
+  cairo_scale(cr, 1.0, -1.0);  // the font's y runs down
   const double want = static_cast<double>(last - 1 - first) * cell_widths * cw + cw;
   double stretch = e.width > 0.0 ? want / e.width : 1.0;
   stretch = std::clamp(stretch, 0.5, 2.0);
