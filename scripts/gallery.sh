@@ -9,25 +9,28 @@
 # page at a low resolution); --update copies them into docs/gallery, --check
 # compares them with docs/gallery byte for byte and fails on a difference.
 #
-#   sh scripts/gallery.sh [--update | --check] [--vanto PROGRAM] [OUTDIR]
+#   sh scripts/gallery.sh [--update | --check] [--vanto PROGRAM] [--docs DIR] [OUTDIR]
 #
-# OUTDIR defaults to build/gallery; PROGRAM to build/bin/vanto.
+# OUTDIR defaults to build/gallery, PROGRAM to build/bin/vanto, DIR (the
+# images updated or compared with) to docs/gallery.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 
 mode=run
 vanto="$top/build/bin/vanto"
+gallery="$top/docs/gallery"
 out=""
+usage="usage: sh scripts/gallery.sh [--update | --check] [--vanto PROGRAM] [--docs DIR] [OUTDIR]"
 while [ $# -gt 0 ]; do
   case "$1" in
     --update) mode=update ;;
     --check) mode=check ;;
-    --vanto)
-      [ $# -ge 2 ] || { echo "gallery: --vanto needs a program" >&2; exit 2; }
-      vanto="$2"
+    --vanto | --docs)
+      [ $# -ge 2 ] || { echo "$usage" >&2; exit 2; }
+      if [ "$1" = --vanto ]; then vanto="$2"; else gallery="$2"; fi
       shift
       ;;
-    -*) echo "usage: sh scripts/gallery.sh [--update | --check] [--vanto PROGRAM] [OUTDIR]" >&2; exit 2 ;;
+    -*) echo "$usage" >&2; exit 2 ;;
     *) out="$1" ;;
   esac
   shift
@@ -35,6 +38,7 @@ done
 [ -n "$out" ] || out="$top/build/gallery"
 case "$out" in /*) ;; *) out="$(pwd)/$out" ;; esac
 case "$vanto" in /*) ;; *) vanto="$(pwd)/$vanto" ;; esac
+case "$gallery" in /*) ;; *) gallery="$(pwd)/$gallery" ;; esac
 if [ ! -x "$vanto" ]; then
   echo "gallery: no program $vanto (build first: cmake --build build)" >&2
   exit 1
@@ -116,23 +120,23 @@ fi
 
 case "$mode" in
   update)
-    mkdir -p "$top/docs/gallery"
-    rm -f "$top/docs/gallery/"*.png
-    cp "$out/docs/"*.png "$top/docs/gallery/"
-    echo "gallery: docs/gallery updated from $out/docs"
+    mkdir -p "$gallery"
+    rm -f "$gallery/"*.png
+    cp "$out/docs/"*.png "$gallery/"
+    echo "gallery: $gallery updated from $out/docs"
     ;;
   check)
     stale=""
-    for f in "$out/docs/"*.png "$top/docs/gallery/"*.png; do
+    for f in "$out/docs/"*.png "$gallery/"*.png; do
       b=$(basename "$f")
-      cmp -s "$out/docs/$b" "$top/docs/gallery/$b" || stale="$stale $b"
+      cmp -s "$out/docs/$b" "$gallery/$b" || stale="$stale $b"
     done
     if [ -n "$stale" ]; then
-      echo "gallery: docs/gallery differs from the images the examples draw now:$(echo "$stale" | tr ' ' '\n' | sort -u | tr '\n' ' ')" >&2
+      echo "gallery: $gallery differs from the images the examples draw now:$(echo "$stale" | tr ' ' '\n' | sort -u | tr '\n' ' ')" >&2
       echo "gallery: look at them in $out/docs, then update with: sh scripts/gallery.sh --update" >&2
       exit 1
     fi
-    echo "gallery: docs/gallery is up to date"
+    echo "gallery: $gallery is up to date"
     ;;
 esac
 
