@@ -1,7 +1,9 @@
 // A full page of 50 curves of 5000 points each, drawn by the plot pass as a
 // redraw draws it: (a) on the emulated screen, (b) into the plot file; each
 // with histogram input drawn as a histogram and with point input drawn as
-// a line. The goal is a screen redraw in under 1/20 s.
+// a line. The goal is a screen redraw in under 1/20 s. The line page also
+// goes into PDF, SVG and PNG plot files beside the HP-GL file (the page
+// writer module is copied beside this program by the build).
 #include <unistd.h>
 
 #include <array>
@@ -112,15 +114,19 @@ void screenpage(benchmark::State& state, std::int32_t modin, std::int32_t modpl)
       static_cast<double>(ncurves) * npoints * (modpl == 1 ? 2 : 1), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void plotpage(benchmark::State& state, std::int32_t modin, std::int32_t modpl) {
+void plotpage(benchmark::State& state, std::int32_t modin, std::int32_t modpl,
+              const char* name = "bench.plt") {
   workdir();
   const vanto::store::Settings s = makepage(modin, modpl);
   std::int64_t bytes = 0;
   for (auto _ : state) {
-    vanto::devices::hpopen("bench.plt");
+    if (!vanto::devices::hpopen(name)) {
+      state.SkipWithError("the plot file cannot be opened");
+      return;
+    }
     drawpage(s, vanto::devices::Pass::plot_file);
     vanto::devices::hpclose();
-    bytes += static_cast<std::int64_t>(fs::file_size("bench.plt"));
+    bytes += static_cast<std::int64_t>(fs::file_size(name));
   }
   state.SetBytesProcessed(bytes);
 }
@@ -129,11 +135,17 @@ void BM_ScreenHistogram(benchmark::State& s) { screenpage(s, 1, 1); }
 void BM_ScreenLine(benchmark::State& s) { screenpage(s, 2, 2); }
 void BM_PlotFileHistogram(benchmark::State& s) { plotpage(s, 1, 1); }
 void BM_PlotFileLine(benchmark::State& s) { plotpage(s, 2, 2); }
+void BM_PlotFileLinePdf(benchmark::State& s) { plotpage(s, 2, 2, "bench.pdf"); }
+void BM_PlotFileLineSvg(benchmark::State& s) { plotpage(s, 2, 2, "bench.svg"); }
+void BM_PlotFileLinePng(benchmark::State& s) { plotpage(s, 2, 2, "bench.png"); }
 
 BENCHMARK(BM_ScreenHistogram)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScreenLine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlotFileHistogram)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlotFileLine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlotFileLinePdf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlotFileLineSvg)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlotFileLinePng)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -2,7 +2,7 @@
 # The main job: a scripted VANTO session on the bundled sample data (read a
 # measured spectrum, plot it log-log with its uncertainties, take the
 # integral from 1 to 10 MeV, draw the plot again into an HP-GL plot file,
-# accept it, end). Runs in build/main-job/.
+# then into a PDF page, accept it, end). Runs in build/main-job/.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 out="$top/build/main-job"
@@ -14,11 +14,14 @@ cd "$out"
 VANTO_SCREEN="png:$out/screen.png" "$top/build/bin/vanto" \
   < "$top/examples/session.txt" > transcript.txt
 if command -v hp2xx >/dev/null 2>&1; then
-  hp2xx -q -m png -f "$out/oktavian-plot.png" "$out/oktavian.hpgl" || true
+  # The A4 landscape page with coloured pens (README).
+  hp2xx -q -m png -a 2 -x 0 -X 33600 -y 0 -Y 47520 -w 297 -h 210 -c 12345671 \
+    -f "$out/oktavian-plot.png" "$out/oktavian.hpgl" || true
 fi
 echo "main job done:"
 echo "  transcript:  $out/transcript.txt"
 echo "  screen:      $out/screen.png"
 echo "  plot file:   $out/oktavian.hpgl (HP-GL)"
+echo "  plot file:   $out/oktavian.pdf (PDF)"
 [ -f "$out/oktavian-plot.png" ] && echo "  plot file as PNG (hp2xx): $out/oktavian-plot.png"
 grep -A1 " INT=" transcript.txt | head -1

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """What cmake --install puts under a prefix, used as a user would use it:
 
-  - bin/vanto and bin/glyfo (executable), share/vanto/ZEVA.FON (the build's
+  - bin/vanto and bin/glyfo (executable), lib/vanto/vanto-cairo.so (the
+    page writer, which the installed vanto finds and uses for a PDF page),
+    share/vanto/ZEVA.FON (the build's
     font file), share/man/man1/vanto.1 and glyfo.1 (the build's pages);
   - man finds both pages by name in the prefix's manual tree;
   - the installed vanto tells its version, names the prefix's font
@@ -15,8 +17,11 @@ import subprocess
 import sys
 import tempfile
 
-FILES = ["bin/vanto", "bin/glyfo", "share/vanto/ZEVA.FON", "share/man/man1/vanto.1", "share/man/man1/glyfo.1"]
+FILES = ["bin/vanto", "bin/glyfo", "share/vanto/ZEVA.FON", "share/man/man1/vanto.1", "share/man/man1/glyfo.1",
+         "lib/vanto/vanto-cairo.so"]
 SESSION = b"xysig.dat\n0 1\n1 1.0\n2\n1 0\nOK\nn\n"
+# The same plot written as a PDF page, by the installed page writer.
+PDF_SESSION = b"xysig.dat\n0 1\n1 1.0\n2\n1 0\nCH\n14\nplot.pdf\n17\nHP\nn\nOK\nn\n"
 
 
 def environment():
@@ -80,6 +85,12 @@ def main():
         if p.returncode != 0 or b"points read in" not in p.stdout or b"ZEVA.FON" in p.stdout:
             faults.append(f"the installed vanto did not plot from {work} (status {p.returncode}):\n"
                           f"{p.stdout[-400:].decode(errors='replace')}{p.stderr.decode(errors='replace')}")
+        p = subprocess.run([vanto], input=PDF_SESSION, cwd=work, capture_output=True, env=environment(), timeout=30)
+        pdf = os.path.join(work, "plot.pdf")
+        head = open(pdf, "rb").read(5) if os.path.exists(pdf) else b""
+        if p.returncode != 0 or head != b"%PDF-":
+            faults.append(f"the installed vanto wrote no PDF page (status {p.returncode}, file begins {head!r}):\n"
+                          f"{p.stderr.decode(errors='replace')}")
     finally:
         shutil.rmtree(top, ignore_errors=True)
     return report(faults)

@@ -11,6 +11,7 @@
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
@@ -306,6 +307,13 @@ constexpr PlotWriter table{vanto::devices::writer_version, open, header, select,
                            lift,                            label, number, point, close, discard};
 
 }  // namespace
+
+// At the program's end: cairo's and fontconfig's caches of the fonts are
+// given back, so that a leak check sees only what is lost.
+__attribute__((destructor)) void release_caches() {
+  cairo_debug_reset_static_data();
+  FcFini();
+}
 
 extern "C" __attribute__((visibility("default"))) const PlotWriter* vanto_page_writer() {
   return &table;
