@@ -112,11 +112,11 @@ for name in $docs; do
   cp "$out/docs-run/$name/$name-screen.png" "$out/docs/$name-screen.png" 2>/dev/null || true
   cp "$out/docs-run/$name/$name.png" "$out/docs/$name-page.png" 2>/dev/null || true
 done
-rm -rf "$out/docs-run"
 if [ "$faults" -ne 0 ]; then
   echo "gallery: $faults fault(s); the outputs are in $out" >&2
   exit 1
 fi
+rm -rf "$out/docs-run"
 
 case "$mode" in
   update)
