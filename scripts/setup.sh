@@ -7,7 +7,7 @@ packages="
   cmake g++ make pkg-config
   libgtest-dev libbenchmark-dev
   libsdl2-dev libpng-dev zlib1g-dev libreadline-dev
-  libcairo2-dev poppler-utils librsvg2-bin
+  libcairo2-dev fonts-dejavu-core poppler-utils librsvg2-bin
   console-setup-linux
   xvfb xauth hp2xx
   xdotool xterm x11-apps netpbm libsixel-bin
