@@ -74,8 +74,11 @@ void switch_lay(store::Settings& s) {
   con::lines({" present lay=" + fmt::I(4, s.lay), " lay=1 x-lin y-lin", "    =2 x-log y-lin",
               "    =3 x-lin y-log", "    =4 x-log y-log    give new lay", ""});
   std::int32_t lay = s.lay;
-  // Only the four axis modes are taken; anything else leaves lay as it is.
-  if (con::try_read_values({&lay}) && lay >= 1 && lay <= 4) s.lay = lay;
+  // Only the four axis modes are taken; another number is refused with the
+  // entry dialogue's line, and an unreadable answer leaves lay as it is.
+  if (!con::try_read_values({&lay})) return;
+  if (lay >= 1 && lay <= 4) s.lay = lay;
+  else con::line(" lay must be 1, 2, 3 or 4");
 }
 
 // The input kind typed for every curve of the plot, or none; a negative
