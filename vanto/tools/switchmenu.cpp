@@ -9,6 +9,7 @@
 #include "platform/console.hpp"
 #include "platform/program.hpp"
 #include "platform/video.hpp"
+#include "platform/viewer.hpp"
 #include "vanto/devices/hpgl.hpp"
 #include "vanto/devices/text.hpp"
 #include "vanto/tools/doscommand.hpp"
@@ -21,8 +22,14 @@ namespace fmt = platform::fmt;
 
 namespace {
 
-// The question on the graphics screen, in the lower right corner.
+// The question on the graphics screen, in the lower right corner; also on
+// the console when answers are typed at a terminal and no window or sixel
+// image shows the screen (a PNG, none, a closed window).
 void draw_question() {
+  if (con::at_terminal() && !platform::viewer::shows_screen()) {
+    con::lines({" change: CH, hp-plotter: HP, OK ?", " give : CH or HP or OK or END",
+                " for epson printer give: EPS"});
+  }
   devices::setfont(15);
   platform::video::moveto_w(18.0, 1.8);
   devices::drawchars("change: CH, hp-plotter: HP, OK ?", 32);
