@@ -9,6 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <type_traits>
+#include <variant>
+#include <vector>
 
 #include "platform/program.hpp"
 #include "platform/viewer.hpp"
@@ -21,6 +24,13 @@ namespace {
 std::string pending;
 bool input_ended = false;
 std::optional<std::string> test_input;
+bool test_terminal = false;  // the test input stands for a terminal
+// A piped answer line is kept to max_line bytes (and the byte past the
+// bound, which may be the CR of a CR LF): a longer one comes cut to
+// max_line bytes, and the rest of it up to its line end is dropped as it
+// comes in, so memory stays bounded whatever the input.
+bool last_cut = false;     // the line handed out last came cut
+bool skipping = false;     // the rest of a cut line is being dropped
 // The text written since the last line end: the prompt that readline
 // shows again when it redraws the line.
 std::string open_line;
@@ -68,7 +78,14 @@ void fill_pending() {
         input_ended = true;
         return;
       }
-      pending.append(buf, static_cast<std::size_t>(n));
+      std::string_view got(buf, static_cast<std::size_t>(n));
+      if (skipping) {
+        const auto nl = got.find('\n');
+        if (nl == std::string_view::npos) continue;  // still inside the cut line
+        skipping = false;
+        got.remove_prefix(nl + 1);
+      }
+      pending.append(got);
       return;
     }
     if (viewer::live()) viewer::pump();
@@ -178,24 +195,42 @@ std::optional<std::string> read_edited(Ask ask) {
 
 Ask current_ask = Ask::plain;
 
+// A line longer than max_line comes as its first max_line bytes, marked cut.
+std::optional<std::string> bounded(std::optional<std::string> line) {
+  if (line && line->size() > max_line) {
+    line->resize(max_line);
+    last_cut = true;
+  }
+  return line;
+}
+
 // One line of input, or no value at its end.
 std::optional<std::string> next_input_line() {
   platform::flush_console();
+  last_cut = false;
   if (test_input) {
     check_signal();
-    return take_line(*test_input, true);
+    return bounded(take_line(*test_input, true));
   }
   viewer::on_wait(open_line);
   if (edit_lines()) {
     auto line = read_edited(current_ask);
     open_line.clear();
-    return line;
+    return bounded(std::move(line));
   }
   // A signal is acted on before an answer already read is handed out, so
   // piped answers do not outrun it.
   for (;;) {
     check_signal();
-    if (auto line = take_line(pending, input_ended)) return line;
+    if (auto line = take_line(pending, input_ended)) return bounded(std::move(line));
+    if (pending.size() > max_line + 1) {
+      // No line end within the bound: the line is cut here.
+      std::string line = pending.substr(0, max_line);
+      pending.clear();
+      skipping = true;
+      last_cut = true;
+      return line;
+    }
     window_keys += viewer::take_typed();
     if (auto line = window_line()) return line;
     if (input_ended) return std::nullopt;
@@ -210,6 +245,7 @@ class ConsoleSource final : public LineSource {
     if (!line) platform::stop_normal();  // end of input ends the program in order
     return line;
   }
+  bool cut() const override { return last_cut; }
 };
 
 ConsoleSource console_source;
@@ -254,25 +290,48 @@ bool read_yes() { return is_yes(read_line()); }
 
 void wait_enter() { read_line(); }
 
-void read_values(std::string_view what, std::initializer_list<Target> targets) {
-  ListRead r = read_list(console_source, targets);
-  if (r.status == ReadStatus::error) {
-    std::string msg = "cannot read the answer \"" + fmt::printable(r.text, 60) + "\": expected " + std::string(what);
-    if (!r.bad_item.empty()) msg += ", and \"" + fmt::printable(r.bad_item, 60) + "\" is not one";
-    platform::stop_error(msg);
+bool at_terminal() {
+  if (test_input) return test_terminal;
+  static const bool tty = isatty(STDIN_FILENO) != 0;
+  return tty;
+}
+
+bool read_values(std::string_view what, std::initializer_list<Target> targets) {
+  // The values before the read, put back when the answer is asked again.
+  std::vector<std::variant<std::int32_t, float>> before;
+  for (const Target& t : targets) {
+    std::visit([&before](auto* p) { before.emplace_back(*p); }, t);
   }
+  ListRead r = read_list(console_source, targets);
+  if (r.status != ReadStatus::error) return true;
+  std::string msg = "cannot read the answer \"" + fmt::printable(r.text, 60) + "\": expected " + std::string(what);
+  if (!r.bad_item.empty()) msg += ", and \"" + fmt::printable(r.bad_item, 60) + "\" is not one";
+  if (!at_terminal()) platform::stop_error(msg);
+  platform::say_error(msg);
+  std::size_t i = 0;
+  for (const Target& t : targets) {
+    std::visit([&](auto* p) { *p = std::get<std::remove_reference_t<decltype(*p)>>(before[i]); }, t);
+    ++i;
+  }
+  return false;
 }
 
 bool try_read_values(std::initializer_list<Target> targets) {
   return read_list(console_source, targets).status == ReadStatus::ok;
 }
 
-void set_input_text(std::string text) { test_input = std::move(text); }
+void set_input_text(std::string text, bool terminal) {
+  test_input = std::move(text);
+  test_terminal = terminal;
+}
 
 void reset_input() {
   test_input.reset();
+  test_terminal = false;
   pending.clear();
   input_ended = false;
+  last_cut = false;
+  skipping = false;
   window_keys.clear();
   window_text.clear();
 }

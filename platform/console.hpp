@@ -36,17 +36,25 @@ bool read_yes();
 // Waits for Enter; the line is ignored.
 void wait_enter();
 
-// Free-format answer that must be readable: on a read error the program
-// ends with a message that names what was expected (what, e.g. "ifee, lay
-// (two integers)") and what was typed, and a non-zero exit status.
-void read_values(std::string_view what, std::initializer_list<Target> targets);
+// Free-format answer that must be readable. A read error gives a message on
+// standard error that names what was expected (what, e.g. "ifee, lay (two
+// integers)") and what was typed. Piped or redirected answers then end the
+// program with exit status 1, so a broken answer file does not run on out
+// of step. At a terminal the targets keep the values they had and false
+// comes back: the caller asks its question again. True when read.
+bool read_values(std::string_view what, std::initializer_list<Target> targets);
 // Free-format answer whose read error goes back to the caller: false on an
 // error. End of input still ends the program.
 bool try_read_values(std::initializer_list<Target> targets);
 
+// True when the answers come from a terminal (standard input is one), so
+// that a typo can be asked again and a question shown where it is seen.
+bool at_terminal();
+
 // Test seam: answers are taken from text instead of standard input (lines
-// separated by "\n"); the end of text is the end of input.
-void set_input_text(std::string text);
+// separated by "\n"); the end of text is the end of input. terminal: the
+// text stands for answers typed at a terminal (at_terminal() is true).
+void set_input_text(std::string text, bool terminal = false);
 // Back to standard input.
 void reset_input();
 

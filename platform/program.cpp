@@ -55,10 +55,14 @@ void stop_normal() { throw Stop{0, true}; }
 
 void stop_unable() { throw Stop{1, true}; }
 
-void stop_error(std::string_view message) {
+void say_error(std::string_view message) {
   flush_console();
   std::fprintf(stderr, "%s: %.*s\n", program_invocation_short_name, static_cast<int>(message.size()),
                message.data());
+}
+
+void stop_error(std::string_view message) {
+  say_error(message);
   throw Stop{1, false};
 }
 

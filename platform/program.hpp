@@ -22,6 +22,9 @@ struct Stop {
 [[noreturn]] void stop_unable();
 // Error end: writes message on standard error and exits with status 1.
 [[noreturn]] void stop_error(std::string_view message);
+// The message of an error end, on standard error ("vanto: message"),
+// without the end: for an answer that is asked again.
+void say_error(std::string_view message);
 // End by a signal (SIGINT 130, SIGTERM 143, SIGHUP 129, SIGPIPE 141); no
 // "Stop" line.
 [[noreturn]] void stop_signal(int signo);

@@ -237,6 +237,11 @@ void on_wait(std::string_view open_line) {
 
 bool live() { return state.kind == Kind::window && window::shown(); }
 
+bool shows_screen() {
+  if (state.kind == Kind::undecided && detail::graphics_on()) detail::decide();
+  return (state.kind == Kind::window && !state.closed) || state.kind == Kind::sixel;
+}
+
 void pump() {
   if (state.kind != Kind::window) return;
   window::Events ev = window::poll_events();

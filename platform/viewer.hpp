@@ -23,6 +23,11 @@ void set_program_name(std::string_view name);
 void on_wait(std::string_view open_line = {});
 // True while a window is shown that must be kept live during a wait.
 bool live();
+// True when the screen is seen while the program waits: in the window (not
+// closed by the user) or as sixel images in the terminal; false for the
+// PNG, none and a closed window. Settles how the screen is seen, as the
+// first wait in a graphics mode does.
+bool shows_screen();
 // Keeps the window live; called every few milliseconds during a wait.
 void pump();
 // The keys typed into the window (and at the terminal while it was asked

@@ -1,8 +1,14 @@
 #!/usr/bin/env python3
-"""Memory stays bounded on input files without line ends.
+"""Memory stays bounded on input files without line ends, and on piped
+answer lines as long.
 
 For every ifmt VANTO reads a 64 MiB file that holds no line end, and the
-same answers once more on a file of one short line. Each run must end in
+same answers once more on a file of one short line. Piped answers of one
+64 MiB line (without a line end, and with one, followed by answers that
+must still be read) are compared with the same answers of a short line in
+the same way: a text answer (the file name) comes cut and is not found,
+so the banner comes again; a number answer (ifee, lay) cut that way
+cannot be read and ends the program with status 1 and a message. Each run must end in
 order (harness.judge), and the peak memory of the run on the large file
 (the child's maximum resident set, from wait4) may exceed that of the
 small one by a few times the longest line kept (1 MiB), far less than
@@ -23,13 +29,39 @@ SIZE = 64 << 20
 ALLOWED_GROWTH_KIB = 16 << 10
 READER_ANSWERS = {1: b"", 2: b"0 0\n", 22: b"0\n", 3: b"125 1\n9999 99\n", 4: b"\n",
                   5: b"NI58P\n#\n"}
+# Piped answers with one long line: what, the answers before it, the line's
+# repeated text, what follows it, the status and what the output or the
+# standard error must hold.
+LONG_ANSWERS = [
+    ("a file name without a line end", b"", b"name", b"", 0, b"Stop - Program terminated."),
+    ("a file name, then a plot", b"", b"name", b"\nsmall\n0 1\n0 1.0\n2\n0 0\nOK\nn\n", 0,
+     b"points read in"),
+    ("ifee, lay", b"small\n", b"1 ", b"\n0 1.0\n", 1, b"a line of more than 1048576 bytes"),
+]
+
+
+def write_answers(f, before, text, count, after):
+    """Writes before, text count times and after to f, a MiB at a time, so
+    that this process holds no copy of the long line."""
+    f.write(before)
+    per_chunk = max(1, (1 << 20) // len(text))
+    chunk = text * per_chunk
+    for _ in range(count // per_chunk):
+        f.write(chunk)
+    f.write(text * (count % per_chunk))
+    f.write(after)
 
 
 def run_measured(program, answers, scratch, timeout):
-    """Runs program in scratch; (status, out, err, peak KiB), status None on a timeout."""
+    """Runs program in scratch on the answers (bytes, or a function that
+    writes them to a file); (status, out, err, peak KiB), status None on a
+    timeout."""
     with tempfile.TemporaryFile() as inp, tempfile.TemporaryFile() as out, \
             tempfile.TemporaryFile() as err:
-        inp.write(answers)
+        if callable(answers):
+            answers(inp)
+        else:
+            inp.write(answers)
         inp.seek(0)
         p = subprocess.Popen([program], stdin=inp, stdout=out, stderr=err, cwd=scratch,
                              env=harness.environment())
@@ -82,9 +114,28 @@ def main():
             if grown > ALLOWED_GROWTH_KIB:
                 faults.append(f"ifmt {ifmt}: peak memory grew by {grown} KiB on a file of "
                               f"{SIZE >> 10} KiB without line ends")
+        for what, before, text, after, want_status, want in LONG_ANSWERS:
+            peaks = {}
+            for name, count in (("short", 1), ("long", SIZE // len(text))):
+                def answers(f, count=count):
+                    write_answers(f, before, text, count, after)
+                status, out, err, peak = run_measured(program, answers, scratch, a.timeout)
+                r = harness.Run(status, out, err, {})
+                faults += [f"answer {what}, {name} line: {f}" for f in harness.judge(r, a.timeout)]
+                peaks[name] = peak
+                if name == "long" and status != want_status:
+                    faults.append(f"answer {what}: status {status}, expected {want_status}")
+                if name == "long" and want not in out + err:
+                    faults.append(f"answer {what}: {want!r} not said; stderr {err[-200:]!r}")
+            grown = peaks["long"] - peaks["short"]
+            print(f"answer {what}: peak {peaks['short']} KiB on a short line, "
+                  f"{peaks['long']} KiB on a {SIZE >> 20} MiB line")
+            if grown > ALLOWED_GROWTH_KIB:
+                faults.append(f"answer {what}: peak memory grew by {grown} KiB on a piped answer "
+                              f"line of {SIZE >> 10} KiB")
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
-    return harness.report(faults, 2 * len(READER_ANSWERS))
+    return harness.report(faults, 2 * len(READER_ANSWERS) + 2 * len(LONG_ANSWERS))
 
 
 if __name__ == "__main__":

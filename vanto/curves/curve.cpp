@@ -9,6 +9,7 @@
 #include "platform/format.hpp"
 #include "platform/video.hpp"
 #include "vanto/curves/symbols.hpp"
+#include "vanto/devices/fonts.hpp"
 #include "vanto/devices/primitives.hpp"
 #include "vanto/devices/text.hpp"
 #include "vanto/layout/ranges.hpp"
@@ -69,17 +70,54 @@ void commentline(std::string_view com) {
   }
 }
 
-// Curve texts: three columns in rows 1.0 cm apart above the frame; curves
-// 10 and beyond stay in the third row and go on to the right.
+// Curve texts (page centimetres, y upwards). Curves 1 to 6: three columns
+// one third of the frame width apart, in two rows 1.0 cm apart above the
+// frame. The page has no room above them, so curves 7 to 50 go into the
+// frame under its top edge, in the same three columns and in rows going
+// down (15 rows for 44 curves), in a smaller text: on the screen the small
+// font (8 pixel rows), its rows at least 10 pixels apart; in the plot file
+// labels 0.3 cm high, 0.45 cm apart. On a VGA screen and in the plot file
+// 50 curves take the upper 7 cm of the frame; every text of a curve up to
+// the 50th stays on the page.
+constexpr std::int32_t rows_above = 6;        // curves whose text is above the frame
+constexpr float inner_top_gap = 0.25F;        // cm, frame top to the first inner row
+constexpr float inner_label_height = 0.3F;    // cm, plot file
+constexpr float inner_pitch = 0.45F;          // cm, plot file and the least on the screen
+
+// The screen's row pitch of the inner texts: 10 pixel rows of the adapter,
+// 0.45 cm at least.
+float inner_screen_pitch() {
+  const std::int32_t h = video::framebuffer().height;
+  const float pixel = h > 0 ? page::height / static_cast<float>(h) : 0.0F;
+  return std::max(inner_pitch, 10.0F * pixel);
+}
+
 void curvetext(std::string_view text, std::int32_t k) {
+  const std::string t = platform::fmt::text_field(text, 20);
+  const float column_width = pg.xlen * 1.666F / 3.0F;
+  if (k > rows_above) {
+    const std::int32_t j = k - rows_above - 1;
+    const float x = static_cast<float>(j % 3) * column_width + pg.xoff * 1.2F;
+    const auto row = static_cast<float>(j / 3);
+    const float top = pg.xoff + pg.ylen - inner_top_gap;  // top of the first row
+    if (screen_pass()) {
+      const std::int32_t font = devices::fonts.ifont;
+      devices::setfont(8);
+      video::moveto_w(x + 2.0F, top - row * inner_screen_pitch());
+      devices::drawchars(t, 20);
+      devices::setfont(font);
+    } else {
+      const float base = top - row * inner_pitch - inner_label_height;
+      devices::drawlabel(x - 1.0F, base - 3.0F, inner_label_height, t, 20, Direction::horizontal);
+    }
+    plotline(0.0F, 0.0F, PenCode::move_lift);
+    return;
+  }
   std::int32_t col = k;
   if (col > 3) col = col - 3;
-  if (col > 3) col = col - 3;
-  const float x = static_cast<float>(col - 1) * pg.xlen * 1.666F / 3.0F + pg.xoff * 1.2F;
+  const float x = static_cast<float>(col - 1) * column_width + pg.xoff * 1.2F;
   float y = pg.xoff + pg.ylen + 1.2F;
   if (k > 3) y = y + 1.0F;
-  if (k > 6) y = y + 1.0F;
-  const std::string t = platform::fmt::text_field(text, 20);
   if (screen_pass()) {
     video::moveto_w(x + 2.0F, y);
     devices::drawchars(t, 20);

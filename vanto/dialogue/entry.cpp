@@ -44,17 +44,25 @@ void fresh_start(State& s) {
   s.iun = 0;
 }
 
+// The curve text of a file name: the name itself when it fits the
+// 20-character field, else its last component (after the last '/').
+std::string_view curve_name(std::string_view path) {
+  if (path.size() <= 20) return path;
+  const auto slash = path.rfind('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
 // The banner and the file name, until a file can be opened.
 void open_input(State& s, platform::TextFile& f) {
   for (;;) {
     con::lines({" PROGRAM VANTO BY ORVEN", " PLOTTING SPECTRUM FILES OR CROSS SECTION FILES OF SPECIAL",
                 " FORMATURE.", " YOU ARE PROMPTED BY THE PROGRAM TO TYPE THE PARAMETERS", " ",
                 " give file name of input file"});
-    // Names longer than the 20-character field are opened whole; the field
-    // keeps the first 20 characters for the curve text.
+    // Names longer than the 20-character field are opened whole; the curve
+    // text is then made from the last component of the name.
     std::string typed = con::read_line(con::Ask::file_name);
-    s.fname = fmt::text_field(typed, 20);
     s.path = std::string(fmt::trim_right(typed));
+    s.fname = fmt::text_field(curve_name(s.path), 20);
     if (f.open(s.path)) return;
   }
 }
@@ -69,38 +77,42 @@ void ask_layout(State& s) {
                 " lay=1: x-linear,      y-linear", " lay=2: x-logarithm,   y-linear",
                 " lay=3: x-linear,      y-logarithm", " lay=4: x-logarithm,   y-logarithm", "",
                 " give ifee,lay"});
-    con::read_values("ifee, lay (two integers)", {&s.ifee, &s.lay});
+    // A typo at a terminal gets the question again.
+    if (!con::read_values("ifee, lay (two integers)", {&s.ifee, &s.lay})) continue;
     if (s.lay >= 1 && s.lay <= 4) return;
     con::line(" lay must be 1, 2, 3 or 4");
   }
 }
 
-// iun and fakt.
+// iun and fakt; a typo at a terminal gets the question again.
 void ask_factor(State& s) {
-  con::lines({" ", " abs(iun)=1    : there are uncertainties in the file",
-              " if iun negative, the square roots of the y-values are taken",
-              " fakt     : all y-values are multiplied by fakt",
-              " fakt=0.0 : normalization of this curve to max. of the first", "            curve.",
-              " fakt should normally chosen to fakt=1.0", " give iun,fakt"});
-  con::read_values("iun, fakt (an integer and a real)", {&s.iun, &s.fakt});
+  do {
+    con::lines({" ", " abs(iun)=1    : there are uncertainties in the file",
+                " if iun negative, the square roots of the y-values are taken",
+                " fakt     : all y-values are multiplied by fakt",
+                " fakt=0.0 : normalization of this curve to max. of the first", "            curve.",
+                " fakt should normally chosen to fakt=1.0", " give iun,fakt"});
+  } while (!con::read_values("iun, fakt (an integer and a real)", {&s.iun, &s.fakt}));
 }
 
-// ifmt, the format of the file.
+// ifmt, the format of the file; a typo at a terminal gets the question
+// again.
 void ask_format(State& s) {
-  con::lines({" formature of the input file:", " ifmt=1 : special file format of the KELDA package",
-              "     =2 : multichannel, i. e. a few comment lines,",
-              "          (you are prompted to the number to skip over)",
-              "          followed by lines of x,y, or x,y,sig values,",
-              "          sig-values are read in if iun=1",
-              "     =22: multichannel, i. e. a few comment lines,",
-              "          (you are prompted to the number to skip over)",
-              "          followed by lines of y, or y, sig values,",
-              "          sig-values are read in if iun=1",
-              "     =3 : endf format, you are prompted to mat, mt values", "     =4 : special format ",
-              "     =5 : DOSCROSS (SAND-II) FORMATTED OR UNFORMATTED CROSS",
-              "          SECTION LIBRARY", "          you are prompted to the name of a reaction",
-              std::string(27, ' '), " ", " give ifmt"});
-  con::read_values("ifmt (an integer)", {&s.ifmt});
+  do {
+    con::lines({" formature of the input file:", " ifmt=1 : special file format of the KELDA package",
+                "     =2 : multichannel, i. e. a few comment lines,",
+                "          (you are prompted to the number to skip over)",
+                "          followed by lines of x,y, or x,y,sig values,",
+                "          sig-values are read in if iun=1",
+                "     =22: multichannel, i. e. a few comment lines,",
+                "          (you are prompted to the number to skip over)",
+                "          followed by lines of y, or y, sig values,",
+                "          sig-values are read in if iun=1",
+                "     =3 : endf format, you are prompted to mat, mt values", "     =4 : special format ",
+                "     =5 : DOSCROSS (SAND-II) FORMATTED OR UNFORMATTED CROSS",
+                "          SECTION LIBRARY", "          you are prompted to the name of a reaction",
+                std::string(27, ' '), " ", " give ifmt"});
+  } while (!con::read_values("ifmt (an integer)", {&s.ifmt}));
 }
 
 // Finishes the curve the reader gave (factor, texts, input kind) and hands

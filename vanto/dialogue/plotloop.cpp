@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/console.hpp"
 #include "platform/video.hpp"
 #include "vanto/devices/hpgl.hpp"
 #include "vanto/plot/plot.hpp"
@@ -39,6 +40,20 @@ tools::MenuResult take_over(tools::MenuOutcome&& m) {
   return m.result;
 }
 
+// Says once which logarithmic axes a limit <= 0 made linear, and how to
+// set the ranges; again only when that changes.
+void say_made_linear(const layout::MadeLinear& now, layout::MadeLinear& said) {
+  if (now == said) return;
+  said = now;
+  if (!now.any()) return;
+  if (now.x && now.y) {
+    platform::console::line(" x, y axes linear, not log: a value <= 0 in their ranges; see switches 7, 8");
+  } else {
+    platform::console::line(std::string(now.x ? " x" : " y") +
+                            " axis linear, not log: a value <= 0 in its range; see switches 7 and 8");
+  }
+}
+
 }  // namespace
 
 void plotloop(store::Curve& c, const NewCurve& nc) {
@@ -73,6 +88,7 @@ void plotloop(store::Curve& c, const NewCurve& nc) {
   store::InputKind curmodin = nc.modin;
   devices::Pass pass = devices::Pass::screen;
   store::Ticks plotfile_ticks;
+  layout::MadeLinear said_linear;  // the axes made linear that were said last
   for (bool cycling = true; cycling;) {
     if (settings.ik != 0) {
       for (std::int32_t k = 1; k <= settings.ik && cycling; ++k) cycling = store::read(k, c, curmodin);
@@ -92,6 +108,7 @@ void plotloop(store::Curve& c, const NewCurve& nc) {
       drawn = plot::draw_plot(settings, c, pass);
     }
     take_over(drawn, pass);
+    if (drawn.started && pass == devices::Pass::screen) say_made_linear(drawn.page.nonpositive, said_linear);
     if (drawn.started) curmodin = drawn.last_modin;
     if (!drawn.complete) break;
     tools::MenuOutcome m = tools::switchmenu(settings, static_cast<std::int32_t>(curmodin));

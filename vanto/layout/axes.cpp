@@ -194,9 +194,11 @@ void log_axis(const Axis& a, const Transform& tr, const std::string& text, float
   const float upd = 1.0F / a.step;  // axis units per decade
   const auto ndecades = static_cast<std::int32_t>(a.step * a.len + 1.5F);
   // "10" and its exponent at every decade boundary.
+  bool decade_shown = false;
   for (std::int32_t k = 0; k < ndecades; ++k) {
     const float pos = frame_pos(a, static_cast<float>(k) * upd);
     if (!in_label_window(a, pos)) continue;
+    decade_shown = true;
     const std::int32_t ex = a.e1 + k;
     const auto fex = static_cast<float>(ex);
     if (a.is_x) {
@@ -234,8 +236,11 @@ void log_axis(const Axis& a, const Transform& tr, const std::string& text, float
     ticks[n++] = Tick{static_cast<float>(k) * upd, false};
   }
   tick_sides(a, tr, ticks, n, factor);
-  // Title; no power of ten.
+  // Title. A range that holds no power of ten shows only the digits of
+  // its decade: the decade's power of ten is written where a linear axis
+  // writes its common power of ten.
   title(a, text);
+  if (!decade_shown) power_of_ten(a, a.e1);
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ PageStart pagesetup(const Ranges& r, std::int32_t lay, const store::Ticks& ticks
   plotline(0.0F, 0.0F, PenCode::move_lift);
   const AxesDrawn drawn = drawaxes(ticks, titles, s.first);
   plotline(0.0F, 0.0F, PenCode::move_lift);
-  return PageStart{s.lay, store::Limits{}, drawn.ticks, drawn.titles};
+  return PageStart{s.lay, store::Limits{}, drawn.ticks, drawn.titles, MadeLinear{}};
 }
 
 PageStart startpage(const store::Curve& first, const PageRequest& rq) {
@@ -58,6 +58,7 @@ PageStart startpage(const store::Curve& first, const PageRequest& rq) {
   devices::setpen(frame_colour);
   PageStart p = pagesetup(settled.shown, settled.lay, rq.ticks, rq.titles);
   p.limits = settled.limits;
+  p.nonpositive = settled.nonpositive;
   return p;
 }
 

@@ -27,6 +27,7 @@ struct PageStart {
   store::Limits limits;  // the limits as settled (the automatic y range filled in)
   store::Ticks ticks;    // the tick lengths drawn (the grid rule)
   Titles titles;         // the titles as drawn
+  MadeLinear nonpositive;  // the log axes a limit <= 0 made linear
 };
 
 // Starts the page of a plot whose first curve is first: settles lay and

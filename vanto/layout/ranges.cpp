@@ -177,6 +177,7 @@ Settled prepranges(const store::Curve& c, std::int32_t lay, store::InputKind mod
   }
 
   // Non-positive limits on a logarithmic axis.
+  const std::int32_t asked = lay;
   const bool xbad = xmin <= 0.0F || xmax <= 0.0F;
   const bool ybad = ymin <= 0.0F || ymax <= 0.0F;
   if (lay == 2) {
@@ -214,7 +215,8 @@ Settled prepranges(const store::Curve& c, std::int32_t lay, store::InputKind mod
   }
   if (!(r.xhi > r.xlo)) r.xhi = r.xlo + widening(r.xlo);
   if (!(r.yhi > r.ylo)) r.yhi = r.ylo + widening(r.ylo);
-  return Settled{lay, store::Limits{xmin, xmax, ymin, ymax}, r};
+  const MadeLinear nonpositive{logx(asked) && !logx(lay), logy(asked) && !logy(lay)};
+  return Settled{lay, store::Limits{xmin, xmax, ymin, ymax}, r, nonpositive};
 }
 
 Scales axisscale(std::int32_t lay, const Ranges& r, float xlen, float ylen) {

@@ -25,11 +25,19 @@ float perlethargy(float v, float xa, float xb);
 float asdrawn(float w, const store::Curve& c, std::int32_t i, store::InputKind modin,
               bool per_lethargy);
 
+// The logarithmic axes asked for that a limit <= 0 made linear.
+struct MadeLinear {
+  bool x = false, y = false;
+  bool any() const { return x || y; }
+  bool operator==(const MadeLinear&) const = default;
+};
+
 // What the ranges settle for the first curve of a plot.
 struct Settled {
   std::int32_t lay = 1;   // the axis mode, lowered for a narrow or non-positive range
   store::Limits limits;   // the limits, with the automatic y range filled in
   Ranges shown;           // the displayed ranges, with their margins
+  MadeLinear nonpositive; // the log axes lowered for a limit <= 0 (not for a narrow range)
 };
 // Settles lay and the limits for the first curve c of a plot and the
 // displayed ranges; lay is taken by its absolute value. Limits that leave

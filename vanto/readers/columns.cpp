@@ -48,16 +48,19 @@ void make_boundaries(store::Curve& c, std::int32_t n, std::int32_t ichenn) {
 CurveInfo read_columns(platform::TextFile& f, bool has_x, std::int32_t iun, store::Curve& c,
                        store::EnergyUnit& xunit) {
   std::int32_t iskip = 0, ichenn = 0;
-  con::line(" multichannel values:");
-  con::line(" iskip     : number of lines to skip over");
-  if (has_x) {
-    con::lines({" ichenn=0  : x-values middle of interval",
-                " ichenn=1  : x-values are left boundaries of interval",
-                " ichenn=2  : x-values are right boundaries of interval", " give iskip, ichenn"});
-    con::read_values("iskip, ichenn (two integers)", {&iskip, &ichenn});
-  } else {
-    con::line(" give iskip");
-    con::read_values("iskip (an integer)", {&iskip});
+  // A typo at a terminal gets the question again.
+  for (bool read = false; !read;) {
+    con::line(" multichannel values:");
+    con::line(" iskip     : number of lines to skip over");
+    if (has_x) {
+      con::lines({" ichenn=0  : x-values middle of interval",
+                  " ichenn=1  : x-values are left boundaries of interval",
+                  " ichenn=2  : x-values are right boundaries of interval", " give iskip, ichenn"});
+      read = con::read_values("iskip, ichenn (two integers)", {&iskip, &ichenn});
+    } else {
+      con::line(" give iskip");
+      read = con::read_values("iskip (an integer)", {&iskip});
+    }
   }
 
   CurveInfo info;

@@ -132,10 +132,11 @@ Section read_section(Records& tape, std::int32_t mat, std::int32_t mt, store::Cu
   const std::int32_t limit = store::maxpoints();
   std::int32_t m = *np;
   if (*np > limit) {
-    con::line(" NP=" + count_field(6, *np) + ", give left energy boundary for plot (eV)");
-    con::line("");
     float emin = 0.0F;
-    con::read_values("Emin (a real, energy in eV)", {&emin});
+    do {
+      con::line(" NP=" + count_field(6, *np) + ", give left energy boundary for plot (eV)");
+      con::line("");
+    } while (!con::read_values("Emin (a real, energy in eV)", {&emin}));
     // Whole data lines (three pairs) whose first energy is <= Emin are
     // skipped. The section's last data line is always kept, so an Emin
     // above the last energy stops at the end of the section.

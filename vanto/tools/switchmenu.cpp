@@ -9,6 +9,7 @@
 #include "platform/console.hpp"
 #include "platform/program.hpp"
 #include "platform/video.hpp"
+#include "platform/viewer.hpp"
 #include "vanto/devices/hpgl.hpp"
 #include "vanto/devices/text.hpp"
 #include "vanto/tools/doscommand.hpp"
@@ -21,8 +22,14 @@ namespace fmt = platform::fmt;
 
 namespace {
 
-// The question on the graphics screen, in the lower right corner.
+// The question on the graphics screen, in the lower right corner; also on
+// the console when answers are typed at a terminal and no window or sixel
+// image shows the screen (a PNG, none, a closed window).
 void draw_question() {
+  if (con::at_terminal() && !platform::viewer::shows_screen()) {
+    con::lines({" change: CH, hp-plotter: HP, OK ?", " give : CH or HP or OK or END",
+                " for epson printer give: EPS"});
+  }
   devices::setfont(15);
   platform::video::moveto_w(18.0, 1.8);
   devices::drawchars("change: CH, hp-plotter: HP, OK ?", 32);
@@ -74,8 +81,11 @@ void switch_lay(store::Settings& s) {
   con::lines({" present lay=" + fmt::I(4, s.lay), " lay=1 x-lin y-lin", "    =2 x-log y-lin",
               "    =3 x-lin y-log", "    =4 x-log y-log    give new lay", ""});
   std::int32_t lay = s.lay;
-  // Only the four axis modes are taken; anything else leaves lay as it is.
-  if (con::try_read_values({&lay}) && lay >= 1 && lay <= 4) s.lay = lay;
+  // Only the four axis modes are taken; another number is refused with the
+  // entry dialogue's line, and an unreadable answer leaves lay as it is.
+  if (!con::try_read_values({&lay})) return;
+  if (lay >= 1 && lay <= 4) s.lay = lay;
+  else con::line(" lay must be 1, 2, 3 or 4");
 }
 
 // The input kind typed for every curve of the plot, or none; a negative

@@ -255,8 +255,11 @@ TEST_F(Curves, CurveTextPlacement) {
   const double third = 15.0 * 1.666 / 3.0;
   const Row rows[] = {
       {1, 2.6, 16.2}, {2, third + 2.6, 16.2}, {3, 2 * third + 2.6, 16.2},
-      {4, 2.6, 17.2}, {6, 2 * third + 2.6, 17.2}, {7, 2.6, 18.2},
-      {10, 3 * third + 2.6, 18.2},
+      {4, 2.6, 17.2}, {6, 2 * third + 2.6, 17.2},
+      // From curve 7 on: inside the frame, rows 0.45 cm apart going down
+      // from 0.25 cm under its top edge, labels 0.3 cm high.
+      {7, 2.6, 14.45}, {9, 2 * third + 2.6, 14.45}, {10, 2.6, 14.0},
+      {50, third + 2.6, 14.45 - 14 * 0.45},
   };
   for (const Row& r : rows) {
     Args a;

@@ -108,4 +108,32 @@ TEST_F(DialogueRun, ResetRunPutsEveryRecordBack) {
   EXPECT_EQ(test_scratch::file_bytes(dir_ / "COM1"), first);
 }
 
+// The curve text of a file name: the name as typed when it fits the 20
+// characters of the text, else its last component.
+TEST_F(DialogueRun, CurveTextOfALongFileNameIsItsLastComponent) {
+  struct Name {
+    const char* typed;
+    const char* text;
+  };
+  const Name names[] = {
+      {"xysig.dat", "xysig.dat"},
+      {"d/xysig.dat", "d/xysig.dat"},
+      {"./a/b/c/d/e/xysig.dat", "xysig.dat"},  // 21 characters
+      {"a_rather_long_directory/xysig.dat", "xysig.dat"},
+      {"a_rather_long_directory/../xysig.dat", "xysig.dat"},
+  };
+  fs::create_directories(dir_ / "d");
+  fs::create_directories(dir_ / "a" / "b" / "c" / "d" / "e");
+  fs::create_directories(dir_ / "a_rather_long_directory");
+  for (const char* to : {"d/xysig.dat", "a/b/c/d/e/xysig.dat", "a_rather_long_directory/xysig.dat"}) {
+    fs::copy_file(dir_ / "xysig.dat", dir_ / to, fs::copy_options::overwrite_existing);
+  }
+  for (const Name& n : names) {
+    vanto::dialogue::reset_run();
+    ASSERT_EQ(run(std::string(n.typed) + "\n0 1\n0 1.0\n2\n1 0\nOK\nn\n"), 0) << n.typed << out_;
+    ASSERT_EQ(settings.ncurves, 1) << n.typed;
+    EXPECT_EQ(settings.curves[0].text, platform::fmt::text_field(n.text, 20)) << n.typed;
+  }
+}
+
 }  // namespace

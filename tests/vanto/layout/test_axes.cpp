@@ -232,6 +232,42 @@ TEST(PlotFilePage, DecadeLabelsAndDigits) {
   EXPECT_EQ(count(s, " LB-4\003;"), 0U);      // 10**-4 lies below the window
 }
 
+// A logarithmic axis whose range holds no power of ten writes the decade's
+// power of ten where a linear axis writes its own (" *10" at (14.0, -2.5)
+// and the exponent at (15.5, -2.2) on x; at (-0.8, 16.0) and (0.7, 16.3)
+// on y); one that holds a power of ten writes none.
+TEST(PlotFilePage, LogAxisWithoutAPowerOfTenSaysItsDecade) {
+  struct Decade {
+    const char* name;
+    PageCase page;
+    const char* x_power;  // the exponent label on x, or none
+    const char* y_power;  // on y
+  };
+  const Decade cases[] = {
+      {"x 2e5 .. 8.4e5", {"x", 2, 2.0E5F, 8.4E5F, 1.0F, 9.0F, 0.5F, 0.5F, "E", "S"}, "5 ", nullptr},
+      {"y 0.002 .. 0.008, x holds 10", {"y", 4, 2.0F, 60.0F, 0.002F, 0.008F, 0.5F, 0.5F, "E", "S"}, nullptr, "-3"},
+      {"both", {"xy", 4, 2.0E-4F, 8.0E-4F, 20.0F, 80.0F, 0.5F, 0.5F, "E", "S"}, "-4", "1 "},
+      {"x from a power of ten", {"x10", 2, 1.0E5F, 8.0E5F, 1.0F, 9.0F, 0.5F, 0.5F, "E", "S"}, nullptr, nullptr},
+  };
+  for (const Decade& c : cases) {
+    const std::string s = plot_file(c.page);
+    const std::size_t powers = (c.x_power != nullptr ? 1U : 0U) + (c.y_power != nullptr ? 1U : 0U);
+    EXPECT_EQ(count(s, " LB *10\003;"), powers) << c.name;
+    if (c.x_power != nullptr) {
+      EXPECT_NE(s.find(" pu  1699,  50;\r\n LB *10\003;"), std::string::npos) << c.name;
+      EXPECT_NE(s.find(std::string(" pu  1849,  79;\r\n SR 0.70, 1.75;\r\n LB") + c.x_power + "\003;"),
+                std::string::npos)
+          << c.name;
+    }
+    if (c.y_power != nullptr) {
+      EXPECT_NE(s.find(" pu   219,1900;\r\n LB *10\003;"), std::string::npos) << c.name;
+      EXPECT_NE(s.find(std::string(" pu   369,1929;\r\n SR 0.70, 1.75;\r\n LB") + c.y_power + "\003;"),
+                std::string::npos)
+          << c.name;
+    }
+  }
+}
+
 // y values near the smallest floats (1e-38, whose lower margin is a
 // denormal, and denormals 1e-44) get tick labels on a linear and on a
 // logarithmic y axis: linear labels at x = -2.0 cm (page 1.0 cm, 99 plotter

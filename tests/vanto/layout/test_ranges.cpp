@@ -450,3 +450,37 @@ TEST(PageMapping, SamePlaceWhateverTheNiceStep) {
 }
 
 }  // namespace
+
+namespace {
+
+// Which log axes a limit <= 0 made linear, as the plot loop says it; a
+// range too narrow for a decade is not one of them.
+TEST(PrepRanges, TheLogAxesALimitAtOrBelowZeroMadeLinear) {
+  struct Case {
+    const char* name;
+    std::int32_t lay;
+    float xmin, xmax, ymin, ymax;
+    std::int32_t settled;
+    bool x, y;
+  };
+  const Case cases[] = {
+      {"log-log, positive", 4, 1.0F, 100.0F, 1.0F, 100.0F, 4, false, false},
+      {"log-log, y from 0", 4, 1.0F, 100.0F, 0.0F, 100.0F, 2, false, true},
+      {"log-log, x from -1", 4, -1.0F, 100.0F, 1.0F, 100.0F, 3, true, false},
+      {"log-log, both", 4, 0.0F, 100.0F, -2.0F, 100.0F, 1, true, true},
+      {"log x, x from 0", 2, 0.0F, 100.0F, -2.0F, 100.0F, 1, true, false},
+      {"log y, y below 0", 3, 0.0F, 100.0F, -2.0F, 100.0F, 1, false, true},
+      {"linear, y below 0", 1, 0.0F, 100.0F, -2.0F, 100.0F, 1, false, false},
+      {"log-log, x narrow, y from 0", 4, 10.0F, 15.0F, 0.0F, 100.0F, 1, false, true},
+      {"log-log, both narrow", 4, 10.0F, 15.0F, 10.0F, 15.0F, 1, false, false},
+  };
+  const Curve none;
+  for (const Case& c : cases) {
+    const Settled s = prepranges(none, c.lay, InputKind::points, false, {c.xmin, c.xmax, c.ymin, c.ymax});
+    EXPECT_EQ(s.lay, c.settled) << c.name;
+    EXPECT_EQ(s.nonpositive.x, c.x) << c.name;
+    EXPECT_EQ(s.nonpositive.y, c.y) << c.name;
+  }
+}
+
+}  // namespace

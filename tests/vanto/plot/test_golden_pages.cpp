@@ -2,6 +2,7 @@
 // golden file (VANTO_UPDATE_GOLDEN=1 rewrites them), converted with hp2xx,
 // and drawn on the screen, where telling pixels are checked.
 #include <algorithm>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -143,14 +144,14 @@ void faktzerocheck(const Plot&) {
   expectat(4.0, 40.0, 10, "first curve unscaled");
 }
 
-Plot manycurves(int n) {
+Plot manycurves(int n, float scale = 1.0F) {
   Plot p;
   p.xmin = 1.0F;
   p.xmax = 10.0F;
   p.ymin = 0.5F;  // only the first curve would be scanned for the range
   p.ymax = 11.0F;
   for (int k = 1; k <= n; ++k) {
-    const float v = static_cast<float>(k);
+    const float v = scale * static_cast<float>(k);
     p.curves.push_back(
         {curve({1, 4, 7, 10}, {v, v + 0.5F, v, v + 0.5F}), 2, 2, 1.0F, 0, "CURVE " + std::to_string(k)});
   }
@@ -167,14 +168,31 @@ void tencurvescheck(const Plot&) {
   const std::int32_t colours[] = {10, 11, 12, 13, 14, 15, 2, 3, 4, 5};
   for (int k = 1; k <= 10; ++k)
     expectat(8.5, k + 0.25, colours[k - 1], ("curve " + std::to_string(k)).c_str());
-  // Curve texts in the curves' colours: curve 4 in the second row, first
-  // column; curve 7 in the third row, which starts above the top of the
-  // screen (only its lower glyph rows show).
+  // Curve texts in the curves' colours: curve 4 in the second row above
+  // the frame, first column; curves 7 and 10 in the first two rows inside
+  // the frame, under its top edge (18.0 cm), 0.45 cm apart.
   const auto t4 = plotharness::pixel(3.6 + 2.0, 20.2);
   EXPECT_GT(countin({t4.x + 6, t4.y + 3}, 3, 13), 0) << "text of curve 4";
-  const auto t7 = plotharness::pixel(3.6 + 2.0, 21.2);
-  EXPECT_LT(t7.y, 0);
-  EXPECT_GT(countin({t7.x + 6, 2}, 2, 2), 0) << "text of curve 7 at the top";
+  const auto t7 = plotharness::pixel(3.6 + 2.0, 17.75);
+  EXPECT_GT(countin({t7.x + 6, t7.y + 3}, 3, 2), 0) << "text of curve 7";
+  const auto t10 = plotharness::pixel(3.6 + 2.0, 17.3);
+  EXPECT_GT(countin({t10.x + 6, t10.y + 3}, 3, 5), 0) << "text of curve 10";
+}
+
+// Fifty curves, low in the frame: every curve text on the page.
+Plot fiftycurves() { return manycurves(50, 0.09F); }
+// The screen pen of curve k: 10 .. 15, then 2 .. 15 again and again.
+std::int32_t screen_pen(int k) { return k <= 6 ? 9 + k : 2 + (k - 7) % 14; }
+void fiftycurvescheck(const Plot&) {
+  // Curve k >= 7: column (k - 7) % 3, row (k - 7) / 3 under the frame top.
+  for (const int k : {7, 8, 9, 22, 35, 48, 49, 50}) {
+    const double x = 3.6 + ((k - 7) % 3) * 15.0 * 1.666 / 3.0 + 2.0;
+    const double y = 17.75 - ((k - 7) / 3) * 0.45;
+    const auto t = plotharness::pixel(x, y);
+    EXPECT_GT(countin({t.x + 6, t.y + 3}, 3, screen_pen(k)), 0) << "text of curve " << k;
+  }
+  // Nothing above the page: the top pixel row holds no curve text.
+  for (std::int32_t px = 0; px < 640; ++px) EXPECT_EQ(getpixel(px, 0), 0) << "pixel " << px << " of the top row";
 }
 
 // The marks of an integral over curve 1 from 2 to 6.
@@ -203,6 +221,7 @@ const Case cases[] = {
     {"fakt_zero", faktzero, faktzerocheck},
     {"seven_curves", sevencurves, sevencurvescheck},
     {"ten_curves", tencurves, tencurvescheck},
+    {"fifty_curves", fiftycurves, fiftycurvescheck},
     {"integral_marks", integralmarks, integralmarkscheck},
 };
 
@@ -233,6 +252,41 @@ TEST_P(CurvePage, ScreenShowsTellingPixels) {
   // The screen as a picture, to look at when a check fails.
   std::string why;
   platform::viewer::write_png((plotharness::workdir() / (std::string(c.name) + ".png")).string(), why);
+}
+
+// The curve texts of the plot file of fifty curves: each on the A4 page
+// (2970 x 2100 plotter units) as the plotter draws it (a character SR w
+// per cent of the page width wide, 1.5 w from one to the next; h per cent
+// of 2000 units high), and no two of them overlap.
+TEST(CurveTexts, FiftyStayOnThePlotFilePage) {
+  const PlotFileResult r = plotfile(fiftycurves(), "fifty-texts.plt");
+  const std::regex label(R"(SR ([0-9.]+), ([0-9.]+);DI 1\.00, 0\.00;\r\n pu +([0-9]+), *([0-9]+);\r\n LB(CURVE [0-9]+) *\x03;)");
+  struct Box {
+    std::string text;
+    double x0, y0, x1, y1;
+  };
+  std::vector<Box> boxes;
+  for (auto it = std::sregex_iterator(r.text.begin(), r.text.end(), label); it != std::sregex_iterator(); ++it) {
+    const std::smatch& m = *it;
+    const double w = std::stod(m[1]) / 100.0 * 2970.0, h = std::stod(m[2]) / 100.0 * 2000.0;
+    const double x = std::stod(m[3]), y = std::stod(m[4]);
+    const std::string text = m[5];
+    boxes.push_back({text, x, y, x + 1.5 * w * static_cast<double>(text.size()), y + h});
+  }
+  ASSERT_EQ(boxes.size(), 50U);
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    const Box& b = boxes[i];
+    EXPECT_EQ(b.text, "CURVE " + std::to_string(i + 1));
+    EXPECT_GE(b.x0, 0.0) << b.text;
+    EXPECT_GE(b.y0, 0.0) << b.text;
+    EXPECT_LE(b.x1, 2970.0) << b.text;
+    EXPECT_LE(b.y1, 2100.0) << b.text;
+    for (std::size_t j = 0; j < i; ++j) {
+      const Box& o = boxes[j];
+      const bool apart = b.x1 <= o.x0 || o.x1 <= b.x0 || b.y1 <= o.y0 || o.y1 <= b.y0;
+      EXPECT_TRUE(apart) << b.text << " overlaps " << o.text;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, CurvePage, ::testing::ValuesIn(cases),
