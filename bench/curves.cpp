@@ -1,7 +1,7 @@
 // A full page of 50 curves of 5000 points each, drawn through the page
 // driver as a redraw draws it: (a) on the emulated screen, (b) into the
 // plot file; each with histogram input drawn as a histogram and with
-// point input drawn as a line. The goal is a screen redraw in under 1/20 s.
+// point input drawn as a line. The goal is a screen redraw in under 10 ms.
 #include <unistd.h>
 
 #include <array>
