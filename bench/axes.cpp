@@ -1,5 +1,5 @@
-// One full page of axes (frame, ticks, labels, titles), drawn on the
-// emulated VGA screen and written into the plot file.
+// One full page of axes (frame, ticks, labels, titles) as a plot starts
+// it, drawn on the emulated VGA screen and written into the plot file.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -10,12 +10,12 @@
 
 #include "fontfile/fontfile.hpp"
 #include "platform/video.hpp"
+#include "platform/format.hpp"
 #include "vanto/devices/fonts.hpp"
 #include "vanto/devices/hpgl.hpp"
-#include "vanto/devices/primitives.hpp"
-#include "vanto/layout/axes.hpp"
-#include "vanto/layout/pageblock.hpp"
-#include "vanto/layout/ranges.hpp"
+#include "vanto/devices/state.hpp"
+#include "vanto/layout/pagesetup.hpp"
+#include "vanto/page/page.hpp"
 #include "vanto/store/store.hpp"
 
 namespace {
@@ -35,28 +35,16 @@ const PageCase cases[] = {
     {4, 0.5F, 50.0F, 1.0E-3F, 1.0E4F},
 };
 
+// The page of a plot whose first curve has no points.
 void page_of(const PageCase& pc) {
-  vanto::store::Curve none;
-  vanto::store::settings.strix = pc.lay == 1 ? 0.5F : 25.0F;
-  vanto::store::settings.striy = pc.lay == 1 ? 0.5F : 15.0F;
-  std::int32_t lay = pc.lay;
-  float xmin = pc.xmin, xmax = pc.xmax, ymin = pc.ymin, ymax = pc.ymax;
-  const Ranges r = prepranges(none, lay, 2, 0, xmin, xmax, ymin, ymax);
-  devices::setpen(13);
-  page.laypg = lay;
-  page.xlo = r.xlo;
-  page.xhi = r.xhi;
-  page.ylo = r.ylo;
-  page.yhi = r.yhi;
-  devices::plotline(0.0F, 0.0F, -1);
-  std::int32_t nx1 = 0, ny1 = 0;
-  axisscale(lay, nx1, ny1);
-  page.laypg = lay;
-  devices::plotline(0.0F, 0.0F, -3);
-  std::string xtext = vanto::store::fixed("ENERGY/MeV", 20);
-  std::string ytext = vanto::store::fixed("F(E)*E", 20);
-  drawaxes(0.0F, 0.0F, lay, xtext, ytext, nx1, ny1);
-  devices::plotline(0.0F, 0.0F, -3);
+  static const vanto::store::Curve none;
+  PageRequest rq;
+  rq.lay = pc.lay;
+  rq.modin = vanto::store::InputKind::points;
+  rq.limits = {pc.xmin, pc.xmax, pc.ymin, pc.ymax};
+  rq.ticks = pc.lay == 1 ? vanto::store::Ticks{0.5F, 0.5F} : vanto::store::Ticks{25.0F, 15.0F};
+  rq.titles = {platform::fmt::text_field("ENERGY/MeV", 20), platform::fmt::text_field("F(E)*E", 20)};
+  startpage(none, rq);
 }
 
 // A font of solid 6 x 15 / 6 x 8 glyphs: every pixel of a label is set.
@@ -75,10 +63,10 @@ void BM_AxesScreen(benchmark::State& state, const PageCase& pc) {
   video::select_adapter({video::Adapter::vga, video::Monitor::color});
   video::setvideomode(video::Mode::vga_16color);
   video::setviewport(0, 0, 639, 479);
-  video::setwindow(true, 0.0, 0.0, 29.7, 21.0);
+  video::setwindow(true, 0.0, 0.0, vanto::page::width, vanto::page::height);
   solid_font();
-  page = PageBlock{};
-  page.iplot = 0;
+  vanto::page::block = vanto::page::PageBlock{};
+  devices::state.pass = devices::Pass::screen;
   for (auto _ : state) {
     video::clearscreen();
     page_of(pc);
@@ -103,8 +91,8 @@ void BM_AxesPlotFile(benchmark::State& state, const PageCase& pc) {
     state.SkipWithError("plot file not opened");
     return;
   }
-  page = PageBlock{};
-  page.iplot = 1;
+  vanto::page::block = vanto::page::PageBlock{};
+  devices::state.pass = devices::Pass::plot_file;
   std::int64_t bytes = 0;
   for (auto _ : state) {
     std::rewind(devices::plotfile.f);
@@ -112,7 +100,7 @@ void BM_AxesPlotFile(benchmark::State& state, const PageCase& pc) {
     bytes += std::ftell(devices::plotfile.f);
   }
   devices::hpclose();
-  page.iplot = 0;
+  devices::state.pass = devices::Pass::screen;
   std::remove(name);
   state.SetBytesProcessed(bytes);
 }

@@ -1,7 +1,7 @@
-// A full page of 50 curves of 5000 points each, drawn through the page
-// driver as a redraw draws it: (a) on the emulated screen, (b) into the
-// plot file; each with histogram input drawn as a histogram and with
-// point input drawn as a line. The goal is a screen redraw in under 10 ms.
+// A full page of 50 curves of 5000 points each, drawn by the plot pass as a
+// redraw draws it: (a) on the emulated screen, (b) into the plot file; each
+// with histogram input drawn as a histogram and with point input drawn as
+// a line. The goal is a screen redraw in under 10 ms.
 #include <unistd.h>
 
 #include <array>
@@ -9,15 +9,17 @@
 #include <cstdlib>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "fontfile/fontfile.hpp"
+#include "platform/format.hpp"
 #include "platform/framing.hpp"
 #include "vanto/devices/hpgl.hpp"
-#include "vanto/layout/pagedriver.hpp"
+#include "vanto/plot/plot.hpp"
 #include "vanto/store/store.hpp"
 
 namespace {
@@ -63,48 +65,47 @@ void workdir() {
   (void)done;
 }
 
-// Curve k of the page: a wavy spectrum over x = 1 .. 5001, each curve a
-// little higher than the one before.
-std::vector<vanto::store::Curve> makecurves(std::int32_t modin) {
-  std::vector<vanto::store::Curve> cs(ncurves);
+// The store and settings of a page of ncurves curves: curve k a wavy
+// spectrum over x = 1 .. 5001, each curve a little higher than the one
+// before.
+vanto::store::Settings makepage(std::int32_t modin, std::int32_t modpl) {
+  namespace fmt = platform::fmt;
+  vanto::store::reset();
+  vanto::store::create();
+  vanto::store::Settings s;
+  s.limits = {1.0F, 5001.0F, 0.0F, 0.0F};
+  s.xtext = fmt::text_field("ENERGY/keV", 20);
+  s.ytext = fmt::text_field("FLUX", 20);
+  s.com = fmt::text_field("BENCHMARK PAGE", 20);
+  auto c = std::make_unique<vanto::store::Curve>();
   for (int k = 0; k < ncurves; ++k) {
-    auto& c = cs[static_cast<std::size_t>(k)];
     const std::int32_t np = modin == 1 ? npoints + 1 : npoints;
     for (std::int32_t i = 1; i <= np; ++i) {
       const auto fi = static_cast<float>(i);
-      c.x[static_cast<std::size_t>(i)] = fi;
-      c.y[static_cast<std::size_t>(i)] =
+      c->x[static_cast<std::size_t>(i)] = fi;
+      c->y[static_cast<std::size_t>(i)] =
           static_cast<float>(k + 1) * (2.0F + std::sin(fi * 0.01F)) + std::sin(fi * 0.7F);
-      c.dy[static_cast<std::size_t>(i)] = 0.1F;
+      c->dy[static_cast<std::size_t>(i)] = 0.1F;
     }
-    c.np = np;
-    c.n = npoints;
+    c->np = np;
+    c->n = npoints;
+    vanto::store::append(*c, static_cast<vanto::store::InputKind>(modin));
+    s.curves.push_back({modpl, 1.0F, 0, fmt::text_field("CURVE " + std::to_string(k + 1), 20)});
   }
-  return cs;
+  s.ncurves = ncurves;
+  return s;
 }
 
-void drawpage(const std::vector<vanto::store::Curve>& cs, std::int32_t modin, std::int32_t modpl,
-              std::int32_t plotflag) {
-  float xmin = 1.0F;
-  float xmax = 5001.0F;
-  float ymin = 0.0F;
-  float ymax = 0.0F;
-  std::string xtext = vanto::store::fixed("ENERGY/keV", 20);
-  std::string ytext = vanto::store::fixed("FLUX", 20);
-  const std::string com = vanto::store::fixed("BENCHMARK PAGE", 20);
-  for (int k = 0; k < ncurves; ++k) {
-    std::int32_t lay = k == 0 ? 1 : 0;
-    vanto::layout::plotpage(cs[static_cast<std::size_t>(k)], lay, modin, modpl, 1.0F,
-                            vanto::store::fixed("CURVE " + std::to_string(k + 1), 20), com, xmin,
-                            xmax, ymin, ymax, 0, 0, plotflag, xtext, ytext, 0, 0.0F, 0.0F);
-  }
+void drawpage(const vanto::store::Settings& s, vanto::devices::Pass pass) {
+  static vanto::store::Curve work;
+  vanto::plot::draw_plot(s, work, pass);
 }
 
 void screenpage(benchmark::State& state, std::int32_t modin, std::int32_t modpl) {
   workdir();
-  const auto cs = makecurves(modin);
+  const vanto::store::Settings s = makepage(modin, modpl);
   for (auto _ : state) {
-    drawpage(cs, modin, modpl, 0);
+    drawpage(s, vanto::devices::Pass::screen);
     benchmark::ClobberMemory();
   }
   state.counters["segments/s"] = benchmark::Counter(
@@ -113,11 +114,11 @@ void screenpage(benchmark::State& state, std::int32_t modin, std::int32_t modpl)
 
 void plotpage(benchmark::State& state, std::int32_t modin, std::int32_t modpl) {
   workdir();
-  const auto cs = makecurves(modin);
+  const vanto::store::Settings s = makepage(modin, modpl);
   std::int64_t bytes = 0;
   for (auto _ : state) {
     vanto::devices::hpopen("bench.plt");
-    drawpage(cs, modin, modpl, 1);
+    drawpage(s, vanto::devices::Pass::plot_file);
     vanto::devices::hpclose();
     bytes += static_cast<std::int64_t>(fs::file_size("bench.plt"));
   }

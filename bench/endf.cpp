@@ -3,7 +3,8 @@
 //
 // The tape is made at run time in a temporary directory: the real tapes of
 // tests/data repeated to the size asked for (MB), then the 14-material tape,
-// whose last material (MAT 1296, MT 102) is searched for. Counters:
+// whose last material (MAT 1296, MT 102) is searched for; and the listing
+// of all materials of the tape. Counters:
 // bytes_per_second of the search, and the peak resident memory, which must
 // not grow with the tape's size.
 #include <benchmark/benchmark.h>
@@ -122,9 +123,25 @@ void BM_cat_to_dev_null(benchmark::State& state) {
   finish(state, path);
 }
 
+// The listing of the whole tape (0,0 at the mat, mt prompt): one pass
+// through the fixed buffer.
+void BM_list_tape(benchmark::State& state) {
+  const fs::path& path = tape_of(state.range(0));
+  vanto::readers::detail::Tape tape;
+  if (!tape.open(path.string())) state.SkipWithError("cannot open the tape");
+  std::size_t materials = 0;
+  for (auto _ : state) {
+    materials = vanto::readers::detail::list_materials(tape).size();
+    benchmark::DoNotOptimize(materials);
+  }
+  state.counters["materials"] = static_cast<double>(materials);
+  finish(state, path);
+}
+
 BENCHMARK(BM_cat_to_dev_null)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_find_section_tape)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_find_section_textfile)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_list_tape)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

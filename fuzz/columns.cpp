@@ -24,14 +24,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   platform::TextFile f;
   fuzz::check(f.open(fuzz::input_file(in.file)), "scratch file cannot be opened");
   vanto::store::Curve& c = vanto::store::work;
-  std::int32_t xunit = 0;
+  vanto::store::EnergyUnit xunit = vanto::store::EnergyUnit::eV;
   const bool stopped = fuzz::with_answers(in.answers, [&] {
     vanto::readers::read_columns(f, has_x, iun, c, xunit);
   });
   if (!stopped) {
-    fuzz::check(c.n >= 0 && c.n <= vanto::store::maxpoints, "n out of range");
+    fuzz::check(c.n >= 0 && c.n <= vanto::store::maxpoints(), "n out of range");
     fuzz::check(c.np == c.n + 1, "np is not n + 1");
-    fuzz::check(xunit == 99, "xunit not 99");
+    fuzz::check(xunit == vanto::store::EnergyUnit::none, "xunit not none");
   }
   return 0;
 }

@@ -23,8 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const fuzz::Split in = fuzz::split({reinterpret_cast<const char*>(data + 1), size - 1});
   const bool by_path = (opt & 1) != 0;
   const std::int32_t icurve = (opt & 2) != 0 ? 2 : 1;
-  static constexpr std::int32_t units[] = {0, 1, 2, 99};
-  std::int32_t xunit = units[(opt >> 2) & 3];
+  using vanto::store::EnergyUnit;
+  static constexpr EnergyUnit units[] = {EnergyUnit::eV, EnergyUnit::MeV, EnergyUnit::keV,
+                                         EnergyUnit::none};
+  EnergyUnit xunit = units[(opt >> 2) & 3];
 
   const std::string path = fuzz::input_file(in.file);
   platform::TextFile f;
@@ -35,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const auto r = by_path ? vanto::readers::read_endf(f, path, icurve, xunit, c)
                              : vanto::readers::read_endf(f, icurve, xunit, c);
       if (r.outcome != vanto::readers::Outcome::curve) break;
-      fuzz::check(c.np >= 0 && c.np <= vanto::store::maxpoints, "np out of range");
+      fuzz::check(c.np >= 0 && c.np <= vanto::store::maxpoints(), "np out of range");
       fuzz::check(c.n >= 0 && c.n <= c.np, "n out of range");
     }
   });

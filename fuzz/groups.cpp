@@ -21,11 +21,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t opt = data[0];
   const fuzz::Split in = fuzz::split({reinterpret_cast<const char*>(data + 1), size - 1});
   static constexpr std::int32_t formats[] = {4, 1, 0, 7};
-  static constexpr std::int32_t units[] = {0, 1, 2, 99};
+  using vanto::store::EnergyUnit;
+  static constexpr EnergyUnit units[] = {EnergyUnit::eV, EnergyUnit::MeV, EnergyUnit::keV,
+                                         EnergyUnit::none};
   const std::int32_t ifmt = formats[opt & 3];
   std::int32_t iun = static_cast<std::int32_t>(((opt >> 2) & 3) % 3) - 1;
   const std::int32_t icurve = (opt & 16) != 0 ? 2 : 1;
-  std::int32_t xunit = units[(opt >> 5) & 3];
+  EnergyUnit xunit = units[(opt >> 5) & 3];
 
   platform::TextFile f;
   fuzz::check(f.open(fuzz::input_file(in.file)), "scratch file cannot be opened");
@@ -34,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     vanto::readers::read_groups(f, "input", ifmt, icurve, xunit, iun, c);
   });
   if (!stopped) {
-    fuzz::check(c.n >= 0 && c.n <= vanto::store::maxpoints, "n out of range");
+    fuzz::check(c.n >= 0 && c.n <= vanto::store::maxpoints(), "n out of range");
     fuzz::check(c.np >= c.n && c.np <= c.n + 1, "np out of range");
     fuzz::check(iun >= 0 && iun <= 1, "iun not 0 or 1 after reading");
   }

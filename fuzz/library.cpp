@@ -22,13 +22,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   platform::TextFile f;
   fuzz::check(f.open(path), "scratch file cannot be opened");
   vanto::store::Curve& c = vanto::store::work;
-  std::int32_t xunit = 99, iun = 1;
+  vanto::store::EnergyUnit xunit = vanto::store::EnergyUnit::none;
+  std::int32_t iun = 1;
   fuzz::with_answers(fuzz::first_lines(in.answers, 24), [&] {
     for (int k = 0; k < 64; ++k) {
       const auto r = vanto::readers::read_library(f, path, xunit, iun, c);
       if (r.outcome != vanto::readers::Outcome::curve) break;
-      fuzz::check(c.np >= 2 && c.np <= vanto::store::maxx && c.n == c.np - 1, "np, n out of range");
-      fuzz::check(xunit == 1 && iun == 0, "xunit, iun not set");
+      fuzz::check(c.np >= 2 && c.np <= vanto::store::maxx() && c.n == c.np - 1, "np, n out of range");
+      fuzz::check(xunit == vanto::store::EnergyUnit::MeV && iun == 0, "xunit, iun not set");
     }
   });
   return 0;

@@ -1,5 +1,5 @@
-// Free-format reading (platform::read_list, read_list_line) of the lines of
-// the input. The first byte chooses the targets: bits 0-2 their number
+// Free-format reading (platform::read_list) of the lines of the input,
+// as a whole and line by line. The first byte chooses the targets: bits 0-2 their number
 // (1 to 8), bits 3-7 integer (0) or real (1) for the first five.
 #include <cstddef>
 #include <cstdint>
@@ -93,7 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::check(src.taken() == src.size(), "read_list stopped before the end of the lines");
 
   for (const std::string& line : src.all()) {
-    read([&](std::initializer_list<platform::Target> t) { return platform::read_list_line(line, t); });
+    Lines one(line);
+    read([&](std::initializer_list<platform::Target> t) { return platform::read_list(one, t); });
   }
   return 0;
 }

@@ -77,6 +77,9 @@ def main():
     for p in tapes:
         data = read(p)
         put(out, "endf", bytes([0x01]) + b"125,1\n2328,2\n1.0E5\n9999,99" + MARK + head(data, 300))
+        # The listing of the tape (0,0), on both forms, then a section.
+        put(out, "endf", bytes([0x00]) + b"0,0\n125 2\n0 0\n9999 0" + MARK + head(data, 300))
+        put(out, "endf", bytes([0x01]) + b"0 0\n2328 1\n0.0" + MARK + head(data, 300))
 
     # Group tables, formats 4 and 1 (and 0, 7 read as 1).
     put(out, "groups", bytes([0x00]) + b"\n" + MARK + fix["g4.txt"])

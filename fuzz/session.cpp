@@ -30,12 +30,8 @@
 #include "common.hpp"
 #include "platform/program.hpp"
 #include "platform/video.hpp"
-#include "vanto/devices/fonts.hpp"
 #include "vanto/devices/hpgl.hpp"
-#include "vanto/devices/primitives.hpp"
 #include "vanto/dialogue/entry.hpp"
-#include "vanto/layout/pageblock.hpp"
-#include "vanto/store/store.hpp"
 
 namespace {
 
@@ -69,15 +65,10 @@ void fresh_directory() {
   for (const auto& [name, bytes] : fixtures) fuzz::write_file(dir + "/" + name, bytes);
 }
 
-// The lasting records of a run back to their program-start state.
+// The lasting records of a run back to their program-start state, and the
+// adapter to its text mode.
 void reset_records() {
-  vanto::store::reset();
-  vanto::layout::page = {};
-  vanto::devices::fonts = {};
-  vanto::devices::graphstart = {};
-  if (vanto::devices::plotfile.f != nullptr) std::fclose(vanto::devices::plotfile.f);
-  vanto::devices::plotfile = {};
-  vanto::devices::lastpos = {};
+  vanto::dialogue::reset_run();
   platform::video::setvideomode(platform::video::Mode::text_default);
   platform::reset_output_failures();
 }

@@ -95,8 +95,6 @@ std::string charstring() {
   return s;
 }
 
-const std::array<std::int32_t, packed_words>& loadsmall() { return packed_small_font; }
-
 void unpack_small(const std::array<std::int32_t, packed_words>& table, fontfile::Font& font) {
   for (std::int32_t i = 1; i <= nglyphs; ++i) {
     for (std::int32_t k = 1; k <= 4; ++k) {
@@ -138,7 +136,7 @@ void mkfont(std::int32_t cols, std::int32_t rows, std::int32_t tableflag) {
     }
     work.font.widths[0] = work.font.widths[7];  // the blank as wide as "."
   } else {
-    unpack_small(loadsmall(), work.font);
+    unpack_small(packed_small_font, work.font);
   }
   if (big) {
     check(fontfile::write_widths(work.file, work.font));

@@ -45,8 +45,6 @@ std::string charstring();
 // Builds one font set (rows 15: widths and big font, records 1 and 2;
 // rows 8: small font, record 3) and writes its records.
 void mkfont(std::int32_t cols, std::int32_t rows, std::int32_t tableflag);
-// The packed small-font table.
-const std::array<std::int32_t, packed_words>& loadsmall();
 // Unpacks a packed table into the small font S.
 void unpack_small(const std::array<std::int32_t, packed_words>& table, fontfile::Font& font);
 // Rewinds the font file and reads its three records into work.font.

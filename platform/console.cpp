@@ -24,6 +24,10 @@ std::optional<std::string> test_input;
 // The text written since the last line end: the prompt that readline
 // shows again when it redraws the line.
 std::string open_line;
+// Keys typed into the screen window and not yet used ('\n' Enter, '\x7f'
+// Backspace), and the line they form in a plain read.
+std::string window_keys;
+std::string window_text;
 
 // Takes one complete line out of buf, or the rest at the end of input.
 std::optional<std::string> take_line(std::string& buf, bool ended) {
@@ -38,17 +42,6 @@ std::optional<std::string> take_line(std::string& buf, bool ended) {
   buf.erase(0, nl + 1);
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return line;
-}
-
-// A typed text as a message quotes it: bytes that are not printable as
-// '?', and at most 60 of them, so that a long or binary answer gives a
-// short, readable message.
-std::string shown(std::string_view text) {
-  std::string s(text.substr(0, 60));
-  for (char& ch : s) {
-    if (static_cast<unsigned char>(ch) < 32 || static_cast<unsigned char>(ch) > 126) ch = '?';
-  }
-  return text.size() > 60 ? s + "..." : s;
 }
 
 void check_signal() {
@@ -79,7 +72,43 @@ void fill_pending() {
       return;
     }
     if (viewer::live()) viewer::pump();
+    window_keys += viewer::take_typed();
+    if (!window_keys.empty()) return;
   }
+}
+
+// Window keys in a plain read form a line of their own, as if typed on the
+// console: echoed as they come on a terminal, else the whole line at its
+// end, so that the transcript shows the answer.
+std::optional<std::string> window_line() {
+  const bool tty = isatty(STDOUT_FILENO) != 0;
+  std::string echo;
+  std::optional<std::string> done;
+  std::size_t used = 0;
+  while (used < window_keys.size() && !done) {
+    const char c = window_keys[used++];
+    if (c == '\n') {
+      echo += tty ? "\n" : window_text + "\n";
+      done = std::move(window_text);
+      window_text.clear();
+      open_line.clear();
+    } else if (c == '\x7f') {
+      if (window_text.empty()) continue;
+      // One character back, with the bytes of its UTF-8 sequence.
+      while (!window_text.empty() && (static_cast<unsigned char>(window_text.back()) & 0xC0U) == 0x80U) {
+        window_text.pop_back();
+      }
+      if (!window_text.empty()) window_text.pop_back();
+      if (tty) echo += "\b \b";
+    } else {
+      window_text += c;
+      if (tty) echo += c;
+    }
+  }
+  window_keys.erase(0, used);
+  std::fwrite(echo.data(), 1, echo.size(), stdout);
+  std::fflush(stdout);
+  return done;
 }
 
 // Line editing with history (and file-name completion where a file name is
@@ -124,6 +153,16 @@ std::optional<std::string> read_edited(Ask ask) {
   EditSession session(ask);
   while (!edited_done) {
     check_signal();
+    // Window keys go through the line editor one by one, as if typed at the
+    // terminal; those after the end of the line wait for the next read.
+    window_keys += viewer::take_typed();
+    std::size_t used = 0;
+    while (used < window_keys.size() && !edited_done) {
+      rl_stuff_char(static_cast<unsigned char>(window_keys[used++]));
+      rl_callback_read_char();
+    }
+    window_keys.erase(0, used);
+    if (edited_done) break;
     struct pollfd p{STDIN_FILENO, POLLIN, 0};
     int r = ::poll(&p, 1, viewer::live() ? 15 : 200);
     if (r > 0) {
@@ -146,7 +185,7 @@ std::optional<std::string> next_input_line() {
     check_signal();
     return take_line(*test_input, true);
   }
-  viewer::on_wait();
+  viewer::on_wait(open_line);
   if (edit_lines()) {
     auto line = read_edited(current_ask);
     open_line.clear();
@@ -157,6 +196,8 @@ std::optional<std::string> next_input_line() {
   for (;;) {
     check_signal();
     if (auto line = take_line(pending, input_ended)) return line;
+    window_keys += viewer::take_typed();
+    if (auto line = window_line()) return line;
     if (input_ended) return std::nullopt;
     fill_pending();
   }
@@ -216,8 +257,8 @@ void wait_enter() { read_line(); }
 void read_values(std::string_view what, std::initializer_list<Target> targets) {
   ListRead r = read_list(console_source, targets);
   if (r.status == ReadStatus::error) {
-    std::string msg = "cannot read the answer \"" + shown(r.text) + "\": expected " + std::string(what);
-    if (!r.bad_item.empty()) msg += ", and \"" + shown(r.bad_item) + "\" is not one";
+    std::string msg = "cannot read the answer \"" + fmt::printable(r.text, 60) + "\": expected " + std::string(what);
+    if (!r.bad_item.empty()) msg += ", and \"" + fmt::printable(r.bad_item, 60) + "\" is not one";
     platform::stop_error(msg);
   }
 }
@@ -226,14 +267,14 @@ bool try_read_values(std::initializer_list<Target> targets) {
   return read_list(console_source, targets).status == ReadStatus::ok;
 }
 
-LineSource& source() { return console_source; }
-
 void set_input_text(std::string text) { test_input = std::move(text); }
 
 void reset_input() {
   test_input.reset();
   pending.clear();
   input_ended = false;
+  window_keys.clear();
+  window_text.clear();
 }
 
 }  // namespace platform::console

@@ -1,7 +1,9 @@
 // The console: text lines out, answers in. Every wait for an answer goes
 // through read_line, which first lets the screen be seen (the window is
-// kept live, or the PNG written) and ends the program in order at the end
-// of input or on SIGINT/SIGTERM, so no prompt can spin on a closed input.
+// kept live, the PNG written or the sixel image drawn) and ends the program
+// in order at the end of input or on SIGINT/SIGTERM, so no prompt can spin
+// on a closed input. Keys typed into the screen window are a second source
+// of the same answer.
 #pragma once
 
 #include <initializer_list>
@@ -41,9 +43,6 @@ void read_values(std::string_view what, std::initializer_list<Target> targets);
 // Free-format answer whose read error goes back to the caller: false on an
 // error. End of input still ends the program.
 bool try_read_values(std::initializer_list<Target> targets);
-
-// The console as a line source (for callers that read through read_list).
-LineSource& source();
 
 // Test seam: answers are taken from text instead of standard input (lines
 // separated by "\n"); the end of text is the end of input.

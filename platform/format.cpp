@@ -195,6 +195,14 @@ std::string_view trim_right(std::string_view s) {
   return end == std::string_view::npos ? std::string_view{} : s.substr(0, end + 1);
 }
 
+std::string printable(std::string_view text, std::size_t most) {
+  std::string s(text.substr(0, most));
+  for (char& ch : s) {
+    if (static_cast<unsigned char>(ch) < 32 || static_cast<unsigned char>(ch) > 126) ch = '?';
+  }
+  return text.size() > most ? s + "..." : s;
+}
+
 }  // namespace platform::fmt
 
 namespace platform {
@@ -408,15 +416,6 @@ ListRead read_list(LineSource& src, std::initializer_list<Target> targets) {
     if (!line) r.status = ReadStatus::end;
     else r.text = *line;
   }
-  return r;
-}
-
-ListRead read_list_line(std::string_view line, std::initializer_list<Target> targets) {
-  ListRead r;
-  r.text = std::string(line);
-  std::size_t next = 0;
-  bool after_value = false;
-  r.status = scan_line(line, targets.begin(), targets.size(), next, r.bad_item, after_value);
   return r;
 }
 

@@ -51,6 +51,12 @@ std::string text_field(std::string_view line, int w);
 // Text with trailing blanks removed (file names typed into a field).
 std::string_view trim_right(std::string_view s);
 
+// A text as a message quotes it: every byte that is not printable (below
+// 32 or above 126) as '?', at most `most` of them, and "..." after a text
+// that was cut. A long or binary answer or line gives a short, readable
+// message.
+std::string printable(std::string_view text, std::size_t most);
+
 }  // namespace platform::fmt
 
 namespace platform {
@@ -92,10 +98,6 @@ struct ListRead {
 // On an error, targets before the bad item hold their new values. A line
 // that came cut (longer than max_line) is an error: none of it is read.
 ListRead read_list(LineSource& src, std::initializer_list<Target> targets);
-
-// The same on one given line; a line with too few values is an end (the
-// line ran out), not an error.
-ListRead read_list_line(std::string_view line, std::initializer_list<Target> targets);
 
 // Parse one real as Fortran's formatted input reads a numeric field: blanks
 // are ignored, the exponent letter (E, D, e, d) is optional ("1.234567+6"),

@@ -260,6 +260,4 @@ Status close(SeqFile& f) {
   return s;
 }
 
-bool is_open(const SeqFile& f) { return static_cast<bool>(f.file); }
-
 }  // namespace platform::framing

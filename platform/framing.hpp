@@ -105,7 +105,4 @@ Status rewind(SeqFile& f);
 // open.
 Status close(SeqFile& f);
 
-// True while the file is open.
-bool is_open(const SeqFile& f);
-
 }  // namespace platform::framing

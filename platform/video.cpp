@@ -360,6 +360,7 @@ VideoConfig getvideoconfig() {
 std::int32_t setvideomode(Mode mode) {
   detail::choose_adapter();
   if (!detail::supports(screen.setting.adapter, screen.setting.monitor, mode)) return 0;
+  viewer::before_mode_change();
   screen.mode = mode;
   screen.info = detail::mode_info(mode);
   screen.pixels.assign(static_cast<std::size_t>(screen.info.width) * screen.info.height, 0);

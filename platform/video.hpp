@@ -67,7 +67,7 @@ inline constexpr std::int32_t max_text_rows = -1;
 
 VideoConfig getvideoconfig();
 // Sets a mode; returns non-zero on success. Text_default restores the
-// default mode (and hides the window of the viewer).
+// default mode (the window of the viewer keeps the last picture).
 std::int32_t setvideomode(Mode mode);
 // Sets a mode with the given number of text rows (or max_text_rows);
 // returns the number of text rows set, 0 on failure.

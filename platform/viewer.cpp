@@ -1,221 +1,161 @@
-// Seeing the emulated screen: an SDL2 window kept live while the console
-// waits, or a PNG file written at each wait, or nothing.
+// Seeing the emulated screen: a window kept live while the console waits
+// (window.cpp), a PNG file written at each wait, a sixel image drawn into
+// the terminal when the picture changed, or nothing.
 //
-// The window shows the framebuffer scaled to the 4:3 shape of a PC monitor
-// (nearest pixel, black bars when the window has another shape), each
-// colour index in the colour of the adapter's palette. It repaints when
-// uncovered and takes the new screen contents whenever the framebuffer's
-// version has changed. Closing it hides it until the next graphics mode is
-// set; the dialogue goes on. SDL is told to leave SIGINT and SIGTERM alone,
-// so Ctrl-C still ends the program.
+// The window takes the new screen contents whenever the framebuffer's
+// version has changed. When the program goes back to the default text
+// mode, it keeps the last picture of the graphics mode, titled that the
+// dialogue is in the terminal, until the next graphics mode replaces it.
+// Closing it hides it until the next graphics mode is set; the dialogue
+// goes on. Keys typed into it are handed to the console as typed.
 #include "platform/viewer.hpp"
 
 #include <png.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "platform/sixel.hpp"
+#include "platform/terminal.hpp"
 #include "platform/program.hpp"
 #include "platform/video.hpp"
+#include "platform/window.hpp"
 
 extern "C" char* program_invocation_short_name;  // glibc: the program's name
-
-#if VANTO_WITH_SDL
-#include <SDL.h>
-#endif
 
 namespace platform::viewer {
 
 namespace detail {
 namespace {
 
-enum class Kind { undecided, window, png, none };
+enum class Kind { undecided, window, png, sixel, none };
 
 constexpr const char* default_png = "vanto-screen.png";
+constexpr const char* choices = "(VANTO_SCREEN=window, png:PATH, sixel or none chooses)";
+// How long the terminal may take to say what it can draw.
+constexpr int terminal_reply_ms = 400;
+
+// The last picture of a graphics mode.
+struct Kept {
+  std::int32_t width = 0;  // 0: none
+  std::int32_t height = 0;
+  std::vector<std::uint8_t> pixels;
+  std::array<video::Rgb, 16> palette{};
+  std::uint64_t version = 0;
+};
 
 struct State {
   Kind kind = Kind::undecided;
   std::string png_path;
   std::string last_png_error;  // reported once until it changes
-#if VANTO_WITH_SDL
-  bool sdl_up = false;
-  SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  SDL_Texture* texture = nullptr;
-  int tex_w = 0, tex_h = 0;
-#endif
-  bool shown = false;
-  bool closed = false;             // closed by the user since the last mode change
-  std::uint64_t painted = ~0ULL;   // framebuffer version in the texture
+  std::string program;         // in window titles; empty: the started name in capitals
+  bool closed = false;         // window closed by the user since the last graphics mode
+  Kept kept;                   // shown by the window in text mode
+  std::uint64_t sixel_drawn = ~0ULL;  // framebuffer version last drawn as sixel
+  std::string typed;           // keys for the console, not yet taken
 };
 
 State state;
 
 bool graphics_on() { return video::framebuffer().width > 0; }
 
-#if VANTO_WITH_SDL
-
-bool display_present() {
+bool display_named() {
   const char* x = std::getenv("DISPLAY");
   const char* w = std::getenv("WAYLAND_DISPLAY");
   return (x != nullptr && *x != '\0') || (w != nullptr && *w != '\0');
 }
 
-bool start_sdl(std::string& why) {
-  if (state.sdl_up) return true;
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    why = SDL_GetError();
-    return false;
-  }
-  state.sdl_up = true;
-  return true;
+std::string title() {
+  if (!state.program.empty()) return state.program;
+  std::string name = program_invocation_short_name;
+  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return name;
 }
 
-void destroy_window() {
-  if (state.texture != nullptr) SDL_DestroyTexture(state.texture);
-  if (state.renderer != nullptr) SDL_DestroyRenderer(state.renderer);
-  if (state.window != nullptr) SDL_DestroyWindow(state.window);
-  state.texture = nullptr;
-  state.renderer = nullptr;
-  state.window = nullptr;
-  state.tex_w = state.tex_h = 0;
-  state.shown = false;
-  state.painted = ~0ULL;
+void to_png_default() {
+  window::stop();
+  state.kind = Kind::png;
+  state.png_path = default_png;
 }
 
-// The window at the size of the mode, 4:3 (creates it on first use).
-bool ensure_window(const video::Framebuffer& fb) {
-  if (state.window == nullptr) {
-    const int w = fb.width, h = fb.width * 3 / 4;
-    state.window = SDL_CreateWindow("Emulated PC screen", SDL_WINDOWPOS_CENTERED,
-                                    SDL_WINDOWPOS_CENTERED, w, h,
-                                    SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
-    if (state.window == nullptr) return false;
-    state.renderer = SDL_CreateRenderer(state.window, -1, SDL_RENDERER_SOFTWARE);
-    if (state.renderer == nullptr) {
-      destroy_window();
-      return false;
-    }
-  }
-  if (state.tex_w != fb.width || state.tex_h != fb.height) {
-    if (state.texture != nullptr) SDL_DestroyTexture(state.texture);
-    state.texture = SDL_CreateTexture(state.renderer, SDL_PIXELFORMAT_ARGB8888,
-                                      SDL_TEXTUREACCESS_STREAMING, fb.width, fb.height);
-    if (state.texture == nullptr) return false;
-    state.tex_w = fb.width;
-    state.tex_h = fb.height;
-    SDL_SetWindowSize(state.window, fb.width, fb.width * 3 / 4);
-    state.painted = ~0ULL;
-  }
-  return true;
-}
-
-void upload(const video::Framebuffer& fb) {
-  const std::array<video::Rgb, 16> pal = video::palette();
-  std::array<std::uint32_t, 256> argb{};
-  for (std::size_t i = 0; i < 256; ++i) {
-    const video::Rgb c = pal[i & 15];
-    argb[i] = 0xFF000000U | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
-  }
-  void* mem = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(state.texture, nullptr, &mem, &pitch) != 0) return;
-  for (int y = 0; y < fb.height; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(mem) + y * pitch);
-    const std::uint8_t* src = fb.pixels.data() + static_cast<std::size_t>(y) * fb.width;
-    for (int x = 0; x < fb.width; ++x) row[x] = argb[src[x]];
-  }
-  SDL_UnlockTexture(state.texture);
-  state.painted = fb.version;
-}
-
-// The largest 4:3 rectangle in the middle of the window.
-SDL_Rect screen_rect() {
-  int ww = 0, wh = 0;
-  SDL_GetRendererOutputSize(state.renderer, &ww, &wh);
-  SDL_Rect r{0, 0, ww, wh};
-  if (static_cast<long>(ww) * 3 > static_cast<long>(wh) * 4) {
-    r.w = wh * 4 / 3;
-  } else {
-    r.h = ww * 3 / 4;
-  }
-  r.x = (ww - r.w) / 2;
-  r.y = (wh - r.h) / 2;
-  return r;
-}
-
-void present() {
-  SDL_SetRenderDrawColor(state.renderer, 0, 0, 0, 255);
-  SDL_RenderClear(state.renderer);
-  SDL_Rect dst = screen_rect();
-  SDL_RenderCopy(state.renderer, state.texture, nullptr, &dst);
-  SDL_RenderPresent(state.renderer);
-}
-
-void hide_window() {
-  if (state.window != nullptr && state.shown) SDL_HideWindow(state.window);
-  state.shown = false;
-}
-
-// Shows the window with the present screen, repainting when it changed.
-void show_window(bool force_paint) {
+// Shows the window with the present screen, or in text mode with the last
+// picture; repaints when it changed or repaint is asked.
+void show_window(bool repaint) {
+  window::Picture pic;
+  std::string name = title();
   const video::Framebuffer fb = video::framebuffer();
-  if (fb.width == 0 || state.closed) {
-    hide_window();
+  if (fb.width > 0) {
+    pic = {fb.width, fb.height, fb.pixels, video::palette(), fb.version};
+  } else if (state.kept.width > 0) {
+    pic = {state.kept.width, state.kept.height, state.kept.pixels, state.kept.palette, state.kept.version};
+    name += " (last picture; the dialogue is in the terminal)";
+  }
+  if (pic.width == 0 || state.closed) {
+    window::hide();
     return;
   }
-  if (!ensure_window(fb)) {
+  std::string why;
+  if (!window::show(pic, name, repaint, why)) {
     std::fprintf(stderr, "%s: screen window: %s; the screen goes to %s instead\n",
-                 program_invocation_short_name, SDL_GetError(), default_png);
-    destroy_window();
-    state.kind = Kind::png;
-    state.png_path = default_png;
-    return;
+                 program_invocation_short_name, why.c_str(), default_png);
+    to_png_default();
   }
-  bool fresh = false;
-  if (!state.shown) {
-    SDL_ShowWindow(state.window);
-    state.shown = true;
-    fresh = true;
-  }
-  if (state.painted != fb.version) {
-    upload(fb);
-    fresh = true;
-  }
-  if (fresh || force_paint) present();
 }
 
-#endif  // VANTO_WITH_SDL
+// The sixel image of a changed screen, above the prompt: on a terminal the
+// prompt line is cleared, the image drawn and the prompt written again
+// below it.
+void draw_sixel(std::string_view open_line) {
+  const video::Framebuffer fb = video::framebuffer();
+  if (fb.width == 0 || fb.version == state.sixel_drawn) return;
+  std::string out;
+  if (!open_line.empty()) out += isatty(STDOUT_FILENO) != 0 ? "\r\x1b[2K" : "\n";
+  out += sixel_image();
+  out += '\n';
+  out += open_line;
+  std::fflush(stdout);
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  std::fflush(stdout);
+  state.sixel_drawn = fb.version;
+}
 
 void decide() {
   if (state.kind != Kind::undecided) return;
   const char* env = std::getenv("VANTO_SCREEN");
   if (env != nullptr && *env != '\0') {
     if (select(env)) return;
-    std::fprintf(stderr, "%s: VANTO_SCREEN=%s is none of window, png:PATH, none\n",
+    std::fprintf(stderr, "%s: VANTO_SCREEN=%s is none of window, png:PATH, sixel, none\n",
                  program_invocation_short_name, env);
   }
-#if VANTO_WITH_SDL
   std::string why;
-  if (display_present() && start_sdl(why)) {
+  const bool named = display_named();
+  if (named && window::start(why)) {
     state.kind = Kind::window;
     return;
   }
-#endif
-  state.kind = Kind::png;
+  // No display, or one that does not answer: the terminal, when it draws
+  // sixel graphics, else the PNG.
+  const bool sixel = terminal::reports_sixel(state.typed, terminal_reply_ms);
+  state.kind = sixel ? Kind::sixel : Kind::png;
   state.png_path = default_png;
-  std::fprintf(stderr,
-               "%s: no display: the graphics screen is written to %s at every prompt "
-               "(VANTO_SCREEN=window, png:PATH or none chooses)\n",
-               program_invocation_short_name, default_png);
+  const std::string where = sixel ? std::string("the graphics screen is drawn in the terminal as sixel images ")
+                                  : std::string("the graphics screen is written to ") + default_png +
+                                        " at every prompt ";
+  if (named && !window::available()) {
+    std::fprintf(stderr, "%s: built without the screen window: %s%s\n", program_invocation_short_name,
+                 where.c_str(), choices);
+  } else if (named) {
+    std::fprintf(stderr, "%s: the display cannot be reached (%s): %s%s\n", program_invocation_short_name,
+                 why.c_str(), where.c_str(), choices);
+  } else if (!sixel) {
+    std::fprintf(stderr, "%s: no display: %s%s\n", program_invocation_short_name, where.c_str(), choices);
+  }
 }
 
 bool png_file(const std::string& path, std::string& reason);
@@ -242,9 +182,16 @@ void png_now() {
 using detail::Kind;
 using detail::state;
 
+void set_program_name(std::string_view name) { state.program = std::string(name); }
+
 bool select(std::string_view setting) {
   if (setting == "none") {
     state.kind = Kind::none;
+    return true;
+  }
+  if (setting == "sixel") {
+    state.kind = Kind::sixel;
+    state.sixel_drawn = ~0ULL;
     return true;
   }
   if (setting.substr(0, 4) == "png:" && setting.size() > 4) {
@@ -253,26 +200,20 @@ bool select(std::string_view setting) {
     return true;
   }
   if (setting == "window") {
-#if VANTO_WITH_SDL
     std::string why;
-    if (detail::start_sdl(why)) {
+    if (window::start(why)) {
       state.kind = Kind::window;
       return true;
     }
     std::fprintf(stderr, "%s: screen window: %s; the screen goes to %s instead\n",
                  program_invocation_short_name, why.c_str(), detail::default_png);
-#else
-    std::fprintf(stderr, "%s: screen window: built without SDL2; the screen goes to %s instead\n",
-                 program_invocation_short_name, detail::default_png);
-#endif
-    state.kind = Kind::png;
-    state.png_path = detail::default_png;
+    detail::to_png_default();
     return true;
   }
   return false;
 }
 
-void on_wait() {
+void on_wait(std::string_view open_line) {
   // The way of seeing is settled (and a PNG fallback announced) at the first
   // wait with something to see.
   if (state.kind == Kind::undecided && !detail::graphics_on()) return;
@@ -282,10 +223,11 @@ void on_wait() {
       if (detail::graphics_on()) detail::png_now();
       break;
     case Kind::window:
-#if VANTO_WITH_SDL
       detail::show_window(false);
       pump();
-#endif
+      break;
+    case Kind::sixel:
+      detail::draw_sixel(open_line);
       break;
     case Kind::none:
     case Kind::undecided:
@@ -293,47 +235,35 @@ void on_wait() {
   }
 }
 
-bool live() {
-#if VANTO_WITH_SDL
-  return state.kind == Kind::window && state.shown;
-#else
-  return false;
-#endif
-}
+bool live() { return state.kind == Kind::window && window::shown(); }
 
 void pump() {
-#if VANTO_WITH_SDL
-  if (state.kind != Kind::window || !state.sdl_up) return;
-  bool repaint = false;
-  SDL_Event e;
-  while (SDL_PollEvent(&e) != 0) {
-    if (e.type == SDL_WINDOWEVENT) {
-      switch (e.window.event) {
-        case SDL_WINDOWEVENT_CLOSE:
-          detail::hide_window();
-          state.closed = true;
-          break;
-        case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-        case SDL_WINDOWEVENT_SHOWN:
-        case SDL_WINDOWEVENT_RESTORED:
-          repaint = true;
-          break;
-        default:
-          break;
-      }
-    }
-    // SDL_QUIT (last window closed) is not an end of the dialogue.
-  }
-  if (state.shown) detail::show_window(repaint);
-#endif
+  if (state.kind != Kind::window) return;
+  window::Events ev = window::poll_events();
+  state.typed += ev.typed;
+  if (ev.closed) state.closed = true;
+  if (window::shown()) detail::show_window(ev.repaint);
+}
+
+std::string take_typed() {
+  std::string t = std::move(state.typed);
+  state.typed.clear();
+  return t;
+}
+
+void before_mode_change() {
+  if (state.kind != Kind::window && state.kind != Kind::undecided) return;
+  const video::Framebuffer fb = video::framebuffer();
+  if (fb.width == 0) return;
+  state.kept.width = fb.width;
+  state.kept.height = fb.height;
+  state.kept.pixels.assign(fb.pixels.begin(), fb.pixels.end());
+  state.kept.palette = video::palette();
+  state.kept.version = fb.version;
 }
 
 void mode_changed() {
-  state.closed = false;
-#if VANTO_WITH_SDL
-  if (!detail::graphics_on()) detail::hide_window();
-#endif
+  if (detail::graphics_on()) state.closed = false;
 }
 
 namespace detail {
@@ -405,6 +335,12 @@ bool png_file(const std::string& path, std::string& reason) {
 }  // namespace
 }  // namespace detail
 
+std::string sixel_image() {
+  const video::Framebuffer fb = video::framebuffer();
+  if (fb.width == 0) return {};
+  return sixel::encode(fb.width, fb.height, fb.pixels, video::palette());
+}
+
 bool write_png(const std::string& path, std::string& why) {
   std::string reason;
   if (detail::png_file(path, reason)) return true;
@@ -412,25 +348,13 @@ bool write_png(const std::string& path, std::string& why) {
   return false;
 }
 
-std::optional<Place> window_place() {
-#if VANTO_WITH_SDL
-  if (!state.shown || state.window == nullptr) return std::nullopt;
-  Place p;
-  SDL_GetWindowPosition(state.window, &p.x, &p.y);
-  SDL_GetWindowSize(state.window, &p.w, &p.h);
-  return p;
-#else
-  return std::nullopt;
-#endif
-}
+std::optional<Place> window_place() { return window::place(); }
 
 void shutdown() {
-#if VANTO_WITH_SDL
-  detail::destroy_window();
-  if (state.sdl_up) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  state.sdl_up = false;
+  window::stop();
   if (state.kind == Kind::window) state.kind = Kind::undecided;
-#endif
+  state.kept = {};
+  state.closed = false;
 }
 
 }  // namespace platform::viewer

@@ -1,8 +1,9 @@
 // Seeing the emulated screen (VANTO_SCREEN): a real window ("window"), a
-// PNG file written at every wait for console input ("png:PATH"), or
-// nothing ("none"). Unset: a window when a display can be opened, else
-// png:vanto-screen.png in the current directory, announced once on
-// standard error.
+// PNG file written at every wait for console input ("png:PATH"), a sixel
+// image drawn into the terminal ("sixel"), or nothing ("none"). Unset: a
+// window when a display answers; else sixel when standard input and output
+// are a terminal that reports sixel graphics; else png:vanto-screen.png in
+// the current directory, announced once on standard error.
 #pragma once
 
 #include <optional>
@@ -11,28 +12,45 @@
 
 namespace platform::viewer {
 
-// Before each wait for console input: shows the screen (updates the window
-// or writes the PNG) when a graphics mode is on.
-void on_wait();
+// The program's name in the window title ("VANTO", "GLYFO"); by default
+// the name it was started by, in capitals.
+void set_program_name(std::string_view name);
+
+// Before each wait for console input: shows the screen when a graphics mode
+// is on (updates the window, writes the PNG, or draws the sixel image when
+// the picture changed). open_line is the console text written since the
+// last line end (the prompt); a sixel image is drawn above it.
+void on_wait(std::string_view open_line = {});
 // True while a window is shown that must be kept live during a wait.
 bool live();
 // Keeps the window live; called every few milliseconds during a wait.
 void pump();
+// The keys typed into the window (and at the terminal while it was asked
+// what it can draw) since the last call, for the answer being read: the
+// bytes of the text, '\n' for Enter, '\x7f' for Backspace.
+std::string take_typed();
 
-// Called by the adapter when a mode is set: the default text mode hides the
-// window at once; a graphics mode lets the next wait show it again (also
-// after the user closed it).
+// Called by the adapter before a mode is set (the window keeps the last
+// picture of a graphics mode), and after: the default text mode leaves
+// that picture in the window, titled that the dialogue is in the
+// terminal; a graphics mode lets the next wait show the new screen (also
+// after the user closed the window).
+void before_mode_change();
 void mode_changed();
 
 // How the screen is seen: the value of VANTO_SCREEN ("window", "png:PATH",
-// "none") as if it were set, in place of the environment. For tests and
-// tools; call before the first wait. False for a value that is none of these.
+// "sixel", "none") as if it were set, in place of the environment. For
+// tests and tools; call before the first wait. False for a value that is
+// none of these.
 bool select(std::string_view setting);
 
 // Writes the present screen as an indexed-colour PNG (replacing path
 // atomically). False, with why, when there is no graphics mode or the file
 // cannot be written.
 bool write_png(const std::string& path, std::string& why);
+
+// The present screen as one sixel image; empty when no graphics mode is on.
+std::string sixel_image();
 
 // Where the window's drawing area is on the display, while it is shown.
 struct Place {

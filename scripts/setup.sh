@@ -6,10 +6,11 @@ set -eu
 
 packages="
   cmake g++ make pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libbenchmark-dev
   libsdl2-dev libpng-dev zlib1g-dev libreadline-dev
   console-setup-linux
   xvfb xauth hp2xx
+  xdotool xterm x11-apps netpbm libsixel-bin
   groff-base man-db
   clang libclang-rt-14-dev
   python3

@@ -284,7 +284,7 @@ TEST(GlyfoSession, WithoutDisplayTheScreenGoesToAPngAnnouncedOnce) {
   EXPECT_EQ(WEXITSTATUS(rc), 0);
   EXPECT_EQ(slurp(dir / "err.txt"),
             "glyfo: no display: the graphics screen is written to vanto-screen.png at every prompt "
-            "(VANTO_SCREEN=window, png:PATH or none chooses)\n");
+            "(VANTO_SCREEN=window, png:PATH, sixel or none chooses)\n");
   const std::string png = slurp(dir / "vanto-screen.png");
   ASSERT_GT(png.size(), 8U);
   EXPECT_EQ(png.substr(1, 3), "PNG");

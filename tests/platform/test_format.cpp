@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -95,6 +97,18 @@ TEST(Format, TextFieldsAndBlanks) {
   });
 }
 
+TEST(Format, PrintableQuoteOfAText) {
+  check({
+      {fmt::printable("plain text", 20), "plain text"},
+      {fmt::printable("tab\there\x7f", 20), "tab?here?"},
+      {fmt::printable("\xe9\xff ok", 20), "?? ok"},
+      {fmt::printable(std::string("1 \0 2", 5), 20), "1 ? 2"},
+      {fmt::printable("abcdefgh", 8), "abcdefgh"},
+      {fmt::printable("abcdefghi", 8), "abcdefgh..."},
+      {fmt::printable("", 5), ""},
+  });
+}
+
 TEST(Format, FreeFormatRecordsBeginWithOneBlank) {
   check({
       {fmt::list({"Error:  cannot set graphics mode"}), " Error:  cannot set graphics mode"},
@@ -119,86 +133,87 @@ class Lines final : public platform::LineSource {
   std::size_t next_ = 0;
 };
 
-TEST(FreeFormatRead, SeparatorsContinuationAndSurplus) {
-  std::int32_t a = -1, b = -1;
-  float f = -1.0F;
-  {
-    Lines src({"1, 2.5e1 ,7 99"});
-    auto r = platform::read_list(src, {&a, &f, &b});
-    EXPECT_EQ(r.status, platform::ReadStatus::ok);
-    EXPECT_EQ(a, 1);
-    EXPECT_FLOAT_EQ(f, 25.0F);
-    EXPECT_EQ(b, 7);  // 99 ignored
+// One free-format read: the lines of the source, the targets (one letter
+// each: i an integer, f a real) with their values before the read, the
+// status, the values after it, and what else the result tells.
+struct ReadCase {
+  const char* what;
+  std::vector<std::string> lines;
+  std::string kinds;
+  std::vector<double> before, after;
+  platform::ReadStatus status = platform::ReadStatus::ok;
+  std::size_t lines_taken = 0;
+  std::string bad_item;  // the item that could not be read
+  std::string text;      // the lines read, as the result gives them
+};
+
+// Reads the case's targets from its lines; the targets' values come back
+// in values, the lines taken in taken.
+platform::ListRead read_case(const ReadCase& c, std::vector<double>& values, std::size_t& taken) {
+  std::array<std::int32_t, 3> ints{};
+  std::array<float, 3> reals{};
+  std::vector<platform::Target> t;
+  for (std::size_t k = 0; k < c.kinds.size(); ++k) {
+    if (c.kinds[k] == 'i') {
+      ints[k] = static_cast<std::int32_t>(c.before[k]);
+      t.emplace_back(&ints[k]);
+    } else {
+      reals[k] = static_cast<float>(c.before[k]);
+      t.emplace_back(&reals[k]);
+    }
   }
-  {
-    Lines src({"", "  3", "", "4.0D0 5", "6"});
-    auto r = platform::read_list(src, {&a, &f, &b});
-    EXPECT_EQ(r.status, platform::ReadStatus::ok);
-    EXPECT_EQ(a, 3);
-    EXPECT_FLOAT_EQ(f, 4.0F);
-    EXPECT_EQ(b, 5);
-    EXPECT_EQ(src.used(), 4u);  // the next read starts on a new line
+  Lines src(c.lines);
+  platform::ListRead r;
+  switch (t.size()) {
+    case 1: r = platform::read_list(src, {t[0]}); break;
+    case 2: r = platform::read_list(src, {t[0], t[1]}); break;
+    default: r = platform::read_list(src, {t[0], t[1], t[2]}); break;
   }
-  {
-    Lines src({"8,,9"});  // null value keeps f
-    f = 42.0F;
-    auto r = platform::read_list(src, {&a, &f, &b});
-    EXPECT_EQ(r.status, platform::ReadStatus::ok);
-    EXPECT_EQ(a, 8);
-    EXPECT_FLOAT_EQ(f, 42.0F);
-    EXPECT_EQ(b, 9);
+  values.clear();
+  for (std::size_t k = 0; k < c.kinds.size(); ++k) {
+    values.push_back(c.kinds[k] == 'i' ? static_cast<double>(ints[k]) : static_cast<double>(reals[k]));
   }
-  {
-    Lines src({"1", ",2", "3"});  // a line end separates like a blank
-    f = 42.0F;
-    auto r = platform::read_list(src, {&a, &f, &b});
-    EXPECT_EQ(r.status, platform::ReadStatus::ok);
-    EXPECT_EQ(a, 1);
-    EXPECT_FLOAT_EQ(f, 2.0F);
-    EXPECT_EQ(b, 3);
-  }
-  {
-    Lines src({"2*6 /"});  // repeat count; "/" leaves the rest
-    b = 11;
-    auto r = platform::read_list(src, {&a, &f, &b});
-    EXPECT_EQ(r.status, platform::ReadStatus::ok);
-    EXPECT_EQ(a, 6);
-    EXPECT_FLOAT_EQ(f, 6.0F);
-    EXPECT_EQ(b, 11);
-  }
+  taken = src.used();
+  return r;
 }
 
-TEST(FreeFormatRead, ErrorsAndEnd) {
-  std::int32_t a = 0, b = 0;
-  float f = 0.0F;
-  {
-    Lines src({"1 x 3"});
-    auto r = platform::read_list(src, {&a, &b});
-    EXPECT_EQ(r.status, platform::ReadStatus::error);
-    EXPECT_EQ(a, 1);  // read before the fault
-    EXPECT_EQ(r.bad_item, "x");
-    EXPECT_EQ(r.text, "1 x 3");
-  }
-  {
-    Lines src({"1.5"});  // a real where an integer is asked
-    EXPECT_EQ(platform::read_list(src, {&a}).status, platform::ReadStatus::error);
-  }
-  {
-    Lines src({"1e999"});  // overflow of a 32-bit real
-    EXPECT_EQ(platform::read_list(src, {&f}).status, platform::ReadStatus::error);
-  }
-  {
-    Lines src({"nan"});
-    EXPECT_EQ(platform::read_list(src, {&f}).status, platform::ReadStatus::error);
-  }
-  {
-    Lines src({"99999999999"});
-    EXPECT_EQ(platform::read_list(src, {&a}).status, platform::ReadStatus::error);
-  }
-  {
-    Lines src({"4"});
-    EXPECT_EQ(platform::read_list(src, {&a, &b}).status, platform::ReadStatus::end);
-    EXPECT_EQ(a, 4);
+using platform::ReadStatus;
+
+const ReadCase read_cases[] = {
+    {"separators and surplus values", {"1, 2.5e1 ,7 99"}, "ifi", {-1, -1, -1}, {1, 25, 7},
+     ReadStatus::ok, 1, "", "1, 2.5e1 ,7 99"},
+    {"continued over empty lines; the next read starts on a new line",
+     {"", "  3", "", "4.0D0 5", "6"}, "ifi", {-1, -1, -1}, {3, 4, 5}, ReadStatus::ok, 4, "",
+     "   3  4.0D0 5"},
+    {"a null value keeps the target", {"8,,9"}, "ifi", {-1, 42, -1}, {8, 42, 9}, ReadStatus::ok, 1, "",
+     "8,,9"},
+    {"a line end separates like a blank", {"1", ",2", "3"}, "ifi", {-1, 42, -1}, {1, 2, 3},
+     ReadStatus::ok, 3, "", "1 ,2 3"},
+    {"repeat count; a slash leaves the rest", {"2*6 /"}, "ifi", {-1, -1, 11}, {6, 6, 11},
+     ReadStatus::ok, 1, "", "2*6 /"},
+    {"a bad item after a good one", {"1 x 3"}, "ii", {0, 0}, {1, 0}, ReadStatus::error, 1, "x",
+     "1 x 3"},
+    {"a real where an integer is asked", {"1.5"}, "i", {0}, {0}, ReadStatus::error, 1, "1.5", "1.5"},
+    {"overflow of a 32-bit real", {"1e999"}, "f", {0}, {0}, ReadStatus::error, 1, "1e999", "1e999"},
+    {"not a number", {"nan"}, "f", {0}, {0}, ReadStatus::error, 1, "nan", "nan"},
+    {"overflow of a 32-bit integer", {"99999999999"}, "i", {0}, {0}, ReadStatus::error, 1,
+     "99999999999", "99999999999"},
+    {"the lines end before the last target", {"4"}, "ii", {0, 0}, {4, 0}, ReadStatus::end, 1, "", "4"},
+};
+
+TEST(FreeFormatRead, Cases) {
+  for (const ReadCase& c : read_cases) {
+    std::vector<double> values;
+    std::size_t taken = 0;
+    const platform::ListRead r = read_case(c, values, taken);
+    EXPECT_EQ(r.status, c.status) << c.what;
+    for (std::size_t k = 0; k < c.after.size(); ++k) {
+      EXPECT_FLOAT_EQ(static_cast<float>(values[k]), static_cast<float>(c.after[k]))
+          << c.what << ", target " << k;
+    }
+    EXPECT_EQ(taken, c.lines_taken) << c.what;
+    EXPECT_EQ(r.bad_item, c.bad_item) << c.what;
+    EXPECT_EQ(r.text, c.text) << c.what;
   }
 }
 

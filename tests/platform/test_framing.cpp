@@ -246,7 +246,7 @@ TEST(Framing, AReplacementIsRefusedWhereCreateIsRefused) {
     fr::SeqFile f;
     EXPECT_EQ(fr::create_replacement(f, c.path.string()), fr::Status::error);
     EXPECT_EQ(f.message, c.path.string() + ": " + c.reason);
-    EXPECT_FALSE(fr::is_open(f));
+    EXPECT_EQ(f.file, nullptr);
     if (fs::exists(c.path.parent_path())) {
       EXPECT_EQ(replacements_beside(c.path), std::vector<std::string>{});
     }

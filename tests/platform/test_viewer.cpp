@@ -133,3 +133,39 @@ TEST(ViewerPng, SettingsAndWriteErrors) {
   EXPECT_FALSE(viewer::write_png(bad.string(), why));
   EXPECT_EQ(why.rfind("screen PNG " + bad.string() + ": ", 0), 0U) << why;
 }
+
+TEST(ViewerSixel, DrawnAboveThePromptWhenThePictureChanged) {
+  ASSERT_TRUE(viewer::select("sixel"));
+  v::select_adapter(*v::parse_adapter("vga"));
+  testing::internal::CaptureStdout();
+  viewer::on_wait(" prompt: ");  // text mode: nothing
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+
+  ASSERT_NE(v::setvideomode(v::Mode::vga_16color), 0);
+  draw_picture();
+  const std::string first = viewer::sixel_image();
+  ASSERT_EQ(first.rfind("\x1bP", 0), 0U);
+  // Standard output is no terminal here: the open prompt line is ended, the
+  // image drawn on the next, and the prompt written again below it.
+  testing::internal::CaptureStdout();
+  viewer::on_wait(" prompt: ");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "\n" + first + "\n prompt: ");
+
+  testing::internal::CaptureStdout();
+  viewer::on_wait("");  // the same picture: not again
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+
+  v::setcolor(2);
+  v::setpixel(320, 240);
+  const std::string second = viewer::sixel_image();
+  EXPECT_NE(second, first);
+  testing::internal::CaptureStdout();
+  viewer::on_wait("");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), second + "\n");
+
+  v::setvideomode(v::Mode::text_default);
+  testing::internal::CaptureStdout();
+  viewer::on_wait("");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  viewer::select("none");
+}

@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/video.hpp"
 #include "platform/viewer.hpp"
@@ -34,17 +36,28 @@ int shift_of(unsigned long mask) {
   return s;
 }
 
-// Pixels of the window's drawing area that differ from the framebuffer
-// (the window shows it at 1:1 for a 640 x 480 mode); -1 when no shot.
-int screenshot_differences(Display* dpy) {
+// A picture the window should show: colour indices and their palette.
+struct Shown {
+  std::int32_t width = 0, height = 0;
+  std::vector<std::uint8_t> pixels;
+  std::array<v::Rgb, 16> palette{};
+};
+
+Shown present_screen() {
+  v::Framebuffer fb = v::framebuffer();
+  return {fb.width, fb.height, std::vector<std::uint8_t>(fb.pixels.begin(), fb.pixels.end()), v::palette()};
+}
+
+// Pixels of the window's drawing area that differ from the picture (the
+// window shows a 640 x 480 picture at 1:1); -1 when no shot.
+int screenshot_differences(Display* dpy, const Shown& fb) {
   auto place = viewer::window_place();
   if (!place) return -1;
-  v::Framebuffer fb = v::framebuffer();
   if (place->w != fb.width || place->h != fb.height) return -1;
   XImage* img = XGetImage(dpy, DefaultRootWindow(dpy), place->x, place->y,
                           static_cast<unsigned>(place->w), static_cast<unsigned>(place->h), AllPlanes, ZPixmap);
   if (img == nullptr) return -1;
-  const std::array<v::Rgb, 16> pal = v::palette();
+  const std::array<v::Rgb, 16>& pal = fb.palette;
   const int rs = shift_of(img->red_mask), gs = shift_of(img->green_mask), bs = shift_of(img->blue_mask);
   int bad = 0;
   for (int y = 0; y < fb.height; ++y) {
@@ -59,16 +72,32 @@ int screenshot_differences(Display* dpy) {
   return bad;
 }
 
-// Keeps the window live until the screenshot matches (bounded number of rounds).
-int settle(Display* dpy) {
+// Keeps the window live until the screenshot matches the picture (bounded
+// number of rounds); the present screen by default.
+int settle(Display* dpy, const Shown& want) {
   int bad = -1;
   for (int round = 0; round < 200 && bad != 0; ++round) {
     viewer::pump();
     XSync(dpy, False);
-    bad = screenshot_differences(dpy);
+    bad = screenshot_differences(dpy, want);
     if (bad != 0) usleep(20000);
   }
   return bad;
+}
+int settle(Display* dpy) { return settle(dpy, present_screen()); }
+
+void push_key(SDL_Keycode key) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = key;
+  SDL_PushEvent(&e);
+}
+
+void push_text(const char* text) {
+  SDL_Event e{};
+  e.type = SDL_TEXTINPUT;
+  std::strncpy(e.text.text, text, sizeof e.text.text - 1);
+  SDL_PushEvent(&e);
 }
 
 void draw_picture() {
@@ -114,16 +143,32 @@ TEST(ViewerWindow, ScreenshotEqualsFramebuffer) {
   v::lineto(639, 0);
   EXPECT_EQ(settle(dpy.get()), 0);
 
-  // The default mode hides the window; the next graphics mode shows it again.
+  // The default mode leaves the last picture in the window (drawn after
+  // the last wait too); the next graphics mode replaces it.
+  v::setcolor(10);
+  v::moveto(639, 479);
+  v::lineto(0, 0);
+  const Shown last = present_screen();
   v::setvideomode(v::Mode::text_default);
-  EXPECT_FALSE(viewer::live());
   viewer::on_wait();
-  EXPECT_FALSE(viewer::live());
+  EXPECT_TRUE(viewer::live());
+  EXPECT_EQ(settle(dpy.get(), last), 0);
   ASSERT_NE(v::setvideomode(v::Mode::vga_16color), 0);
   draw_picture();
   viewer::on_wait();
   EXPECT_TRUE(viewer::live());
   EXPECT_EQ(settle(dpy.get()), 0);
+
+  // Keys typed into the window are handed on as typed.
+  viewer::take_typed();
+  push_text("O");
+  push_text("k");
+  push_key(SDLK_BACKSPACE);
+  push_text("K");
+  push_key(SDLK_RETURN);
+  viewer::pump();
+  EXPECT_EQ(viewer::take_typed(), "Ok\x7fK\n");
+  EXPECT_EQ(viewer::take_typed(), "");
 
   // Closing the window hides it; nothing else ends.
   SDL_Event e{};
@@ -134,6 +179,9 @@ TEST(ViewerWindow, ScreenshotEqualsFramebuffer) {
   EXPECT_FALSE(viewer::live());
   viewer::on_wait();
   EXPECT_FALSE(viewer::live());  // stays closed for this screen
+  v::setvideomode(v::Mode::text_default);
+  viewer::on_wait();
+  EXPECT_FALSE(viewer::live());  // and for the text mode after it
   ASSERT_NE(v::setvideomode(v::Mode::vga_16color), 0);
   viewer::on_wait();
   EXPECT_TRUE(viewer::live());

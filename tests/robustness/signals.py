@@ -11,6 +11,8 @@ in (or come from a file) beforehand: the signal, or the closed output
 (status 141), ends it at the next prompt, not after the last answer.
 """
 import argparse
+import concurrent.futures
+import functools
 import math
 import os
 import pty
@@ -259,24 +261,23 @@ def main():
             (f"{name} at a terminal, ifee/lay prompt", b"xysig.dat\n", b"give ifee,lay", signo, True),
             (f"{name} at a terminal, plot file open", PLOT + b"HP\nn\n", b"plot-file name:", signo, True),
         ]
-    faults = []
-    for label, answers, marker, signo, tty in cases:
-        found = signal_at_prompt(program, data, answers, marker, signo, tty, a.timeout)
-        print(f"{label}: {'ok' if not found else 'FAULT'}")
-        faults += [f"{label}: {f}" for f in found]
-    found = closed_output(program, data, a.timeout)
-    print(f"output pipe closed, plot file open: {'ok' if not found else 'FAULT'}")
-    faults += [f"output pipe closed: {f}" for f in found]
-
+    # Every case runs its own program in its own scratch directory: all at
+    # once, reported in the order of the cases.
+    runs = [(c[0], functools.partial(signal_at_prompt, program, data, *c[1:], a.timeout)) for c in cases]
+    runs.append(("output pipe closed, plot file open", functools.partial(closed_output, program, data, a.timeout)))
     piped = [(f"{signal.Signals(signo).name} during a piped session", signo, False)
              for signo in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP)]
     piped += [("SIGTERM during a session on an answer file", signal.SIGTERM, True),
               ("output pipe closed during a piped session", None, False)]
-    for label, signo, from_file in piped:
-        found = piped_session(program, signo, from_file, a.timeout)
+    runs += [(label, functools.partial(piped_session, program, signo, from_file, a.timeout))
+             for label, signo, from_file in piped]
+    with concurrent.futures.ThreadPoolExecutor(max_workers=len(runs)) as pool:
+        results = list(pool.map(lambda run: run[1](), runs))
+    faults = []
+    for (label, _), found in zip(runs, results):
         print(f"{label}: {'ok' if not found else 'FAULT'}")
         faults += [f"{label}: {f}" for f in found]
-    return harness.report(faults, len(cases) + 1 + len(piped))
+    return harness.report(faults, len(runs))
 
 
 if __name__ == "__main__":

@@ -109,7 +109,8 @@ TEST_P(ShortLibraryRecord, IsAFaultOfTheFileNotARead) {
   platform::TextFile f;
   ASSERT_TRUE(f.open(lib.path()));
   vanto::store::Curve c;
-  std::int32_t xunit = 99, iun = 1;
+  vanto::store::EnergyUnit xunit = vanto::store::EnergyUnit::none;
+  std::int32_t iun = 1;
   vanto::readers::LibraryResult r;
   const Ended e = run("NI58P\n", [&] { r = vanto::readers::read_library(f, lib.path(), xunit, iun, c); });
   EXPECT_FALSE(e.stopped);
@@ -163,7 +164,8 @@ TEST_P(QuotedGarbage, GroupTableMessageIsShortAndPrintable) {
   platform::TextFile f;
   ASSERT_TRUE(f.open(table.path()));
   vanto::store::Curve c;
-  std::int32_t xunit = 99, iun = 0;
+  vanto::store::EnergyUnit xunit = vanto::store::EnergyUnit::none;
+  std::int32_t iun = 0;
   const Ended e = run("", [&] { vanto::readers::read_groups(f, "table", 1, 1, xunit, iun, c); });
   ASSERT_TRUE(e.stopped);
   EXPECT_EQ(e.status, 1);
@@ -197,7 +199,7 @@ TEST(UnreadableEndfRecord, IsQuotedPrintable) {
   platform::TextFile f;
   ASSERT_TRUE(f.open(file.path()));
   vanto::store::Curve c;
-  std::int32_t xunit = 99;
+  vanto::store::EnergyUnit xunit = vanto::store::EnergyUnit::none;
   vanto::readers::EndfResult r;
   const Ended e = run("125,1\n9999,99\n", [&] { r = vanto::readers::read_endf(f, 1, xunit, c); });
   EXPECT_EQ(r.outcome, vanto::readers::Outcome::end_of_file);

@@ -6,70 +6,56 @@
 #include <cmath>
 #include <string>
 
+#include "platform/format.hpp"
 #include "platform/video.hpp"
 #include "vanto/curves/symbols.hpp"
 #include "vanto/devices/primitives.hpp"
 #include "vanto/devices/text.hpp"
-#include "vanto/layout/pageblock.hpp"
 #include "vanto/layout/ranges.hpp"
+#include "vanto/page/page.hpp"
 
 namespace vanto::curves {
 
 namespace {
 
 namespace video = platform::video;
+using devices::Direction;
+using devices::PenCode;
 using devices::plotline;
-using layout::page;
+using page::logx;
+using page::logy;
+using store::InputKind;
 
-constexpr std::int32_t draw = 2;
-constexpr std::int32_t move = 3;
+const page::PageBlock& pg = page::block;
 
-using layout::logx;
-using layout::logy;
+bool screen_pass() { return devices::state.pass == devices::Pass::screen; }
+bool histogram_input(InputKind modin) { return modin == InputKind::histogram; }
 
 // Number of drawn elements and the highest index of x the curve may use.
-std::int32_t points(const store::Curve& c) { return std::clamp(c.np, 0, store::maxx); }
-std::int32_t elements(const store::Curve& c, std::int32_t modin) {
-  return modin == 1 ? points(c) - 1 : points(c);
+std::int32_t points(const store::Curve& c) { return std::clamp(c.np, 0, store::maxx()); }
+std::int32_t elements(const store::Curve& c, InputKind modin) {
+  return histogram_input(modin) ? points(c) - 1 : points(c);
 }
 
-// Content per unit lethargy of a bin [xa, xb] holding v. Where the
-// logarithm is not defined (a boundary <= 0) the bin has no such content
-// and gives 0; equal boundaries give the limit v * xa.
-float perlethargy(float v, float xa, float xb) {
-  if (!(xa > 0.0F && xb > 0.0F)) return 0.0F;
-  const float l = std::log(xb / xa);
-  if (l == 0.0F) return v * xa;
-  return v * (xb - xa) / l;
-}
-
-// Value w (already multiplied by the factor) of element i as drawn.
-float converted(float w, const store::Curve& c, std::int32_t i, std::int32_t modin,
-                std::int32_t ifee) {
-  if (ifee != 1) return w;
-  if (modin == 1) return perlethargy(w, c.x[i], c.x[i + 1]);
-  return w * c.x[i];
-}
-
-// The data-to-axis-units transform of this plot.
+// The data-to-axis-units transform of the page, for curves.
 struct Transform {
-  layout::Scale s;
-  float xlog0 = 0.0F;
-  float ylog0 = 0.0F;
-  std::int32_t lay = 1;
+  layout::Transform t;
 
   // A non-positive x has no place on a logarithmic x axis; it is put at
   // the left edge, so the curve is drawn from there.
   float x(float v) const {
-    if (logx(lay) && !(v > 0.0F)) v = page.xlo;
-    return layout::plotcoord(v, 1, s, xlog0, ylog0, lay);
+    if (logx(t.lay) && !(v > 0.0F)) v = pg.xlo;
+    return t.x(v);
   }
-  float y(float v) const { return layout::plotcoord(v, 2, s, xlog0, ylog0, lay); }
+  float y(float v) const { return t.y(v); }
 };
 
-void commentline(std::string_view com, std::int32_t pen) {
-  const std::string text = store::fixed(com, 20);
-  if (page.iplot != 1) {
+// The comment line below the frame, in colour 2 (plotter pen 1); the pen
+// of the curve is selected again afterwards.
+void commentline(std::string_view com) {
+  const std::int32_t pen = devices::state.pen;
+  const std::string text = platform::fmt::text_field(com, 20);
+  if (screen_pass()) {
     devices::setfont(18);
     video::setcolor(2);
     video::moveto_w(0.6, 0.8);
@@ -77,8 +63,8 @@ void commentline(std::string_view com, std::int32_t pen) {
     video::setcolor(pen);
   } else {
     devices::setpen(1);
-    plotline(0.0F, 0.0F, -3);
-    devices::drawlabel(-2.5F, -2.2F, 0.4F, text, 20, 0);
+    plotline(0.0F, 0.0F, PenCode::move_lift);
+    devices::drawlabel(-2.5F, -2.2F, 0.4F, text, 20, Direction::horizontal);
     devices::setpen(pen);
   }
 }
@@ -89,23 +75,23 @@ void curvetext(std::string_view text, std::int32_t k) {
   std::int32_t col = k;
   if (col > 3) col = col - 3;
   if (col > 3) col = col - 3;
-  const float x = static_cast<float>(col - 1) * page.xlen * 1.666F / 3.0F + page.xoff * 1.2F;
-  float y = page.xoff + page.ylen + 1.2F;
+  const float x = static_cast<float>(col - 1) * pg.xlen * 1.666F / 3.0F + pg.xoff * 1.2F;
+  float y = pg.xoff + pg.ylen + 1.2F;
   if (k > 3) y = y + 1.0F;
   if (k > 6) y = y + 1.0F;
-  const std::string t = store::fixed(text, 20);
-  if (page.iplot != 1) {
+  const std::string t = platform::fmt::text_field(text, 20);
+  if (screen_pass()) {
     video::moveto_w(x + 2.0F, y);
     devices::drawchars(t, 20);
   } else {
-    devices::drawlabel(x - 1.0F, y - 3.0F, 0.5F, t, 20, 0);
+    devices::drawlabel(x - 1.0F, y - 3.0F, 0.5F, t, 20, Direction::horizontal);
   }
-  plotline(0.0F, 0.0F, -3);
+  plotline(0.0F, 0.0F, PenCode::move_lift);
 }
 
 void backtocorner() {
-  if (page.iplot != 1) video::moveto_w(3.0, 3.0);
-  plotline(3.0F, 3.0F, -1);
+  if (screen_pass()) video::moveto_w(3.0, 3.0);
+  plotline(3.0F, 3.0F, PenCode::lift);
 }
 
 // Two vertical lines over the frame height at the integration limits.
@@ -113,114 +99,124 @@ void integralmarks(const Transform& t, float x1, float x2) {
   backtocorner();
   const float xa = t.x(x1);
   const float xb = t.x(x2);
-  const float ya = t.y(page.ylo);
-  const float yb = t.y(page.yhi);
-  plotline(xa, ya, move);
-  plotline(xa, yb, draw);
-  plotline(xb, ya, move);
-  plotline(xb, yb, draw);
-  plotline(3.0F, 3.0F, move);
-  plotline(3.0F, 3.0F, -1);
+  const float ya = t.y(pg.ylo);
+  const float yb = t.y(pg.yhi);
+  plotline(xa, ya, PenCode::move);
+  plotline(xa, yb, PenCode::draw);
+  plotline(xb, ya, PenCode::move);
+  plotline(xb, yb, PenCode::draw);
+  plotline(3.0F, 3.0F, PenCode::move);
+  plotline(3.0F, 3.0F, PenCode::lift);
 }
 
 struct Drawing {
   const store::Curve& c;
   const Transform& t;
-  std::int32_t modin, modpl, ifee, i0, n;
+  const CurveStyle& style;
+  std::int32_t i0, n;
   float f;
 
-  float value(std::int32_t i) const { return converted(c.y[i] * f, c, i, modin, ifee); }
+  float value(std::int32_t i) const {
+    return layout::asdrawn(c.y[i] * f, c, i, style.modin, style.per_lethargy);
+  }
 };
 
 void histogram(const Drawing& d) {
   const Transform& t = d.t;
   const auto& x = d.c.x;
+  const std::int32_t modpl = d.style.modpl;
+  const float h = d.style.symbol_height;
   float xl = t.x(x[d.i0]);
   float y = t.y(d.value(d.i0));
   float xr = t.x(x[d.i0 + 1]);
-  if (d.modpl != 1) xl = (xl + xr) / 2.0F;
-  if (d.modpl < 3) {
-    plotline(xl, y, move);
+  if (modpl != 1) xl = (xl + xr) / 2.0F;
+  if (modpl < 3) {
+    plotline(xl, y, PenCode::move);
   } else {
-    drawsymbol(xl, y, d.modpl);
+    drawsymbol(xl, y, modpl, h);
   }
   for (std::int32_t j = d.i0 + 1; j <= d.n; ++j) {
     const float xr2 = t.x(x[j + 1]);
     const float y2 = t.y(d.value(j));
-    if (d.modpl == 1) {
-      plotline(xr, y, draw);
-      plotline(xr, y2, draw);
+    if (modpl == 1) {
+      plotline(xr, y, PenCode::draw);
+      plotline(xr, y2, PenCode::draw);
       if (j == d.n) {
-        plotline(xr2, y2, draw);
-        plotline(xr2, 0.0F, draw);
+        plotline(xr2, y2, PenCode::draw);
+        plotline(xr2, 0.0F, PenCode::draw);
       }
-    } else if (d.modpl == 2) {
-      plotline((xr + xr2) / 2.0F, y2, draw);
-    } else if (d.modpl >= 3) {
-      if (page.xlo <= x[j] && x[j + 1] <= page.xhi) drawsymbol((xr + xr2) / 2.0F, y2, d.modpl);
+    } else if (modpl == 2) {
+      plotline((xr + xr2) / 2.0F, y2, PenCode::draw);
+    } else if (modpl >= 3) {
+      if (pg.xlo <= x[j] && x[j + 1] <= pg.xhi) drawsymbol((xr + xr2) / 2.0F, y2, modpl, h);
     }
     xr = xr2;
     y = y2;
-    if (x[j] > page.xhi) break;
+    if (x[j] > pg.xhi) break;
   }
 }
 
 void pointcurve(const Drawing& d) {
   const Transform& t = d.t;
   const auto& x = d.c.x;
+  const std::int32_t modpl = d.style.modpl;
+  const float h = d.style.symbol_height;
   // A point with a non-positive x lies off a logarithmic x axis: the line
   // starts from the left edge, but no symbol marks the point.
-  const auto offaxis = [&](float xv) { return logx(t.lay) && !(xv > 0.0F); };
+  const auto offaxis = [&](float xv) { return logx(t.t.lay) && !(xv > 0.0F); };
   float xp = t.x(x[d.i0]);
   float y = t.y(d.value(d.i0));
   float xl = xp;
-  if (d.modpl == 1 && d.i0 < d.n) xl = xp - (t.x(x[d.i0 + 1]) - xp) / 2.0F;
-  if (d.modpl == 1) {
-    plotline(xl, y, move);
-  } else if (d.modpl < 3) {
-    plotline(xp, y, move);
+  if (modpl == 1 && d.i0 < d.n) xl = xp - (t.x(x[d.i0 + 1]) - xp) / 2.0F;
+  if (modpl == 1) {
+    plotline(xl, y, PenCode::move);
+  } else if (modpl < 3) {
+    plotline(xp, y, PenCode::move);
   } else if (!offaxis(x[d.i0])) {
-    drawsymbol(xp, y, d.modpl);
+    drawsymbol(xp, y, modpl, h);
   }
   for (std::int32_t j = d.i0 + 1; j <= d.n; ++j) {
     const float x2 = t.x(x[j]);
     const float y2 = t.y(d.value(j));
-    if (d.modpl == 1) {
-      const float h = (x2 - xp) / 2.0F;
-      plotline(xp + h, y, draw);
-      plotline(xp + h, y2, draw);
+    if (modpl == 1) {
+      const float half = (x2 - xp) / 2.0F;
+      plotline(xp + half, y, PenCode::draw);
+      plotline(xp + half, y2, PenCode::draw);
       if (j == d.n) {
-        plotline(x2 + h, y2, draw);
-        plotline(x2 + h, 0.0F, draw);
+        plotline(x2 + half, y2, PenCode::draw);
+        plotline(x2 + half, 0.0F, PenCode::draw);
       }
-    } else if (d.modpl == 2) {
-      plotline(x2, y2, draw);
-    } else if (d.modpl >= 3 && !offaxis(x[j])) {
-      drawsymbol(x2, y2, d.modpl);
+    } else if (modpl == 2) {
+      plotline(x2, y2, PenCode::draw);
+    } else if (modpl >= 3 && !offaxis(x[j])) {
+      drawsymbol(x2, y2, modpl, h);
     }
     xp = x2;
     y = y2;
-    if (x[j] > page.xhi) break;
+    if (x[j] > pg.xhi) break;
   }
 }
 
 // Vertical bars from y - dy to y + dy, without end caps.
-void uncertaintybars(const Drawing& d, std::int32_t lay) {
+void uncertaintybars(const Drawing& d) {
   const Transform& t = d.t;
   const auto& c = d.c;
-  const float xminp = t.x(page.xlo);
+  const InputKind modin = d.style.modin;
+  const bool per_lethargy = d.style.per_lethargy;
+  const std::int32_t lay = t.t.lay;
+  const float xminp = t.x(pg.xlo);
   for (std::int32_t j = d.i0; j <= d.n; ++j) {
-    if (c.x[j] > page.xhi) break;
-    if (d.modin != 1 && logx(lay) && !(c.x[j] > 0.0F)) continue;  // off the axis
+    if (c.x[j] > pg.xhi) break;
+    if (!histogram_input(modin) && logx(lay) && !(c.x[j] > 0.0F)) continue;  // off the axis
     float xc = t.x(c.x[j]);
-    if (d.modin == 1) xc = (xc + t.x(c.x[j + 1])) / 2.0F;
-    const float upper = converted((c.y[j] + c.dy[j]) * d.f, c, j, d.modin, d.ifee);
-    const float lower = converted((c.y[j] - c.dy[j]) * d.f, c, j, d.modin, d.ifee);
+    if (histogram_input(modin)) xc = (xc + t.x(c.x[j + 1])) / 2.0F;
+    const float upper = layout::asdrawn((c.y[j] + c.dy[j]) * d.f, c, j, modin, per_lethargy);
+    const float lower = layout::asdrawn((c.y[j] - c.dy[j]) * d.f, c, j, modin, per_lethargy);
     const float yh = t.y(upper);
     const float yl = (lower <= 0.0F && logy(lay)) ? 0.0F : t.y(lower);
     if (xc >= xminp) {
-      plotline(xc, yl, move);
-      plotline(xc, yh, draw);
+      plotline(xc, yl, PenCode::move);
+      plotline(xc, yh, PenCode::draw);
     }
   }
 }
@@ -229,55 +225,46 @@ void uncertaintybars(const Drawing& d, std::int32_t lay) {
 
 namespace detail {
 
-float effectivefactor(const store::Curve& c, std::int32_t modin, std::int32_t ifee, float fakt) {
+float effectivefactor(const store::Curve& c, InputKind modin, bool per_lethargy, float fakt) {
   if (fakt != 0.0F) return fakt;
   const std::int32_t n = elements(c, modin);
   float ymaxf = 0.0F;
   for (std::int32_t i = 1; i <= n; ++i) {
-    if (c.x[i] < page.xlo || c.x[i] > page.xhi) continue;
-    ymaxf = std::max(ymaxf, converted(c.y[i], c, i, modin, ifee));
+    if (c.x[i] < pg.xlo || c.x[i] > pg.xhi) continue;
+    ymaxf = std::max(ymaxf, layout::asdrawn(c.y[i], c, i, modin, per_lethargy));
   }
   if (!(ymaxf > 0.0F)) return 1.0F;  // nothing positive to scale to
-  return page.yhi / ymaxf;
+  return pg.yhi / ymaxf;
 }
 
 }  // namespace detail
 
-void drawcurve(const store::Curve& c, std::int32_t lay, std::int32_t modin, std::int32_t modpl,
-               float fakt, std::string_view text, std::string_view com, std::int32_t iun,
-               std::int32_t ifee, std::int32_t k, std::int32_t pen, std::int32_t ikold, float x1,
-               float x2) {
+void drawcurve(const store::Curve& c, std::int32_t k, const CurveStyle& style,
+               std::string_view com, const IntegralMarks& marks) {
   const std::int32_t np = points(c);
-  const std::int32_t n = elements(c, modin);
-  page.pen = pen;
-  page.curve = k;
+  const std::int32_t n = elements(c, style.modin);
   if (n < 1) return;  // too few points: nothing to draw
 
-  if (k == 1) commentline(com, pen);
-  curvetext(text, k);
+  if (k == 1) commentline(com);
+  curvetext(style.text, k);
 
-  const float f = detail::effectivefactor(c, modin, ifee, fakt);
+  const float f = detail::effectivefactor(c, style.modin, style.per_lethargy, style.fakt);
+  const Transform t{layout::transform()};
 
-  Transform t;
-  t.s = layout::scale();
-  t.lay = lay;
-  if (logx(lay)) t.xlog0 = std::log10(t.s.xorg);
-  if (logy(lay)) t.ylog0 = std::log10(t.s.yorg);
-
-  if (ikold == k) integralmarks(t, x1, x2);
+  if (marks.curve == k) integralmarks(t, marks.x1, marks.x2);
   backtocorner();
 
   // The first element drawn is the last one that begins left of the frame.
   std::int32_t i0 = 1;
-  while (i0 < np - 1 && c.x[i0 + 1] < page.xlo) ++i0;
+  while (i0 < np - 1 && c.x[i0 + 1] < pg.xlo) ++i0;
 
-  const Drawing d{c, t, modin, modpl, ifee, i0, n, f};
-  if (modin == 1) {
+  const Drawing d{c, t, style, i0, n, f};
+  if (histogram_input(style.modin)) {
     histogram(d);
   } else {
     pointcurve(d);
   }
-  if (iun == 1) uncertaintybars(d, lay);
+  if (style.bars) uncertaintybars(d);
 }
 
 }  // namespace vanto::curves

@@ -1,13 +1,12 @@
 // Point and special symbols on both passes.
 #include "vanto/curves/symbols.hpp"
 
-#include "platform/video.hpp"
+#include <algorithm>
+
+#include "platform/numbers.hpp"
 #include "vanto/curves/stroketable.hpp"
-#include "vanto/devices/hpgl.hpp"
 #include "vanto/devices/primitives.hpp"
-#include "vanto/layout/pageblock.hpp"
-#include "vanto/layout/ranges.hpp"
-#include "vanto/store/store.hpp"
+#include "vanto/page/page.hpp"
 
 namespace vanto::curves {
 
@@ -34,72 +33,56 @@ std::span<const std::int32_t> symbolentries(std::int32_t modpl) {
 
 namespace {
 
-// Offset of d grid steps, truncated toward zero; bounded so that an absurd
-// symbol height cannot overflow the integer coordinates.
+// Offset of d grid steps, truncated toward zero; held within a million
+// units so that an absurd symbol height cannot overflow the integer
+// coordinates.
 std::int32_t offset(std::int32_t d, double s) {
-  const double v = d * s / 10.0;
-  if (!(v > -1.0e6)) return -1000000;
-  if (!(v < 1.0e6)) return 1000000;
-  return static_cast<std::int32_t>(v);
+  return platform::int_of(std::clamp(d * s / 10.0, -1.0e6, 1.0e6));
 }
 
 }  // namespace
 
-void strokesymbol(std::int32_t flag, std::int32_t ix, std::int32_t iy, std::int32_t modpl) {
+void strokesymbol(devices::Pass pass, std::int32_t ix, std::int32_t iy, std::int32_t modpl,
+                  float height) {
+  using devices::PenCode;
   // Grid step times 10, in pixels or plotter units. The ratio to the
   // initial height 0.3 is formed in double precision, so that height 0.3
   // gives exactly 7.5 (0.75 pixel a grid step) and not a value just below.
-  double s = double{store::settings.symbol_height} * 7.5 / double{0.3F};
-  if (flag == 1) s = s * 4.5;
+  double s = double{height} * 7.5 / double{0.3F};
+  if (pass == devices::Pass::plot_file) s = s * 4.5;
   const auto entries = detail::symbolentries(modpl);
   if (entries.empty()) return;
   for (const std::int32_t entry : entries) {
     for (const std::int32_t code : {entry / 1000, entry % 1000}) {
       if (code == detail::stroke_end) {
-        devices::pixline(ix, iy, 3, flag);
+        devices::pixline(ix, iy, PenCode::move, pass);
         return;
       }
       const detail::Stroke st = detail::decodestroke(code);
       const auto ddx = offset(st.dx, s);
       const auto ddy = offset(st.dy, s);
-      devices::pixline(ix + ddx, iy + ddy, st.pen, flag);
+      devices::pixline(ix + ddx, iy + ddy, static_cast<PenCode>(st.pen), pass);
     }
   }
-  devices::pixline(ix, iy, 3, flag);
+  devices::pixline(ix, iy, PenCode::move, pass);
 }
 
-void drawsymbol(float x, float y, std::int32_t modpl) {
-  const layout::PageBlock& p = layout::page;
+void drawsymbol(float x, float y, std::int32_t modpl, float height) {
   // Frame centimetres by the page mapping of the line primitives.
-  const float wx = layout::framex(x);
-  const float wy = layout::framey(y);
+  const float wx = page::framex(x);
+  const float wy = page::framey(y);
   // Outside the frame (or no position at all): nothing, on either pass.
-  if (!(wx >= 0.0F && wx <= layout::framewidth() && wy >= 0.0F && wy <= p.ylen)) return;
+  if (!(wx >= 0.0F && wx <= page::framewidth() && wy >= 0.0F && wy <= page::block.ylen)) return;
 
-  const float px = wx + devices::frame_offset;
-  const float py = wy + devices::frame_offset;
-  if (p.iplot != 1) {
-    namespace video = platform::video;
-    if (modpl == 3) {
-      video::rectangle_w(true, px - 0.09F, py + 0.09F, px + 0.09F, py - 0.09F);
-    } else {
-      video::moveto_w(px, py);
-      const video::PixelPoint at = video::getcurrentposition();
-      strokesymbol(p.iplot, at.x, at.y, modpl);
-      video::moveto_w(px, py);
-    }
+  const float px = wx + page::frame_offset;
+  const float py = wy + page::frame_offset;
+  if (modpl == 3) {
+    devices::pointmark(px, py);
     return;
   }
-  const std::int32_t ix = devices::plotterx(px);
-  const std::int32_t iy = devices::plottery(py);
-  devices::hplift(ix, iy);
-  if (modpl == 3) {
-    devices::hpline(" PD;");
-    devices::hpline(" CI5;PU;");
-  } else {
-    strokesymbol(p.iplot, ix, iy, modpl);
-    devices::hplift(ix, iy);
-  }
+  const devices::IntPoint at = devices::strokestart(px, py);
+  strokesymbol(devices::state.pass, at.x, at.y, modpl, height);
+  devices::strokeend(px, py, at);
 }
 
 }  // namespace vanto::curves

@@ -4,6 +4,5 @@
 namespace vanto::devices {
 
 FontBlock fonts;
-GraphStart graphstart;
 
 }  // namespace vanto::devices

@@ -1,32 +1,29 @@
-// The font block and graphics start-up.
+// The font block and the graphics start-up.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "fontfile/fontfile.hpp"
+#include "vanto/devices/state.hpp"
 
 namespace vanto::devices {
 
 struct FontBlock {
   fontfile::Font font;         // widths, big and small font as loaded
   std::int32_t ifont = 15;     // rows of the selected font: 15 or 8
-  std::int32_t idir = 0;       // text direction: 0 horizontal, 1 vertical
+  Direction idir = Direction::horizontal;  // text direction
   float text_height = 0.35F;   // cm
   bool loaded = false;         // fonts read from the font file
 };
 
 extern FontBlock fonts;
 
-// Starts a pass of a plot: pass 1 is the plot-file pass, anything else the
-// screen pass (which sets the graphics mode and clears the screen).
-void graphinit(std::int32_t pass);
-
-// What graphinit keeps for the run besides the font block.
-struct GraphStart {
-  bool hercules_defaults = false;  // short ticks of the first Hercules screen pass applied
-};
-extern GraphStart graphstart;
+// Starts a pass of a plot: loads the font file on the first call and
+// records the pass; the screen pass sets the graphics mode and clears the
+// screen. True on the first screen pass on a Hercules adapter: its plot
+// takes short ticks (0.5 cm), which the caller puts into the settings.
+bool graphinit(Pass pass);
 
 // The font file's name and the directory searched after the current one
 // (with a trailing slash): the build tree's font directory for a program

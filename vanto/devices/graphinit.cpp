@@ -1,6 +1,6 @@
 // Graphics start-up: loads the font file once, records the pass, and on a
-// screen pass sets the graphics mode of the adapter with the page window of
-// 29.7 x 21.0 cm, y upwards.
+// screen pass sets the graphics mode of the adapter with the page window
+// (29.7 x 21.0 cm, y upwards).
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -11,8 +11,8 @@
 #include "platform/program.hpp"
 #include "platform/video.hpp"
 #include "vanto/devices/fonts.hpp"
-#include "vanto/layout/pageblock.hpp"
-#include "vanto/store/store.hpp"
+#include "vanto/devices/state.hpp"
+#include "vanto/page/page.hpp"
 
 #ifndef VANTO_BUILD_DIR
 #define VANTO_BUILD_DIR ""
@@ -31,9 +31,6 @@ namespace {
 namespace fs = std::filesystem;
 namespace fr = platform::framing;
 namespace video = platform::video;
-
-constexpr float page_width = 29.7F;   // cm
-constexpr float page_height = 21.0F;  // cm
 
 std::string fallback_override;
 
@@ -77,10 +74,9 @@ void font_file_damaged(const fr::SeqFile& file) {
   platform::stop_error(file.message + "; the font file is damaged, make it again with GLYFO");
 }
 
-// Steps 1 to 4 of the first call: tick defaults and the font file.
+// The font file: from the current directory, else from the fallback
+// directory; a missing or damaged file ends the program.
 void load_fonts() {
-  vanto::store::settings.strix = 25.0F;
-  vanto::store::settings.striy = 15.0F;
   std::string path = font_file_name;
   if (!readable(path)) {
     const std::string dir = font_fallback_dir();
@@ -138,18 +134,18 @@ void set_font_fallback_dir(std::string dir) {
   fallback_override = std::move(dir);
 }
 
-void graphinit(std::int32_t pass) {
+bool graphinit(Pass pass) {
   if (!fonts.loaded) load_fonts();
 
-  vanto::layout::page.iplot = pass;
-  if (pass == 1) return;  // the plot-file pass: the screen keeps the last screen plot
+  state.pass = pass;
+  if (pass == Pass::plot_file) return false;  // the screen keeps the last screen plot
 
   video::VideoConfig vc = video::getvideoconfig();
   const video::Mode mode = mode_of(vc);
-  if (vc.adapter == video::Adapter::hercules && !graphstart.hercules_defaults) {
-    vanto::store::settings.strix = 0.5F;
-    vanto::store::settings.striy = 0.5F;
-    graphstart.hercules_defaults = true;
+  bool short_ticks = false;
+  if (vc.adapter == video::Adapter::hercules && !state.hercules_ticks) {
+    short_ticks = true;
+    state.hercules_ticks = true;
   }
   bool set = false;
   if (mode != video::Mode::text_default) {
@@ -168,10 +164,11 @@ void graphinit(std::int32_t pass) {
   video::setviewport(0, 0, maxx, maxy);
   fonts.ifont = 15;
   fonts.text_height = 0.35F;
-  video::setwindow(true, 0.0, 0.0, page_width, page_height);
+  video::setwindow(true, 0.0, 0.0, page::width, page::height);
   video::setbkcolor(0);
   video::setcolor(0);
   video::setcolor(1);
+  return short_ticks;
 }
 
 }  // namespace vanto::devices

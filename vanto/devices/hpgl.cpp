@@ -5,14 +5,15 @@
 #include "vanto/devices/hpgl.hpp"
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
+#include <numbers>
 #include <string>
 
 #include "platform/clock.hpp"
 #include "platform/console.hpp"
 #include "platform/format.hpp"
 #include "platform/program.hpp"
-#include "vanto/store/store.hpp"
 
 namespace vanto::devices {
 
@@ -52,6 +53,11 @@ void write_header() {
   hpline(" pu 0,0;");
 }
 
+// " SR" 2h "," 5h: the relative character size of a label of height h cm.
+std::string size_fields(float h) {
+  return "SR" + fmt::F(5, 2, 2.0F * h) + "," + fmt::F(5, 2, 5.0F * h);
+}
+
 // Closes the stream; a write error met on the way is reported.
 void close_stream() {
   if (plotfile.f == nullptr) return;
@@ -87,7 +93,7 @@ bool hpopen(std::string_view name) {
     plotfile.write_failed = false;
     plotfile.error.clear();
   }
-  platform::console::line(" plot-file name:" + fmt::A(40, store::fixed(name, 40)));
+  platform::console::line(" plot-file name:" + fmt::A(40, fmt::text_field(name, 40)));
   write_header();
   return true;
 }
@@ -101,10 +107,7 @@ void hpline(std::string_view text) {
   }
 }
 
-void hppen(std::int32_t flag) {
-  if (flag == 0) hpline(" pu;");
-  else if (flag == 1) hpline(" pd;");
-}
+void hppen(bool down) { hpline(down ? " pd;" : " pu;"); }
 
 void hpmove(std::int32_t ix, std::int32_t iy) {
   hpline(" pa  " + fmt::I(6, ix) + fmt::I(6, iy) + ";");
@@ -112,6 +115,35 @@ void hpmove(std::int32_t ix, std::int32_t iy) {
 
 void hplift(std::int32_t ix, std::int32_t iy) {
   hpline(" pu  " + fmt::I(4, ix) + "," + fmt::I(4, iy) + ";");
+}
+
+void hpselect(std::int32_t pen) { hpline(" SP" + fmt::I(1, pen) + ";"); }
+
+void hplabel(std::int32_t ix, std::int32_t iy, float h, Direction dir, std::string_view text) {
+  // The direction of the characters; the angle in double, so that the run
+  // of a vertical label is +0.00.
+  const double angle = static_cast<double>(dir) * std::numbers::pi / 2.0;
+  const auto run = static_cast<float>(std::cos(angle));
+  const auto rise = static_cast<float>(std::sin(angle));
+  hpline(" " + size_fields(h) + ";DI" + fmt::F(5, 2, run) + "," + fmt::F(5, 2, rise) + ";");
+  hplift(ix, iy);
+  hpline(" LB" + std::string(text) + etx + ";");
+  hplift(ix, iy);
+  // Back to horizontal labels. Both parameters 0 would be an illegal
+  // direction, which a plotter rejects.
+  if (dir == Direction::vertical) hpline(" DI1.0,0.0;");
+}
+
+void hpnumber(std::int32_t ix, std::int32_t iy, float h, std::string_view text) {
+  hplift(ix, iy);
+  hpline(" " + size_fields(h) + ";");
+  hpline(" LB" + std::string(text) + etx + ";");
+  hplift(ix, iy);
+}
+
+void hppoint() {
+  hpline(" PD;");
+  hpline(" CI5;PU;");
 }
 
 void hpclose() {

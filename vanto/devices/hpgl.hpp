@@ -1,4 +1,6 @@
-// The HP-GL plot file: header, pen, move and lift lines, labels and end.
+// The HP-GL plot file: the header with its dated label, and the few
+// operations the plot-file pass draws with (pen, move, lift, label, number
+// label, point mark), then the end lines. Positions are plotter units.
 // Every line ends in carriage return + line feed.
 #pragma once
 
@@ -6,6 +8,8 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+
+#include "vanto/devices/state.hpp"
 
 namespace vanto::devices {
 
@@ -30,10 +34,19 @@ extern PlotFile plotfile;
 // header into it (the plotter then draws twice); another name closes the
 // open file first.
 bool hpopen(std::string_view name);
-// 0: " pu;", 1: " pd;", other values write nothing.
-void hppen(std::int32_t flag);
+void hppen(bool down);                          // " pd;" or " pu;"
 void hpmove(std::int32_t ix, std::int32_t iy);  // " pa  " 2I6 ";"
 void hplift(std::int32_t ix, std::int32_t iy);  // " pu  " I4 "," I4 ";"
+void hpselect(std::int32_t pen);                // " SP" I1 ";", pen 1..8
+// A label of height h cm at (ix, iy): its size and direction, the lift to
+// the point, the text with its terminator, the lift again, and the
+// direction back to horizontal after a vertical label.
+void hplabel(std::int32_t ix, std::int32_t iy, float h, Direction dir, std::string_view text);
+// A number label of height h cm at (ix, iy): the lift, its size, the text
+// with its terminator, the lift again (the direction is left as it is).
+void hpnumber(std::int32_t ix, std::int32_t iy, float h, std::string_view text);
+// The point mark at the pen's position: a small circle, the pen left up.
+void hppoint();
 // Writes one line as it is, then CR LF.
 void hpline(std::string_view text);
 // Writes the end lines and closes the file; reports a write error on the

@@ -8,24 +8,22 @@
 
 #include <cmath>
 
-#include "platform/format.hpp"
+#include "platform/numbers.hpp"
 #include "platform/video.hpp"
 #include "vanto/devices/hpgl.hpp"
-#include "vanto/layout/pageblock.hpp"
-#include "vanto/layout/ranges.hpp"
+#include "vanto/page/page.hpp"
 
 namespace vanto::devices {
 
-FramePoint lastpos;
-
 namespace {
 
-using layout::page;
 namespace video = platform::video;
 
-bool pixpen_down = false;  // pen state of pixline on the screen
+bool plotfile_pass() { return state.pass == Pass::plot_file; }
 
-bool plotfile_pass() { return page.iplot == 1; }
+bool draws(PenCode pen) { return pen == PenCode::draw || pen == PenCode::draw_lift; }
+bool moves(PenCode pen) { return pen == PenCode::move || pen == PenCode::move_lift; }
+bool lifts(PenCode pen) { return static_cast<std::int32_t>(pen) <= 0; }
 
 // Into 0 .. hi; a value that is not a number goes to 0.
 float clamp(float v, float hi) {
@@ -33,82 +31,96 @@ float clamp(float v, float hi) {
   return v > hi ? hi : v;
 }
 
-std::int32_t cut(double v) {
-  if (!(v > -2147483648.0)) return INT32_MIN;
-  if (!(v < 2147483647.0)) return INT32_MAX;
-  return static_cast<std::int32_t>(v);
-}
-
-// The plot-file pass of a point in page centimetres.
-void plotfile_point(float x, float y, std::int32_t pen) {
-  if (pen == 2 || pen == -2) hppen(1);
-  if (pen == 3 || pen == -3) hppen(0);
-  const std::int32_t ix = plotterx(x);
-  const std::int32_t iy = plottery(y);
+// The plot-file pass of a point in plotter units.
+void plotfile_point(std::int32_t ix, std::int32_t iy, PenCode pen) {
+  if (draws(pen)) hppen(true);
+  if (moves(pen)) hppen(false);
   hpmove(ix, iy);
-  if (pen <= 0) hplift(ix, iy);
+  if (lifts(pen)) hplift(ix, iy);
 }
 
 }  // namespace
 
 std::int32_t plotterx(float x) {
-  return cut(static_cast<double>(x) * 2970.0 / static_cast<double>(page_width));
+  return platform::int_of(static_cast<double>(x) * 2970.0 / static_cast<double>(page::width));
 }
 
 std::int32_t plottery(float y) {
-  return cut(static_cast<double>(y) * 2100.0 / static_cast<double>(page_height));
+  return platform::int_of(static_cast<double>(y) * 2100.0 / static_cast<double>(page::height));
 }
 
-void plotline(float x, float y, std::int32_t pen) {
-  float fx = clamp(layout::framex(x), layout::framewidth());
-  float fy = clamp(layout::framey(y), page.ylen);
-  lastpos = FramePoint{fx, fy};
-  fx = fx + frame_offset;
-  fy = fy + frame_offset;
+void plotline(float x, float y, PenCode pen) {
+  float fx = clamp(page::framex(x), page::framewidth());
+  float fy = clamp(page::framey(y), page::block.ylen);
+  state.lastpos = FramePoint{fx, fy};
+  fx = fx + page::frame_offset;
+  fy = fy + page::frame_offset;
   if (plotfile_pass()) {
-    plotfile_point(fx, fy, pen);
+    plotfile_point(plotterx(fx), plottery(fy), pen);
     return;
   }
-  if (pen == 2 || pen == -2) video::lineto_w(fx, fy);
-  if (pen == 3 || pen == -3) video::moveto_w(fx, fy);
-  if (pen <= 0) video::moveto_w(fx, fy);
+  if (draws(pen)) video::lineto_w(fx, fy);
+  if (moves(pen)) video::moveto_w(fx, fy);
+  if (lifts(pen)) video::moveto_w(fx, fy);
 }
 
-void frameline(float x, float y, std::int32_t pen) {
-  const float fx = clamp(x, layout::framewidth()) + frame_offset;
-  const float fy = clamp(y, page.ylen) + frame_offset;
+void frameline(float x, float y, PenCode pen) {
+  const float fx = clamp(x, page::framewidth()) + page::frame_offset;
+  const float fy = clamp(y, page::block.ylen) + page::frame_offset;
   if (plotfile_pass()) {
-    plotfile_point(fx, fy, pen);
+    plotfile_point(plotterx(fx), plottery(fy), pen);
     return;
   }
   video::lineto_w(fx, fy);
 }
 
-void pixline(std::int32_t ix, std::int32_t iy, std::int32_t pen, std::int32_t iplotflag) {
-  if (iplotflag == 1) {
-    if (pen == 2 || pen == -2) hppen(1);
-    if (pen == 3 || pen == -3) hppen(0);
-    hpmove(ix, iy);
-    if (pen <= 0) hplift(ix, iy);
+void pixline(std::int32_t ix, std::int32_t iy, PenCode pen, Pass pass) {
+  if (pass == Pass::plot_file) {
+    plotfile_point(ix, iy, pen);
     return;
   }
-  if (pen == 2 || pen == -2) pixpen_down = true;
-  if (pen == 3 || pen == -3) pixpen_down = false;
-  if (pixpen_down) {
+  if (draws(pen)) state.pixpen_down = true;
+  if (moves(pen)) state.pixpen_down = false;
+  if (state.pixpen_down) {
     video::lineto(ix, iy);
   } else {
     video::moveto(ix, iy);
   }
-  if (pen <= 0) video::moveto(ix, iy);
+  if (lifts(pen)) video::moveto(ix, iy);
 }
 
 void setpen(std::int32_t icol) {
-  page.pen = icol;
+  state.pen = icol;
   video::setcolor(icol);
+  if (plotfile_pass()) hpselect((icol >= 1 && icol <= 8) ? icol : 1);
+}
+
+void pointmark(float px, float py) {
   if (plotfile_pass()) {
-    const std::int32_t p = (icol >= 1 && icol <= 8) ? icol : 1;
-    hpline(platform::fmt::X(1) + "SP" + platform::fmt::I(1, p) + ";");
+    hplift(plotterx(px), plottery(py));
+    hppoint();
+    return;
   }
+  video::rectangle_w(true, px - 0.09F, py + 0.09F, px + 0.09F, py - 0.09F);
+}
+
+IntPoint strokestart(float px, float py) {
+  if (plotfile_pass()) {
+    const IntPoint at{plotterx(px), plottery(py)};
+    hplift(at.x, at.y);
+    return at;
+  }
+  video::moveto_w(px, py);
+  const video::PixelPoint at = video::getcurrentposition();
+  return IntPoint{at.x, at.y};
+}
+
+void strokeend(float px, float py, IntPoint start) {
+  if (plotfile_pass()) {
+    hplift(start.x, start.y);
+    return;
+  }
+  video::moveto_w(px, py);
 }
 
 }  // namespace vanto::devices

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <string>
 
 #include "platform/format.hpp"
@@ -17,13 +16,13 @@
 #include "vanto/devices/fonts.hpp"
 #include "vanto/devices/hpgl.hpp"
 #include "vanto/devices/primitives.hpp"
-#include "vanto/layout/pageblock.hpp"
+#include "vanto/devices/state.hpp"
+#include "vanto/page/page.hpp"
 
 namespace vanto::devices {
 
 namespace {
 
-using layout::page;
 namespace fmt = platform::fmt;
 namespace video = platform::video;
 
@@ -46,19 +45,16 @@ bool pixel_on(int i, int j, int r) {
   return fonts.ifont >= 15 ? fonts.font.big[at] != 0 : fonts.font.small[at] != 0;
 }
 
-// Steps 2 and 3 of drawlabel: colour and font on the screen pass, and the
-// page position of a frame position.
+bool screen_pass() { return state.pass == Pass::screen; }
+
+// Colour and font of a text on the screen pass: the big font above
+// 0.35 cm, else the small one.
 void prepare(float h) {
-  if (page.iplot == 0) {
+  if (screen_pass()) {
     video::setcolor(14);
     setfont(h > 0.35F ? 15 : 8);
     fonts.text_height = h;
   }
-}
-
-// " SR" 2h "," 5h: the relative character size of a label of height h cm.
-std::string size_fields(float h) {
-  return "SR" + fmt::F(5, 2, 2.0F * h) + "," + fmt::F(5, 2, 5.0F * h);
 }
 
 // The number text of drawnumber: a blank and the field, and where the
@@ -131,7 +127,7 @@ void drawchars(std::string_view text, std::int32_t n) {
     const int i = glyph_of(text[c]);
     if (i == 0) continue;
     const int w = width_of(i);
-    if (fonts.idir == 0) {
+    if (fonts.idir == Direction::horizontal) {
       for (int r = 1; r <= rows; ++r) {
         for (int j = 1; j <= w; ++j) {
           if (pixel_on(i, j, r)) video::setpixel(px + j - 5, py + r - 1);
@@ -150,63 +146,42 @@ void drawchars(std::string_view text, std::int32_t n) {
   }
 }
 
-void drawlabel(float x, float y, float h, std::string_view text, std::int32_t n, std::int32_t dir) {
+void drawlabel(float x, float y, float h, std::string_view text, std::int32_t n, Direction dir) {
   fonts.idir = dir;
   prepare(h);
-  const float px = x + frame_offset;
-  const float py = y + frame_offset;
-  if (page.iplot != 1) {
+  const float px = x + page::frame_offset;
+  const float py = y + page::frame_offset;
+  if (screen_pass()) {
     video::moveto_w(px, py + h);
     drawchars(text, n);
     video::moveto_w(px, py);
-    setpen(page.pen);
-    fonts.idir = 0;
+    setpen(state.pen);
+    fonts.idir = Direction::horizontal;
     return;
   }
-  // The direction of the characters; the angle in double, so that the run
-  // of a vertical label is +0.00.
-  const double angle = static_cast<double>(dir) * std::numbers::pi / 2.0;
-  const auto run = static_cast<float>(std::cos(angle));
-  const auto rise = static_cast<float>(std::sin(angle));
-  hpline(fmt::X(1) + size_fields(h) + ";DI" + fmt::F(5, 2, run) + "," + fmt::F(5, 2, rise) + ";");
-  const std::int32_t ix = plotterx(px);
-  const std::int32_t iy = plottery(py);
-  hplift(ix, iy);
-  std::string label = " LB";
+  // The plotter draws the first n characters, a short text padded with blanks.
+  std::string label;
   for (std::int32_t c = 0; c < n; ++c) {
     label += static_cast<std::size_t>(c) < text.size() ? text[static_cast<std::size_t>(c)] : ' ';
   }
-  label += etx;
-  label += ';';
-  hpline(label);
-  hplift(ix, iy);
-  // Back to horizontal labels. Both parameters 0 would be an illegal
-  // direction, which a plotter rejects.
-  if (dir == 1) hpline(" DI1.0,0.0;");
+  hplabel(plotterx(px), plottery(py), h, dir, label);
 }
 
 void drawnumber(float x, float y, float h, float value, std::int32_t ivalue, std::int32_t ndec) {
   prepare(h);
-  const float px = x + frame_offset;
-  const float py = y + frame_offset;
-  const std::int32_t ix = plotterx(px);
-  const std::int32_t iy = plottery(py);
-  if (page.iplot != 1) {
-    video::moveto_w(px, py + h);
-  } else {
-    hplift(ix, iy);
-  }
+  const float px = x + page::frame_offset;
+  const float py = y + page::frame_offset;
   if (ndec < 0) value = static_cast<float>(ivalue);
   if (std::fabs(value) < 5.0E-7F) value = 0.0F;
   NumberText t = number_text(value, ivalue, ndec);
   t.text.resize(number_buffer, ' ');
-  if (page.iplot != 1) {
+  if (screen_pass()) {
+    video::moveto_w(px, py + h);
     drawchars(t.text, static_cast<std::int32_t>(number_buffer));
     video::moveto_w(px, py);
-    setpen(page.pen);
+    setpen(state.pen);
     return;
   }
-  hpline(fmt::X(1) + size_fields(h) + ";");
   // The label ends at the first blank of positions search_from .. 20, or
   // at position 21. A text padded with leading blanks (a wide integer
   // field) is searched from after its first character, so that its digits
@@ -220,9 +195,7 @@ void drawnumber(float x, float y, float h, float value, std::int32_t ivalue, std
       break;
     }
   }
-  t.text[end - 1] = etx;
-  hpline(" LB" + t.text.substr(1, end - 1) + ";");
-  hplift(ix, iy);
+  hpnumber(plotterx(px), plottery(py), h, std::string_view(t.text).substr(1, end - 2));
 }
 
 }  // namespace vanto::devices

@@ -4,14 +4,17 @@
 #include <cstdint>
 #include <string_view>
 
+#include "vanto/devices/state.hpp"
+
 namespace vanto::devices {
 
 // 15 or more selects the big font, less the small font.
 void setfont(std::int32_t request);
 // Draws the first n characters of text at the current pixel position.
 void drawchars(std::string_view text, std::int32_t n);
-// A text at a frame position (cm), height h (cm), direction 0 or 1.
-void drawlabel(float x, float y, float h, std::string_view text, std::int32_t n, std::int32_t dir);
+// The first n characters of text (padded with blanks) at a frame position
+// (cm), height h (cm), along x or up along y.
+void drawlabel(float x, float y, float h, std::string_view text, std::int32_t n, Direction dir);
 // A number at a frame position: ndec decimals, or the integer ivalue when
 // ndec < 0.
 void drawnumber(float x, float y, float h, float value, std::int32_t ivalue, std::int32_t ndec);

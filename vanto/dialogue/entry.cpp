@@ -10,7 +10,9 @@
 #include "platform/console.hpp"
 #include "platform/program.hpp"
 #include "platform/textfile.hpp"
+#include "vanto/devices/state.hpp"
 #include "vanto/dialogue/plotloop.hpp"
+#include "vanto/page/page.hpp"
 #include "vanto/readers/readers.hpp"
 #include "vanto/store/store.hpp"
 
@@ -18,17 +20,17 @@ namespace vanto::dialogue {
 
 namespace con = platform::console;
 namespace fmt = platform::fmt;
-using store::fixed;
+using platform::fmt::text_field;
 
 namespace {
 
 // Dialogue state of the main program.
 struct State {
   std::int32_t icurve = 1;  // curve read since the last fresh start; 1 = first of a plot
-  std::int32_t xunit = 99;  // 0 eV, 1 MeV, 2 keV, 99 none
+  store::EnergyUnit xunit = store::EnergyUnit::none;  // unit of the plot's x values
   float ymax1 = 0.0F;       // largest y of the first curve, before any factor
   float ymaxc = 0.0F;       // largest y of the curve just read
-  std::string fname = fixed("", 20);  // the name as the curve text shows it
+  std::string fname = text_field("", 20);  // the name as the curve text shows it
   std::string path;                   // the whole name as typed, to open
   std::int32_t ifee = 0, lay = 1, iun = 0, ifmt = 2;
   float fakt = 1.0F;
@@ -37,12 +39,12 @@ struct State {
 
 void fresh_start(State& s) {
   s.icurve = 1;
-  s.xunit = 99;
+  s.xunit = store::EnergyUnit::none;
   s.fakt = 1.0F;
   s.iun = 0;
 }
 
-// Step 1: banner and file name, until a file can be opened.
+// The banner and the file name, until a file can be opened.
 void open_input(State& s, platform::TextFile& f) {
   for (;;) {
     con::lines({" PROGRAM VANTO BY ORVEN", " PLOTTING SPECTRUM FILES OR CROSS SECTION FILES OF SPECIAL",
@@ -57,10 +59,10 @@ void open_input(State& s, platform::TextFile& f) {
   }
 }
 
-// Step 2: ifee and lay, for the first curve of a plot. A lay outside 1..4
-// is asked for again.
+// ifee and lay, for the first curve of a plot. A lay outside 1..4 is
+// asked for again.
 void ask_layout(State& s) {
-  s.xunit = 99;
+  s.xunit = store::EnergyUnit::none;
   for (;;) {
     con::lines({" if f(E)*E is wanted: ifee=1, otherwise: ifee=0",
                 " F(E)*E means fluence per unit lethargy", " lay-parameter for axis scaling:",
@@ -73,7 +75,7 @@ void ask_layout(State& s) {
   }
 }
 
-// Step 3: iun and fakt.
+// iun and fakt.
 void ask_factor(State& s) {
   con::lines({" ", " abs(iun)=1    : there are uncertainties in the file",
               " if iun negative, the square roots of the y-values are taken",
@@ -83,7 +85,7 @@ void ask_factor(State& s) {
   con::read_values("iun, fakt (an integer and a real)", {&s.iun, &s.fakt});
 }
 
-// Step 4: ifmt.
+// ifmt, the format of the file.
 void ask_format(State& s) {
   con::lines({" formature of the input file:", " ifmt=1 : special file format of the KELDA package",
               "     =2 : multichannel, i. e. a few comment lines,",
@@ -101,7 +103,8 @@ void ask_format(State& s) {
   con::read_values("ifmt (an integer)", {&s.ifmt});
 }
 
-// Step 6: factor, texts, input kind and the hand-over to the plot loop.
+// Finishes the curve the reader gave (factor, texts, input kind) and hands
+// it over to the plot loop.
 void finish_curve(State& s, const readers::CurveInfo& info, std::string_view material,
                   std::int32_t mat, std::int32_t mt, std::string_view reaction) {
   store::Curve& c = store::work;
@@ -120,29 +123,36 @@ void finish_curve(State& s, const readers::CurveInfo& info, std::string_view mat
     c.y[i] = s.fakt * c.y[i];
     if (s.iun == 1) c.dy[i] = s.fakt * c.dy[i];
   }
-  std::string com = fixed("", 20);
+  std::string com = text_field("", 20);
   std::string text;
   if (s.ifmt == 3) {
-    com.replace(0, 6, fixed(material, 6));
+    com = text_field(material, 20);
     text = "MAT=" + fmt::I(4, mat) + " MT=" + fmt::I(3, mt) + fmt::X(5);
   } else {
     text = s.fname;
   }
-  std::int32_t modin = info.modin;
-  if (s.iun == 1) modin = -1;
-  std::int32_t layarg = 0;
-  if (s.icurve == 1) layarg = s.ifee == 1 ? -s.lay : s.lay;
+  NewCurve nc;
+  // A curve with uncertainties goes to the store as histogram input.
+  nc.bars = s.iun == 1;
+  nc.modin = nc.bars ? store::InputKind::histogram : info.modin;
+  nc.modpl = info.modpl;
+  nc.new_plot = s.icurve == 1;
   if (s.ifmt == 5) {
     if (s.icurve != 1) {
       con::lines({" Add new PLOT to the old one ?", " yes: press enter", " no : give n"});
-      if (!con::read_yes()) layarg = s.ifee == 1 ? -s.lay : s.lay;
+      if (!con::read_yes()) nc.new_plot = true;
     }
     ++s.icurve;
     com = s.fname;
-    text = fixed(reaction, 8) + fmt::X(12);
+    text = text_field(reaction, 8) + fmt::X(12);
   }
+  nc.lay = s.lay;
+  nc.per_lethargy = s.ifee == 1;
+  nc.text = text_field(text, 20);
+  nc.com = text_field(com, 20);
+  nc.xunit = s.xunit;
   s.delivered = true;
-  plotloop(c, layarg, modin, info.modpl, 1.0F, 1, fixed(text, 20), fixed(com, 20), s.xunit);
+  plotloop(c, nc);
 }
 
 // Reads the curves of one opened file; returns when the file is done
@@ -189,7 +199,7 @@ void run() {
     ask_format(s);
     s.delivered = false;
     if (!read_file(s, f)) continue;
-    // Step 8: the next file. A file that gave no curve does not count, so
+    // The next file. A file that gave no curve does not count, so
     // a plot is never "added to" when there is none.
     if (s.delivered) ++s.icurve;
     f.close();
@@ -199,7 +209,7 @@ void run() {
     if (!con::read_yes()) {
       fresh_start(s);
     } else {
-      s.fname = fixed("", 20);
+      s.fname = text_field("", 20);
     }
   }
 }
@@ -207,5 +217,11 @@ void run() {
 }  // namespace
 
 int main_program() { return platform::run_program(run, finish_session); }
+
+void reset_run() {
+  store::reset();
+  page::reset();
+  devices::reset();
+}
 
 }  // namespace vanto::dialogue

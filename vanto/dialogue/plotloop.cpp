@@ -5,68 +5,74 @@
 
 #include "platform/video.hpp"
 #include "vanto/devices/hpgl.hpp"
-#include "vanto/layout/pagedriver.hpp"
+#include "vanto/plot/plot.hpp"
 #include "vanto/tools/integral.hpp"
 #include "vanto/tools/switchmenu.hpp"
 
 namespace vanto::dialogue {
 
-using store::fixed;
+using platform::fmt::text_field;
 using store::settings;
 
 namespace {
 
-// The x-axis title that follows the energy unit; other units keep it.
-void set_xtext(std::int32_t xunit) {
-  if (xunit == 0) settings.xtext = fixed("ENERGY/eV", 20);
-  if (xunit == 1) settings.xtext = fixed("ENERGY/MeV", 20);
-  if (xunit == 2) settings.xtext = fixed("ENERGY/keV", 20);
+// Takes over what a pass settled: the limits (the automatic y range), the
+// titles as drawn and, after a screen pass, the tick lengths it drew with
+// (the grid rule, the short ticks of a Hercules screen). The tick lengths
+// of a plot-file pass were chosen for it alone.
+void take_over(const plot::PlotResult& r, devices::Pass pass) {
+  if (!r.started) return;
+  settings.limits = r.page.limits;
+  settings.xtext = r.page.titles.xtext;
+  settings.ytext = r.page.titles.ytext;
+  if (pass == devices::Pass::screen) settings.ticks = r.page.ticks;
+}
+
+// Takes over the settings the menu edited, and the input kind typed at
+// switch 2 into every stored curve.
+tools::MenuResult take_over(tools::MenuOutcome&& m) {
+  settings = std::move(m.settings);
+  if (m.modin) {
+    const auto kind = static_cast<store::InputKind>(std::abs(*m.modin));
+    for (std::int32_t k = 1; k <= settings.ncurves; ++k) store::set_modin(k, kind);
+  }
+  return m.result;
 }
 
 }  // namespace
 
-void plotloop(store::Curve& c, std::int32_t layarg, std::int32_t modin, std::int32_t modpl,
-              float fakt, std::int32_t /*mode*/, std::string_view text, std::string_view com,
-              std::int32_t xunit) {
+void plotloop(store::Curve& c, const NewCurve& nc) {
   settings.symbol_height = 0.3F;
-  set_xtext(xunit);
+  const std::string title = store::energy_title(nc.xunit);
+  if (!title.empty()) settings.xtext = title;
   settings.x1 = settings.x2 = 0.0F;
   settings.ikold = 0;
   settings.ik = 0;
 
-  if (layarg < 0) settings.ifee = 1;
-  if (layarg > 0) settings.ifee = 0;
-  std::int32_t lay = std::abs(layarg);
-  std::int32_t mark = modin < 0 ? 1 : 0;
-
-  if (lay != 0) {
-    settings.lay = lay;
-    settings.xmin = c.x[1];
-    settings.xmax = c.x[c.np];
-    settings.ymin = settings.ymax = 0.0F;
+  if (nc.new_plot) {
+    settings.ifee = nc.per_lethargy ? 1 : 0;
+    settings.lay = nc.lay;
+    settings.limits = store::Limits{c.x[1], c.x[c.np], 0.0F, 0.0F};
     settings.ncurves = 0;
     settings.curves.clear();
-    settings.lay_saved = lay;
-    settings.ifee_saved = settings.ifee;
     settings.ytext.replace(0, 6, settings.ifee == 1 ? "F(E)*E" : "F(E)  ");
   }
   if (!store::exists()) {
-    settings.ymin = settings.ymax = 0.0F;
-    settings.xmin = c.x[1];
-    settings.xmax = c.x[c.np];
+    settings.limits = store::Limits{c.x[1], c.x[c.np], 0.0F, 0.0F};
     store::create();
-  } else if (lay != 0) {
+  } else if (nc.new_plot) {
     store::rewind();
   }
 
   ++settings.ncurves;
-  settings.curves.push_back({modpl, fakt, mark, fixed(text, 20)});
-  settings.com = fixed(com, 20);
-  store::append(c, modin);
+  settings.curves.push_back({nc.modpl, 1.0F, nc.bars ? 1 : 0, text_field(nc.text, 20)});
+  settings.com = text_field(nc.com, 20);
+  store::append(c, nc.modin);
 
   // The plot cycle: (integral) -> draw every stored curve -> menu.
-  std::int32_t curmodin = std::abs(modin);
-  std::int32_t plotflag = 0;
+  store::InputKind curmodin = nc.modin;
+  devices::Pass pass = devices::Pass::screen;
+  store::Ticks plotfile_ticks;
   for (bool cycling = true; cycling;) {
     if (settings.ik != 0) {
       for (std::int32_t k = 1; k <= settings.ik && cycling; ++k) cycling = store::read(k, c, curmodin);
@@ -77,32 +83,22 @@ void plotloop(store::Curve& c, std::int32_t layarg, std::int32_t modin, std::int
       settings.ik = 0;
       continue;
     }
-    for (std::int32_t k = 1; k <= settings.ncurves && cycling; ++k) {
-      if (!store::read(k, c, curmodin)) {
-        cycling = false;
-        break;
-      }
-      std::int32_t pagelay = 0;
-      if (k == 1) {
-        settings.lay = settings.lay_saved;
-        settings.ifee = settings.ifee_saved;
-        pagelay = settings.lay;
-      }
-      const store::CurveEntry e = settings.curves[static_cast<std::size_t>(k - 1)];
-      layout::plotpage(c, pagelay, curmodin, e.modpl, e.fakt, e.text, settings.com, settings.xmin,
-                       settings.xmax, settings.ymin, settings.ymax, e.iun, settings.ifee, plotflag,
-                       settings.xtext, settings.ytext, settings.ikold, settings.x1, settings.x2);
-      if (k == 1) settings.lay = pagelay;
-      if (plotflag == 1) {
-        settings.strix = settings.strix_saved;
-        settings.striy = settings.striy_saved;
-      }
-      plotflag = 0;
+    plot::PlotResult drawn;
+    if (pass == devices::Pass::plot_file) {
+      store::Settings s = settings;
+      s.ticks = plotfile_ticks;
+      drawn = plot::draw_plot(s, c, pass);
+    } else {
+      drawn = plot::draw_plot(settings, c, pass);
     }
-    if (!cycling) break;
-    std::int32_t result = tools::switchmenu(curmodin);
-    if (result == 2) plotflag = 1;
-    cycling = result != 0;
+    take_over(drawn, pass);
+    if (drawn.started) curmodin = drawn.last_modin;
+    if (!drawn.complete) break;
+    tools::MenuOutcome m = tools::switchmenu(settings, static_cast<std::int32_t>(curmodin));
+    plotfile_ticks = m.plotfile_ticks;
+    const tools::MenuResult result = take_over(std::move(m));
+    pass = result == tools::MenuResult::plot_file ? devices::Pass::plot_file : devices::Pass::screen;
+    cycling = result != tools::MenuResult::accepted;
   }
   // Once opened, the plot file is ended and closed here, whichever pass
   // came last.

@@ -1,22 +1,32 @@
 // The plot dialogue loop: stores each curve handed over by the main
 // dialogue and alternates between drawing all stored curves and the switch
-// menu until the user accepts the plot.
+// menu until the user accepts the plot. It is the one writer of the plot
+// settings: it takes over what each pass settled and what the menu edited.
 #pragma once
 
 #include <cstdint>
-#include <string_view>
+#include <string>
 
 #include "vanto/store/store.hpp"
+#include "vanto/store/units.hpp"
 
 namespace vanto::dialogue {
 
-// The hand-over of one curve: the work arrays, layarg (lay for a new plot,
-// -lay with ifee = 1, 0 to add to the present plot), modin (< 0: the curve
-// has uncertainties), the proposed modpl, the stored factor, the mode
-// (1: store and plot), the curve text, the comment and the energy unit.
-void plotloop(store::Curve& c, std::int32_t layarg, std::int32_t modin, std::int32_t modpl,
-              float fakt, std::int32_t mode, std::string_view text, std::string_view com,
-              std::int32_t xunit);
+// One curve handed from the main dialogue to the plot loop, with the
+// curve held in the work arrays.
+struct NewCurve {
+  bool new_plot = true;       // begin a new plot with this curve, else add it
+  std::int32_t lay = 1;       // lay of a new plot
+  bool per_lethargy = false;  // ifee 1 for a new plot
+  store::InputKind modin = store::InputKind::histogram;  // input kind
+  bool bars = false;          // the curve has uncertainties: draw their bars
+  std::int32_t modpl = 1;     // proposed plotting mode
+  std::string text;           // curve text, 20 characters
+  std::string com;            // comment line, 20 characters
+  store::EnergyUnit xunit = store::EnergyUnit::none;  // unit of the x values
+};
+
+void plotloop(store::Curve& c, const NewCurve& nc);
 
 // Finishes what is open at any end of the program: the plot file and the
 // graphics screen.

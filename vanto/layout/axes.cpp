@@ -9,19 +9,24 @@
 
 #include "vanto/devices/primitives.hpp"
 #include "vanto/devices/text.hpp"
-#include "vanto/layout/pageblock.hpp"
 #include "vanto/layout/ranges.hpp"
-#include "vanto/store/store.hpp"
+#include "vanto/page/page.hpp"
 
 namespace vanto::layout {
 
 namespace {
 
+using devices::Direction;
 using devices::drawlabel;
 using devices::drawnumber;
 using devices::frameline;
+using devices::PenCode;
 using devices::plotline;
 using devices::setpen;
+using page::framex;
+using page::framey;
+using page::logx;
+using page::logy;
 
 constexpr float label_size = 0.42F;     // linear labels, "10" of a decade, titles, " *10"
 constexpr float exponent_size = 0.35F;  // exponents and the digits 2 .. 9
@@ -39,15 +44,11 @@ struct Axis {
   float org = 0.0F, step = 1.0F, len = 15.0F;
   float lo = 0.0F, hi = 1.0F;  // displayed range
   std::int32_t e1 = 0;         // first decade of a logarithmic axis
+  float tick = 0.5F;           // tick length, cm
 };
 
-// The transform for this plot.
-struct Transform {
-  Scale s;
-  float xlog0 = 0.0F, ylog0 = 0.0F;
-  std::int32_t lay = 1;
-  float t(float v, std::int32_t iaxis) const { return plotcoord(v, iaxis, s, xlog0, ylog0, lay); }
-};
+// Axis units of a value along x or y.
+float along(const Transform& tr, float v, bool is_x) { return is_x ? tr.x(v) : tr.y(v); }
 
 // A tick mark: axis unit along the axis, short (minor factor) or long.
 struct Tick {
@@ -55,22 +56,23 @@ struct Tick {
   bool minor = false;
 };
 
-bool plotfile_pass() { return page.iplot == 1; }
+bool plotfile_pass() { return devices::state.pass == devices::Pass::plot_file; }
 
-void frame(float x0, float y0) {
-  plotline(x0, y0, -1);
-  frameline(0.0F, 15.0F, 2);
-  frameline(25.0F, 15.0F, 2);
-  frameline(25.0F, 0.0F, 2);
-  frameline(0.0F, 0.0F, 2);
-  plotline(x0, y0, -1);
+// The frame, from and back to the axis origin.
+void frame() {
+  plotline(0.0F, 0.0F, PenCode::lift);
+  frameline(0.0F, 15.0F, PenCode::draw);
+  frameline(25.0F, 15.0F, PenCode::draw);
+  frameline(25.0F, 0.0F, PenCode::draw);
+  frameline(0.0F, 0.0F, PenCode::draw);
+  plotline(0.0F, 0.0F, PenCode::lift);
 }
 
 // Frame position (cm) of axis unit u along the axis.
 float frame_pos(const Axis& a, float u) { return a.is_x ? framex(u) : framey(u); }
 
 bool in_label_window(const Axis& a, float pos) {
-  const float top = a.is_x ? page.xlen * 1.69932F : page.ylen * 1.02F;
+  const float top = a.is_x ? page::block.xlen * 1.69932F : page::block.ylen * 1.02F;
   return pos >= -0.01F && pos <= top;
 }
 
@@ -80,26 +82,25 @@ bool in_label_window(const Axis& a, float pos) {
 // draw_marks false only the line along the edge is drawn.
 template <std::size_t N>
 void tick_side(const Axis& a, const Transform& tr, const std::array<Tick, N>& ticks, std::size_t n,
-               float base, float sign, float length, float factor, bool draw_marks) {
-  const std::int32_t iaxis = a.is_x ? 1 : 2;
-  const float ulo = tr.t(a.lo, iaxis);
-  const float uhi = tr.t(a.hi, iaxis);
-  auto to = [&](float u, std::int32_t pen) {
+               float base, float sign, float factor, bool draw_marks) {
+  const float ulo = along(tr, a.lo, a.is_x);
+  const float uhi = along(tr, a.hi, a.is_x);
+  auto to = [&](float u, PenCode pen) {
     if (a.is_x) plotline(u, base, pen);
     else plotline(base, u, pen);
   };
   setpen(tick_colour);
-  to(a.len, 3);
+  to(a.len, PenCode::move);
   for (std::size_t i = 0; i < n; ++i) {
     const Tick& k = ticks[i];
     if (k.u < ulo || k.u > uhi) continue;
-    to(k.u, 2);
+    to(k.u, PenCode::draw);
     if (!draw_marks) continue;
-    const float l = sign * length * (k.minor ? factor : 1.0F);
-    const devices::FramePoint p = devices::lastpos;
-    if (a.is_x) frameline(p.x, p.y + l, 2);
-    else frameline(p.x + l, p.y, 2);
-    to(k.u, 2);
+    const float l = sign * a.tick * (k.minor ? factor : 1.0F);
+    const devices::FramePoint p = devices::state.lastpos;
+    if (a.is_x) frameline(p.x, p.y + l, PenCode::draw);
+    else frameline(p.x + l, p.y, PenCode::draw);
+    to(k.u, PenCode::draw);
   }
 }
 
@@ -108,42 +109,48 @@ void tick_side(const Axis& a, const Transform& tr, const std::array<Tick, N>& ti
 template <std::size_t N>
 void tick_sides(const Axis& a, const Transform& tr, const std::array<Tick, N>& ticks, std::size_t n,
                 float factor) {
-  const store::Settings& st = store::settings;
-  const float length = a.is_x ? st.striy : st.strix;
+  const page::PageBlock& pb = page::block;
   const bool grid = factor == 1.0F;
   if (a.is_x) {
-    tick_side(a, tr, ticks, n, tr.t(page.ylo, 2), 1.0F, length, factor, true);
-    tick_side(a, tr, ticks, n, tr.t(page.yhi, 2), -1.0F, length, factor, !grid);
+    tick_side(a, tr, ticks, n, tr.y(pb.ylo), 1.0F, factor, true);
+    tick_side(a, tr, ticks, n, tr.y(pb.yhi), -1.0F, factor, !grid);
   } else {
-    tick_side(a, tr, ticks, n, tr.t(page.xlo, 1), 1.0F, length, factor, true);
-    tick_side(a, tr, ticks, n, tr.t(page.xhi, 1), -1.0F, length, factor, !grid);
+    tick_side(a, tr, ticks, n, tr.x(pb.xlo), 1.0F, factor, true);
+    tick_side(a, tr, ticks, n, tr.x(pb.xhi), -1.0F, factor, !grid);
   }
 }
 
-void title(const Axis& a, std::string& text) {
+// The axis title as drawn: padded to 20 characters, "---->" in characters
+// 13 to 17, which are the last drawn.
+std::string titled(std::string text) {
   if (text.size() < 20) text.resize(20, ' ');
   text.replace(12, 5, "---->");
+  return text;
+}
+
+void title(const Axis& a, const std::string& text) {
   setpen(frame_colour);
   if (a.is_x) {
-    drawlabel(plotfile_pass() ? 8.0F : 6.0F, -2.5F, label_size, text, 17, 0);
+    drawlabel(plotfile_pass() ? 8.0F : 6.0F, -2.5F, label_size, text, 17, Direction::horizontal);
   } else {
-    drawlabel(-2.8F, 0.3F * page.ylen + 1.0F, label_size, text, 17, 1);
+    drawlabel(-2.8F, 0.3F * page::block.ylen + 1.0F, label_size, text, 17, Direction::vertical);
   }
 }
 
 void power_of_ten(const Axis& a, std::int32_t e) {
   const auto fe = static_cast<float>(e);
+  const float ylen = page::block.ylen;
   if (a.is_x) {
-    drawlabel(plotfile_pass() ? 14.0F : 12.0F, -2.5F, label_size, " *10", 4, 0);
+    drawlabel(plotfile_pass() ? 14.0F : 12.0F, -2.5F, label_size, " *10", 4, Direction::horizontal);
     drawnumber(plotfile_pass() ? 15.5F : 13.2F, -2.2F, exponent_size, fe, e, -1);
   } else {
-    drawlabel(-0.8F, page.ylen + 1.0F, label_size, " *10", 4, 0);
-    drawnumber(plotfile_pass() ? 0.7F : 0.4F, page.ylen + 1.3F, exponent_size, fe, e, -1);
+    drawlabel(-0.8F, ylen + 1.0F, label_size, " *10", 4, Direction::horizontal);
+    drawnumber(plotfile_pass() ? 0.7F : 0.4F, ylen + 1.3F, exponent_size, fe, e, -1);
   }
 }
 
-void linear_axis(const Axis& a, const Transform& tr, std::string& text, float factor) {
-  // 1. Common power of ten: the labels show value * 10**(-e).
+void linear_axis(const Axis& a, const Transform& tr, const std::string& text, float factor) {
+  // Common power of ten: the labels show value * 10**(-e).
   std::int32_t e = 0;
   float s = a.step;
   if (s > 0.0F && std::isfinite(s)) {
@@ -156,7 +163,7 @@ void linear_axis(const Axis& a, const Transform& tr, std::string& text, float fa
       e = e - 1;
     }
   }
-  // 2. Labels at axis units 0, 2, 4, ... 14.
+  // Labels at axis units 0, 2, 4, ... 14.
   const auto nlabels = static_cast<std::int32_t>(a.len / 2.0F + 1.0F);
   float v = detail::times_pow10(a.org, -e);
   for (std::int32_t k = 0; k < nlabels; ++k) {
@@ -168,8 +175,8 @@ void linear_axis(const Axis& a, const Transform& tr, std::string& text, float fa
     }
     v = v + 2.0F * s;
   }
-  // 3. and 4. Ticks at every axis unit from the far end back; the odd
-  // units carry the short ticks.
+  // Ticks at every axis unit from the far end back; the odd units carry
+  // the short ticks.
   constexpr std::size_t most = 64;
   std::array<Tick, most> ticks{};
   const auto nticks = static_cast<std::int32_t>(a.len + 1.0F);
@@ -178,29 +185,29 @@ void linear_axis(const Axis& a, const Transform& tr, std::string& text, float fa
     ticks[n++] = Tick{a.len - static_cast<float>(i - 1), (i % 2) == 1};
   }
   tick_sides(a, tr, ticks, n, factor);
-  // 5. Title and power of ten.
+  // Title and power of ten.
   title(a, text);
   if (e != 0) power_of_ten(a, e);
 }
 
-void log_axis(const Axis& a, const Transform& tr, std::string& text, float factor) {
+void log_axis(const Axis& a, const Transform& tr, const std::string& text, float factor) {
   const float upd = 1.0F / a.step;  // axis units per decade
   const auto ndecades = static_cast<std::int32_t>(a.step * a.len + 1.5F);
-  // 1. "10" and its exponent at every decade boundary.
+  // "10" and its exponent at every decade boundary.
   for (std::int32_t k = 0; k < ndecades; ++k) {
     const float pos = frame_pos(a, static_cast<float>(k) * upd);
     if (!in_label_window(a, pos)) continue;
     const std::int32_t ex = a.e1 + k;
     const auto fex = static_cast<float>(ex);
     if (a.is_x) {
-      drawlabel(pos - (plotfile_pass() ? 0.37F : 0.1F), -1.0F, label_size, "10", 2, 0);
+      drawlabel(pos - (plotfile_pass() ? 0.37F : 0.1F), -1.0F, label_size, "10", 2, Direction::horizontal);
       drawnumber(pos + 0.35F, -0.7F, exponent_size, fex, ex, -1);
     } else {
-      drawlabel(plotfile_pass() ? -1.77F : -1.5F, pos - 0.168F, label_size, "10", 2, 0);
+      drawlabel(plotfile_pass() ? -1.77F : -1.5F, pos - 0.168F, label_size, "10", 2, Direction::horizontal);
       drawnumber(-1.05F, pos + 0.132F, exponent_size, fex, ex, -1);
     }
   }
-  // 2. The digits 2 .. 9 inside each decade, when at most three decades
+  // The digits 2 .. 9 inside each decade, when at most three decades
   // leave room for them.
   if (upd >= 5.0F) {
     for (std::int32_t k = 0; k < ndecades; ++k) {
@@ -215,7 +222,7 @@ void log_axis(const Axis& a, const Transform& tr, std::string& text, float facto
       }
     }
   }
-  // 3. Ticks from the far end back: per decade its minor ticks at
+  // Ticks from the far end back: per decade its minor ticks at
   // log10 9 .. log10 2, then the long tick at its boundary.
   constexpr std::size_t most = 512;
   std::array<Tick, most> ticks{};
@@ -227,48 +234,44 @@ void log_axis(const Axis& a, const Transform& tr, std::string& text, float facto
     ticks[n++] = Tick{static_cast<float>(k) * upd, false};
   }
   tick_sides(a, tr, ticks, n, factor);
-  // 4. Title; no power of ten.
+  // Title; no power of ten.
   title(a, text);
 }
 
 }  // namespace
 
-void drawaxes(float x0, float y0, std::int32_t lay, std::string& xtext, std::string& ytext,
-              std::int32_t nx1, std::int32_t ny1) {
-  // 1. Logarithms of the axis origins for plotcoord.
-  Transform tr;
-  tr.s = scale();
-  tr.lay = lay;
-  if (logx(lay)) tr.xlog0 = std::log10(page.xorg);
-  if (logy(lay)) tr.ylog0 = std::log10(page.yorg);
+AxesDrawn drawaxes(const store::Ticks& ticks, const Titles& titles, const Decades& first) {
+  const page::PageBlock& pb = page::block;
+  const std::int32_t lay = pb.laypg;
+  const Transform tr = transform();
 
-  // 2. Frame.
-  frame(x0, y0);
+  frame();
 
-  // 3. Grid rule: a tick of half the frame or more becomes a grid line.
-  store::Settings& st = store::settings;
+  // Grid rule: a tick of half the frame or more becomes a grid line.
+  AxesDrawn drawn{ticks, {titled(titles.xtext), titled(titles.ytext)}};
   float xfactor = 0.5F;
   float yfactor = 0.5F;
-  if (st.strix >= 12.5F) {
-    st.strix = 25.0F;
+  if (drawn.ticks.strix >= 12.5F) {
+    drawn.ticks.strix = 25.0F;
     xfactor = 1.0F;
   }
-  if (st.striy >= 7.5F) {
-    st.striy = 15.0F;
+  if (drawn.ticks.striy >= 7.5F) {
+    drawn.ticks.striy = 15.0F;
     yfactor = 1.0F;
   }
 
-  // 4. The x axis, then the y axis. The x ticks point along y (striy and
-  // the y-direction factor), the y ticks along x.
-  Axis ax{true, logx(lay), page.xorg, page.xstep, page.xlen, page.xlo, page.xhi, nx1};
-  if (ax.log) log_axis(ax, tr, xtext, yfactor);
-  else linear_axis(ax, tr, xtext, yfactor);
-  Axis ay{false, logy(lay), page.yorg, page.ystep, page.ylen, page.ylo, page.yhi, ny1};
-  if (ay.log) log_axis(ay, tr, ytext, xfactor);
-  else linear_axis(ay, tr, ytext, xfactor);
+  // The x axis, then the y axis. The x ticks point along y (striy and the
+  // y-direction factor), the y ticks along x.
+  const Axis ax{true, logx(lay), pb.xorg, pb.xstep, pb.xlen, pb.xlo, pb.xhi, first.nx1, drawn.ticks.striy};
+  if (ax.log) log_axis(ax, tr, drawn.titles.xtext, yfactor);
+  else linear_axis(ax, tr, drawn.titles.xtext, yfactor);
+  const Axis ay{false, logy(lay), pb.yorg, pb.ystep, pb.ylen, pb.ylo, pb.yhi, first.ny1, drawn.ticks.strix};
+  if (ay.log) log_axis(ay, tr, drawn.titles.ytext, xfactor);
+  else linear_axis(ay, tr, drawn.titles.ytext, xfactor);
 
-  // 5. The frame once more, over the ticks.
-  frame(x0, y0);
+  // The frame once more, over the ticks.
+  frame();
+  return drawn;
 }
 
 }  // namespace vanto::layout

@@ -4,17 +4,28 @@
 // primitives, so the same code serves the screen and the plot file.
 #pragma once
 
-#include <cstdint>
 #include <string>
+
+#include "vanto/layout/ranges.hpp"
+#include "vanto/store/store.hpp"
 
 namespace vanto::layout {
 
-// Draws the axes of the page block's plot. x0, y0: the axis origin in axis
-// units, where the frame's moves start and end (the page driver passes 0, 0).
-// lay as in force for the plot; nx1, ny1 the first decades from axisscale.
-// The grid rule may set the settings strix = 25.0 and striy = 15.0;
-// characters 13 to 17 of each title (padded to 20) become "---->".
-void drawaxes(float x0, float y0, std::int32_t lay, std::string& xtext, std::string& ytext,
-              std::int32_t nx1, std::int32_t ny1);
+// The axis titles, 20 characters each.
+struct Titles {
+  std::string xtext, ytext;
+};
+
+// What the axes were drawn with.
+struct AxesDrawn {
+  store::Ticks ticks;  // the tick lengths: 25.0 (strix) or 15.0 (striy) for a grid
+  Titles titles;       // the titles as drawn: padded to 20, "---->" in characters 13 to 17
+};
+
+// Draws the axes of the page block's plot (its laypg and scales) with the
+// tick lengths and titles given; first holds the first decades from
+// axisscale. The grid rule makes a tick of half the frame or more a grid
+// line: strix 12.5 or more becomes 25.0, striy 7.5 or more 15.0.
+AxesDrawn drawaxes(const store::Ticks& ticks, const Titles& titles, const Decades& first);
 
 }  // namespace vanto::layout

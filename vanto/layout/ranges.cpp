@@ -11,7 +11,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "vanto/layout/pageblock.hpp"
+#include "platform/numbers.hpp"
 
 namespace vanto::layout {
 
@@ -19,15 +19,9 @@ namespace {
 
 constexpr std::array<float, 5> steps = {1.0F, 2.0F, 5.0F, 10.0F, 20.0F};
 
-// INT: cut toward zero. A value beyond the 32-bit range (the logarithm of
-// an infinite range, a factor that overflowed) is held at the range's
-// ends, and one that is not a number is 0, rather than being undefined.
-std::int32_t int_of(float v) {
-  if (!(v == v)) return 0;
-  if (!(v > -2147483648.0F)) return INT32_MIN;
-  if (!(v < 2147483648.0F)) return INT32_MAX;
-  return static_cast<std::int32_t>(v);
-}
+using page::logx;
+using page::logy;
+using platform::int_of;
 
 // 10**-45 is near the smallest float (1.4E-45); lower powers are 0.
 constexpr std::int32_t min_decade = -45;
@@ -122,20 +116,35 @@ void log_axis(float lo, float hi, float len, float& org, float& step, std::int32
 
 }  // namespace detail
 
-Ranges prepranges(const store::Curve& c, std::int32_t& lay, std::int32_t modin, std::int32_t ifee,
-                  float& xmin, float& xmax, float& ymin, float& ymax) {
-  // 1. Automatic y range over the points inside [xmin, xmax].
+float perlethargy(float v, float xa, float xb) {
+  if (!(xa > 0.0F && xb > 0.0F)) return 0.0F;
+  const float l = std::log(xb / xa);
+  if (l == 0.0F) return v * xa;
+  return v * (xb - xa) / l;
+}
+
+float asdrawn(float w, const store::Curve& c, std::int32_t i, store::InputKind modin,
+              bool per_lethargy) {
+  if (!per_lethargy) return w;
+  if (modin == store::InputKind::histogram) return perlethargy(w, c.x[i], c.x[i + 1]);
+  return w * c.x[i];
+}
+
+Settled prepranges(const store::Curve& c, std::int32_t lay, store::InputKind modin,
+                   bool per_lethargy, const store::Limits& limits) {
+  float xmin = limits.xmin, xmax = limits.xmax, ymin = limits.ymin, ymax = limits.ymax;
+  // Automatic y range over the points inside [xmin, xmax].
   if (ymin == 0.0F && ymax == 0.0F) {
     ymin = 1.0E30F;
     ymax = -1.0E30F;
-    const std::int32_t np = std::min(c.np, store::maxx);
-    const std::int32_t last = modin == 1 ? np - 1 : np;
+    const std::int32_t np = std::min(c.np, store::maxx());
+    const std::int32_t last = modin == store::InputKind::histogram ? np - 1 : np;
     for (std::int32_t i = 1; i <= last; ++i) {
       const float x = c.x[i];
       if (!(xmin <= x && x <= xmax)) continue;
       float v = c.y[i];
-      if (ifee == 1) {
-        if (modin == 1) {
+      if (per_lethargy) {
+        if (modin == store::InputKind::histogram) {
           // A bin from 0 has an endless lethargy width: its value is 0. A
           // bin of no width (or one across 0) does not count.
           const float b = c.x[i + 1];
@@ -156,7 +165,7 @@ Ranges prepranges(const store::Curve& c, std::int32_t& lay, std::int32_t modin, 
     }
   }
 
-  // 2. and 3. Too narrow for a decade: that axis becomes linear.
+  // Too narrow for a decade: that axis becomes linear.
   if (lay < 0) lay = -lay;
   if (xmin > 0.0F && xmax / xmin < 2.0F) {
     if (lay == 4) lay = 3;
@@ -167,7 +176,7 @@ Ranges prepranges(const store::Curve& c, std::int32_t& lay, std::int32_t modin, 
     else if (lay == 3) lay = 1;
   }
 
-  // 4. Non-positive limits on a logarithmic axis.
+  // Non-positive limits on a logarithmic axis.
   const bool xbad = xmin <= 0.0F || xmax <= 0.0F;
   const bool ybad = ymin <= 0.0F || ymax <= 0.0F;
   if (lay == 2) {
@@ -182,7 +191,7 @@ Ranges prepranges(const store::Curve& c, std::int32_t& lay, std::int32_t modin, 
     }
   }
 
-  // 5. Degenerate ranges; what 1.1 * limit does not cure (a limit 0, a
+  // Degenerate ranges; what 1.1 * limit does not cure (a limit 0, a
   // negative limit) is widened upwards by a tenth of the limit.
   if (ymin == 0.0F && ymax == 0.0F) ymax = 0.1F;
   if (ymax <= ymin) ymax = 1.1F * ymin;
@@ -190,7 +199,7 @@ Ranges prepranges(const store::Curve& c, std::int32_t& lay, std::int32_t modin, 
   if (!(ymax > ymin)) ymax = ymin + widening(ymin);
   if (!(xmax > xmin)) xmax = xmin + widening(xmin);
 
-  // 6. Margins (plain factors, also for negative limits). Negative limits
+  // Margins (plain factors, also for negative limits). Negative limits
   // closer than the margins would turn the range over: then the margins are
   // taken outward, so that the data stay inside the frame.
   Ranges r;
@@ -205,28 +214,42 @@ Ranges prepranges(const store::Curve& c, std::int32_t& lay, std::int32_t modin, 
   }
   if (!(r.xhi > r.xlo)) r.xhi = r.xlo + widening(r.xlo);
   if (!(r.yhi > r.ylo)) r.yhi = r.ylo + widening(r.ylo);
-  return r;
+  return Settled{lay, store::Limits{xmin, xmax, ymin, ymax}, r};
 }
 
-void axisscale(std::int32_t& lay, std::int32_t& nx1, std::int32_t& ny1) {
-  PageBlock& pb = page;
+Scales axisscale(std::int32_t lay, const Ranges& r, float xlen, float ylen) {
+  Scales s;
   // x axis: logarithmic for lay 2 and 4.
-  if (logx(lay) && !(pb.xlo > 0.0F && pb.xhi > 0.0F)) lay -= 1;
+  if (logx(lay) && !(r.xlo > 0.0F && r.xhi > 0.0F)) lay -= 1;
   if (logx(lay)) {
-    detail::log_axis(pb.xlo, pb.xhi, pb.xlen, pb.xorg, pb.xstep, nx1);
+    detail::log_axis(r.xlo, r.xhi, xlen, s.xorg, s.xstep, s.first.nx1);
   } else {
-    detail::linear_axis(pb.xlo, pb.xhi, pb.xlen, pb.xorg, pb.xstep);
+    detail::linear_axis(r.xlo, r.xhi, xlen, s.xorg, s.xstep);
   }
   // y axis: logarithmic for lay 3 and 4.
-  if (logy(lay) && !(pb.ylo > 0.0F && pb.yhi > 0.0F)) lay -= 2;
+  if (logy(lay) && !(r.ylo > 0.0F && r.yhi > 0.0F)) lay -= 2;
   if (logy(lay)) {
-    detail::log_axis(pb.ylo, pb.yhi, pb.ylen, pb.yorg, pb.ystep, ny1);
+    detail::log_axis(r.ylo, r.yhi, ylen, s.yorg, s.ystep, s.first.ny1);
   } else {
-    detail::linear_axis(pb.ylo, pb.yhi, pb.ylen, pb.yorg, pb.ystep);
+    detail::linear_axis(r.ylo, r.yhi, ylen, s.yorg, s.ystep);
   }
+  s.lay = lay;
+  return s;
 }
 
-Scale scale() { return Scale{page.xorg, page.xstep, page.yorg, page.ystep}; }
+Scale scale() {
+  const page::PageBlock& pb = page::block;
+  return Scale{pb.xorg, pb.xstep, pb.yorg, pb.ystep};
+}
+
+Transform transform() {
+  Transform t;
+  t.s = scale();
+  t.lay = page::block.laypg;
+  if (logx(t.lay)) t.xlog0 = std::log10(t.s.xorg);
+  if (logy(t.lay)) t.ylog0 = std::log10(t.s.yorg);
+  return t;
+}
 
 float plotcoord(float value, std::int32_t iaxis, const Scale& s, float xlog0, float ylog0,
                 std::int32_t lay) {
@@ -260,30 +283,6 @@ std::int32_t labeldec(float value, std::int32_t maxdec) {
     value = 10.0F * value;
     h = 10.0F * h;
   }
-}
-
-namespace {
-
-// Page mapping of one axis; lx the length of the axis in frame cm.
-float frame_of(float u, bool log, float org, float step, float lo, float hi, float lx) {
-  if (!log) {
-    if (!(hi > lo)) return u;
-    return (step * u + org - lo) * lx / (hi - lo);
-  }
-  if (!(org > 0.0F && lo > 0.0F && hi > lo)) return u;
-  return (step * u + std::log10(org / lo)) * lx / std::log10(hi / lo);
-}
-
-}  // namespace
-
-float framewidth() { return 1.666F * page.xlen; }
-
-float framex(float u) {
-  return frame_of(u, logx(page.laypg), page.xorg, page.xstep, page.xlo, page.xhi, framewidth());
-}
-
-float framey(float v) {
-  return frame_of(v, logy(page.laypg), page.yorg, page.ystep, page.ylo, page.yhi, page.ylen);
 }
 
 }  // namespace vanto::layout

@@ -1,8 +1,10 @@
-// Axis ranges, axis scales and the data-to-axis-units transform.
+// Axis ranges, axis scales, the value of a curve element as drawn, and the
+// data-to-axis-units transform.
 #pragma once
 
 #include <cstdint>
 
+#include "vanto/page/page.hpp"
 #include "vanto/store/store.hpp"
 
 namespace vanto::layout {
@@ -12,15 +14,43 @@ struct Ranges {
   float xlo = 0.0F, xhi = 1.0F, ylo = 0.0F, yhi = 1.0F;
 };
 
-// Settles lay and the limits for the first curve of a plot (updated in
-// place) and returns the displayed ranges. Limits that leave no width
-// (xmin = xmax = 0, equal negative limits, negative limits closer than the
-// margins) are widened by a tenth of the limit (0.1 for a limit 0), so the
-// displayed ranges always have xhi > xlo and yhi > ylo.
-Ranges prepranges(const store::Curve& c, std::int32_t& lay, std::int32_t modin, std::int32_t ifee,
-                  float& xmin, float& xmax, float& ymin, float& ymax);
-// Axis origins and steps from the page block's ranges; may lower lay.
-void axisscale(std::int32_t& lay, std::int32_t& nx1, std::int32_t& ny1);
+// The content per unit lethargy of a bin [xa, xb] holding v: v times
+// (xb - xa) / ln(xb / xa). Where the logarithm is not defined (a boundary
+// <= 0) the bin has no such content and gives 0; equal boundaries give the
+// limit v * xa.
+float perlethargy(float v, float xa, float xb);
+// Value w of element i of curve c (already multiplied by any factor) as it
+// is drawn: per unit lethargy, when asked, of a bin (histogram input) or
+// of a point (w * x).
+float asdrawn(float w, const store::Curve& c, std::int32_t i, store::InputKind modin,
+              bool per_lethargy);
+
+// What the ranges settle for the first curve of a plot.
+struct Settled {
+  std::int32_t lay = 1;   // the axis mode, lowered for a narrow or non-positive range
+  store::Limits limits;   // the limits, with the automatic y range filled in
+  Ranges shown;           // the displayed ranges, with their margins
+};
+// Settles lay and the limits for the first curve c of a plot and the
+// displayed ranges; lay is taken by its absolute value. Limits that leave
+// no width (xmin = xmax = 0, equal negative limits, negative limits closer
+// than the margins) are widened by a tenth of the limit (0.1 for a limit
+// 0), so the displayed ranges always have xhi > xlo and yhi > ylo.
+Settled prepranges(const store::Curve& c, std::int32_t lay, store::InputKind modin,
+                   bool per_lethargy, const store::Limits& limits);
+
+// The first decades of logarithmic axes (10**nx1, 10**ny1 at the origins).
+struct Decades {
+  std::int32_t nx1 = 0, ny1 = 0;
+};
+// The axis scales of ranges over lengths xlen, ylen in axis units; lay is
+// lowered where a logarithmic axis has a limit <= 0.
+struct Scales {
+  std::int32_t lay = 1;
+  float xorg = 0.0F, xstep = 1.0F, yorg = 0.0F, ystep = 1.0F;
+  Decades first;
+};
+Scales axisscale(std::int32_t lay, const Ranges& r, float xlen, float ylen);
 
 // The four scale values of the page block.
 struct Scale {
@@ -34,18 +64,15 @@ float plotcoord(float value, std::int32_t iaxis, const Scale& s, float xlog0, fl
 // Decimals (0..maxdec) a tick label of value needs.
 std::int32_t labeldec(float value, std::int32_t maxdec);
 
-// x linear for lay 1 and 3, y linear for lay 1 and 2.
-constexpr bool logx(std::int32_t lay) { return lay != 1 && lay != 3; }
-constexpr bool logy(std::int32_t lay) { return lay != 1 && lay != 2; }
-
-// The page mapping of the present page block (laypg, ranges, scales):
-// axis units to frame centimetres, not clamped. The displayed range spans
-// the whole frame: [xlo, xhi] over 0 .. framewidth(), [ylo, yhi] over
-// 0 .. ylen. A logarithmic axis whose origin or range is not positive, and
-// a range of no width, pass the coordinate unchanged.
-float framewidth();  // Lx = 1.666 * xlen (24.99 cm)
-float framex(float u);
-float framey(float v);
+// The data-to-axis-units transform of the page block's plot.
+struct Transform {
+  Scale s;
+  float xlog0 = 0.0F, ylog0 = 0.0F;  // log10 of the origins of logarithmic axes
+  std::int32_t lay = 1;
+  float x(float v) const { return plotcoord(v, 1, s, xlog0, ylog0, lay); }
+  float y(float v) const { return plotcoord(v, 2, s, xlog0, ylog0, lay); }
+};
+Transform transform();  // of the present page block, with its laypg
 
 namespace detail {
 // x**n in single precision, by repeated squaring as the integer power of

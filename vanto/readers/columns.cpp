@@ -9,7 +9,6 @@
 namespace vanto::readers {
 
 namespace con = platform::console;
-using platform::fmt::I;
 
 namespace {
 
@@ -47,7 +46,7 @@ void make_boundaries(store::Curve& c, std::int32_t n, std::int32_t ichenn) {
 }  // namespace
 
 CurveInfo read_columns(platform::TextFile& f, bool has_x, std::int32_t iun, store::Curve& c,
-                       std::int32_t& xunit) {
+                       store::EnergyUnit& xunit) {
   std::int32_t iskip = 0, ichenn = 0;
   con::line(" multichannel values:");
   con::line(" iskip     : number of lines to skip over");
@@ -66,7 +65,7 @@ CurveInfo read_columns(platform::TextFile& f, bool has_x, std::int32_t iun, stor
   bool at_end = false;
   for (std::int32_t k = 0; k < iskip && !at_end; ++k) at_end = !f.next_line();
 
-  for (std::int32_t i = 1; i <= store::maxpoints && !at_end; ++i) {
+  for (std::int32_t i = 1; i <= store::maxpoints() && !at_end; ++i) {
     // A value that cannot be read is 0.0, never a value of an earlier curve.
     c.x[i] = has_x ? 0.0F : static_cast<float>(i);
     c.y[i] = 0.0F;
@@ -88,10 +87,10 @@ CurveInfo read_columns(platform::TextFile& f, bool has_x, std::int32_t iun, stor
   c.n = n;
   c.np = n + 1;
   if (n >= 1) make_boundaries(c, n, has_x ? ichenn : 0);
-  con::line(" " + I(6, n) + " points read in");
-  info.modin = 1;
+  con::line(" " + detail::count_field(6, n) + " points read in");
+  info.modin = store::InputKind::histogram;
   info.modpl = 1;
-  xunit = 99;
+  xunit = store::EnergyUnit::none;
   return info;
 }
 

@@ -3,6 +3,7 @@
 #include "vanto/readers/endf.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/console.hpp"
 #include "platform/format.hpp"
@@ -19,6 +20,21 @@ namespace {
 constexpr std::size_t col_mat = 67, col_mf = 71, col_mt = 73;  // MAT 67-70, MF 71-72, MT 73-75
 constexpr std::int32_t mf_cross_sections = 3;  // the file (MF) of the tabulated cross sections
 constexpr std::size_t width = 11;              // a numeric field of a record
+
+// MF 1 / MT 451, the material's header: its second record holds NFOR in
+// the sixth field; an ENDF-6 material (NFOR 6) has its first text record
+// fifth, with the name ZSYMAM in columns 1-11. Older tapes have their
+// first text record third, and the material text is taken from the fourth.
+constexpr std::int32_t nfor_endf6 = 6;
+constexpr int endf6_text_record = 5;
+constexpr int first_text_record = 3;
+constexpr int old_text_record = 4;
+constexpr int zsymam_width = 11;
+constexpr int old_text_width = 6;
+
+bool is_endf6(std::string_view second_record) {
+  return platform::parse_int_field(field(second_record, 56, width)) == nfor_endf6;
+}
 
 // A field of blanks and digits only, the common case of MAT and MT on a
 // tape, is read here; anything else goes to the general field reader.
@@ -62,11 +78,8 @@ Section read_section(Records& tape, std::int32_t mat, std::int32_t mt, store::Cu
   Section s;
   auto broken = [&s](Broken why, std::string_view rec) {
     s.broken = why;
-    // Shown on the console: bytes that are not printable become '?'.
-    s.bad_record = std::string(rec.substr(0, 80));
-    for (char& ch : s.bad_record) {
-      if (static_cast<unsigned char>(ch) < 32 || static_cast<unsigned char>(ch) > 126) ch = '?';
-    }
+    // Its 80 columns, as the console shows them.
+    s.bad_record = fmt::printable(rec.substr(0, 80), 80);
     return s;
   };
   auto unreadable = [&broken](std::string_view rec) { return broken(Broken::unreadable, rec); };
@@ -113,12 +126,13 @@ Section read_section(Records& tape, std::int32_t mat, std::int32_t mt, store::Cu
   con::line(" MAT=" + fmt::I(5, mat) + " MT=" + fmt::I(5, mt) + "  AWR from endf: " +
             fmt::PE(12, 4, *awr));
   con::line("");
-  con::line("  NP=" + fmt::I(6, *np) + "    INTERVALS:" + fmt::I(6, *nr));
+  con::line("  NP=" + count_field(6, *np) + "    INTERVALS:" + fmt::I(6, *nr));
   con::line("");
 
+  const std::int32_t limit = store::maxpoints();
   std::int32_t m = *np;
-  if (*np > store::maxpoints) {
-    con::line(" NP=" + fmt::I(6, *np) + ", give left energy boundary for plot (eV)");
+  if (*np > limit) {
+    con::line(" NP=" + count_field(6, *np) + ", give left energy boundary for plot (eV)");
     con::line("");
     float emin = 0.0F;
     con::read_values("Emin (a real, energy in eV)", {&emin});
@@ -139,12 +153,13 @@ Section read_section(Records& tape, std::int32_t mat, std::int32_t mt, store::Cu
       skipped += 3;
     }
     m = *np - skipped;
-    con::line(" skipped over " + fmt::I(5, skipped) + " values, remaining np=" + fmt::I(5, m));
+    con::line(" skipped over " + count_field(5, skipped) + " values, remaining np=" +
+              count_field(5, m));
     con::line("");
   }
 
-  m = std::min(m, store::maxpoints);
-  con::line(" number of values read in: " + fmt::I(5, m));
+  m = std::min(m, limit);
+  con::line(" number of values read in: " + count_field(5, m));
 
   for (std::int32_t i = 1; i <= m;) {
     auto rec = tape.next();
@@ -188,25 +203,141 @@ bool find_section(Records& tape, std::int32_t mat, std::int32_t mt, std::string&
   };
   const auto in_material = [mat](std::string_view rec) { return record_mat(rec) == mat; };
 
-  // The material's second to fourth records; the fourth starts with the
-  // text that names the material.
+  // The material's second record gives the format (NFOR): the material
+  // text is on the fifth record of an ENDF-6 material, on the fourth of
+  // an older one.
   std::optional<std::string_view> rec;
-  for (int k = 2; k <= 3; ++k) {
+  if (!(rec = tape.next()) || !in_material(*rec)) return false;
+  const bool endf6 = is_endf6(*rec);
+  const int text = endf6 ? endf6_text_record : old_text_record;
+  for (int k = 3; k < text; ++k) {
     if (!(rec = tape.next()) || !in_material(*rec)) return false;
   }
   if (!(rec = tape.next())) return false;
-  material_text = store::fixed(rec->substr(0, 6), 6);
+  const int w = endf6 ? zsymam_width : old_text_width;
+  material_text = fmt::text_field(rec->substr(0, static_cast<std::size_t>(w)), w);
   if (!stop(field(*rec, col_mat, 9))) rec = tape.next_where(col_mat, 9, stop);
   return rec && in_material(*rec);
 }
 
-EndfResult read_endf(Records& tape, std::int32_t icurve, std::int32_t& xunit, store::Curve& c) {
+std::vector<TapeMaterial> list_materials(Records& tape) {
+  std::vector<TapeMaterial> out;
+  tape.rewind();
+  const auto mf_of = [](std::string_view rec) { return short_int_field(field(rec, col_mf, 2)); };
+  for (;;) {
+    // The first record of a material: MAT and MF above 0 (not the tape's
+    // first record, nor an end record).
+    auto rec = tape.next_where(col_mat, 4, [](std::string_view f) {
+      const auto m = short_int_field(f);
+      return m && *m > 0;
+    });
+    if (!rec) return out;
+    const auto first_mf = mf_of(*rec);
+    if (!first_mf || *first_mf <= 0) continue;
+    TapeMaterial t;
+    t.mat = *record_mat(*rec);
+    const std::int32_t mat = t.mat;
+    t.name = fmt::text_field("", zsymam_width);
+
+    // The name: the first text record of MF 1 / MT 451.
+    const auto in_header = [mat, &mf_of](std::string_view r) {
+      return record_mat(r) == mat && mf_of(r) == 1 && record_mt(r) == 451;
+    };
+    if (!in_header(*rec)) {
+      tape.backspace();  // a material without that header: its sections come at once
+    } else if ((rec = tape.next())) {
+      const int text = is_endf6(*rec) ? endf6_text_record : first_text_record;
+      for (int k = 2; rec && in_header(*rec); ++k) {
+        if (k == text) {
+          t.name = fmt::text_field(rec->substr(0, static_cast<std::size_t>(zsymam_width)), zsymam_width);
+          break;
+        }
+        rec = tape.next();
+      }
+      if (rec && !in_header(*rec)) tape.backspace();
+    }
+
+    // The sections of MF 3, each with NP of its TAB1 record; the records of
+    // a later file are passed by the MAT field alone.
+    std::int32_t passing = -1;  // MT of the MF 3 section being passed
+    for (;;) {
+      rec = tape.next_where(col_mat, 9, [mat, passing](std::string_view f) {
+        if (short_int_field(sub(f, col_mat, 4)) != mat) return true;
+        const auto mf = short_int_field(sub(f, col_mf, 2));
+        if (!mf || *mf < mf_cross_sections) return false;
+        if (*mf > mf_cross_sections) return true;
+        const auto mt = short_int_field(sub(f, col_mt, 3));
+        return mt != 0 && mt != passing;
+      });
+      if (!rec) break;
+      if (record_mat(*rec) != mat) {
+        tape.backspace();  // the next material, or an end record
+        break;
+      }
+      if (mf_of(*rec) == mf_cross_sections) {
+        const auto mt = record_mt(*rec);
+        if (!mt) continue;
+        passing = *mt;
+        TapeSection sec{*mt, std::nullopt};
+        if (auto tab1 = tape.next()) {
+          if (record_mat(*tab1) == mat && mf_of(*tab1) == mf_cross_sections &&
+              record_mt(*tab1) == *mt) {
+            sec.np = platform::parse_int_field(field(*tab1, 56, width));
+          } else {
+            tape.backspace();
+          }
+        }
+        t.sections.push_back(sec);
+        continue;
+      }
+      rec = tape.next_where(col_mat, 4, [mat](std::string_view f) { return short_int_field(f) != mat; });
+      if (rec) tape.backspace();
+      break;
+    }
+    out.push_back(std::move(t));
+  }
+}
+
+std::vector<std::string> listing_lines(const std::vector<TapeMaterial>& materials) {
+  constexpr std::size_t per_row = 6;  // MT: NP pairs a line, 13 columns each
+  std::vector<std::string> lines;
+  for (const TapeMaterial& t : materials) {
+    const auto n = static_cast<std::int32_t>(t.sections.size());
+    std::string head = " MAT" + fmt::I(5, t.mat) + "  " + fmt::text_field(t.name, zsymam_width) + "  ";
+    if (n == 0) {
+      lines.push_back(head + fmt::A(4, "no") + " sections in MF 3");
+      continue;
+    }
+    lines.push_back(head + fmt::I(4, n) + (n == 1 ? " section" : " sections") +
+                    " in MF 3 (MT: NP)");
+    std::string row;
+    for (std::size_t i = 0; i < t.sections.size(); ++i) {
+      const TapeSection& sec = t.sections[i];
+      row += fmt::I(5, sec.mt) + ":" + (sec.np ? fmt::I(7, *sec.np) : fmt::A(7, "?"));
+      if (i % per_row == per_row - 1 || i + 1 == t.sections.size()) {
+        lines.push_back(" " + row);
+        row.clear();
+      }
+    }
+  }
+  const auto count = static_cast<std::int32_t>(materials.size());
+  lines.push_back(fmt::list({count}) + (count == 1 ? " material" : " materials") + " on the file");
+  lines.push_back("");
+  return lines;
+}
+
+EndfResult read_endf(Records& tape, std::int32_t icurve, store::EnergyUnit& xunit,
+                     store::Curve& c) {
   for (;;) {
     tape.rewind();
     con::lines({" endf-format", " terminate plotting reactions by MAT=9999,mt=99", " give mat,mt"});
     std::int32_t mat = 0, mt = 0;
     if (!con::try_read_values({&mat, &mt})) return {Outcome::file_prompt, {}, mat, mt, {}};
     if (mat == 9999) return {Outcome::end_of_file, {}, mat, mt, {}};
+    if (mat == 0 && mt == 0) {  // no material: what is on the tape
+      for (const std::string& line : listing_lines(list_materials(tape))) con::line(line);
+      continue;
+    }
 
     // A material or section that is not on the tape: said, then the
     // prompt again.
@@ -247,19 +378,19 @@ EndfResult read_endf(Records& tape, std::int32_t icurve, std::int32_t& xunit, st
     r.info.ymaxc = -1.0E30F;
     for (std::int32_t i = 1; i <= m; ++i) r.info.ymaxc = std::max(r.info.ymaxc, c.y[at(i)]);
 
-    if (icurve == 1) xunit = 0;
-    const float f = xunit == 1 ? 1.0E-6F : xunit == 2 ? 1.0E-3F : 1.0F;
+    if (icurve == 1) xunit = store::EnergyUnit::eV;
+    const float f = store::energy_factor(store::EnergyUnit::eV, xunit);
     if (f != 1.0F) {
       for (std::int32_t i = 1; i <= m; ++i) c.x[at(i)] = f * c.x[at(i)];
     }
 
     if (s.law == 1) {  // m boundaries of m - 1 bins
-      r.info.modin = 1;
+      r.info.modin = store::InputKind::histogram;
       r.info.modpl = 1;
       c.np = m;
       c.n = std::max(m - 1, 0);
     } else {
-      r.info.modin = 2;
+      r.info.modin = store::InputKind::points;
       r.info.modpl = 2;
       c.np = m;
       c.n = m;
@@ -270,14 +401,14 @@ EndfResult read_endf(Records& tape, std::int32_t icurve, std::int32_t& xunit, st
 
 }  // namespace detail
 
-EndfResult read_endf(platform::TextFile& f, std::int32_t icurve, std::int32_t& xunit,
+EndfResult read_endf(platform::TextFile& f, std::int32_t icurve, store::EnergyUnit& xunit,
                      store::Curve& c) {
   detail::TextRecords tape(f);
   return detail::read_endf(tape, icurve, xunit, c);
 }
 
 EndfResult read_endf(platform::TextFile& f, const std::string& path, std::int32_t icurve,
-                     std::int32_t& xunit, store::Curve& c) {
+                     store::EnergyUnit& xunit, store::Curve& c) {
   detail::Tape tape;
   if (tape.open(path)) return detail::read_endf(tape, icurve, xunit, c);
   return read_endf(f, icurve, xunit, c);

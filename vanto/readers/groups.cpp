@@ -35,33 +35,10 @@ class CountedLines final : public platform::LineSource {
   std::int32_t count_ = 0;
 };
 
-// Energy factor from the file's unit to the plot's unit (0 eV, 1 MeV,
-// 2 keV); 1.0 for equal units and for any other pair.
-float unit_factor(std::int32_t xunit, std::int32_t unit) {
-  if (unit == xunit) return 1.0F;
-  if (xunit == 1 && unit == 0) return 1.0E-6F;
-  if (xunit == 1 && unit == 2) return 1.0E-3F;
-  if (xunit == 0 && unit == 1) return 1.0E6F;
-  if (xunit == 0 && unit == 2) return 1000.0F;
-  if (xunit == 2 && unit == 1) return 1000.0F;
-  if (xunit == 2 && unit == 0) return 1.0E-3F;
-  return 1.0F;
-}
-
-// A line of the file as a message quotes it: bytes that are not printable
-// as '?', and at most 60 of them.
-std::string shown(std::string_view text) {
-  std::string s(text.substr(0, 60));
-  for (char& ch : s) {
-    if (static_cast<unsigned char>(ch) < 32 || static_cast<unsigned char>(ch) > 126) ch = '?';
-  }
-  return text.size() > 60 ? s + "..." : s;
-}
-
 }  // namespace
 
 CurveInfo read_groups(platform::TextFile& f, std::string_view fname, std::int32_t ifmt,
-                      std::int32_t icurve, std::int32_t& xunit, std::int32_t& iun,
+                      std::int32_t icurve, store::EnergyUnit& xunit, std::int32_t& iun,
                       store::Curve& c) {
   const bool format4 = (ifmt == 4);
   CountedLines src(f);
@@ -77,7 +54,7 @@ CurveInfo read_groups(platform::TextFile& f, std::string_view fname, std::int32_
     if (r.status == platform::ReadStatus::end) {
       msg += ", found the end of the file";
     } else {
-      msg += ", cannot read \"" + shown(r.bad_item) + "\" in \"" + shown(r.text) + "\"";
+      msg += ", cannot read \"" + fmt::printable(r.bad_item, 60) + "\" in \"" + fmt::printable(r.text, 60) + "\"";
     }
     platform::stop_error(msg);
   };
@@ -109,7 +86,9 @@ CurveInfo read_groups(platform::TextFile& f, std::string_view fname, std::int32_
   } else {
     read("kind, unit (two integers)", {&kind, &unit});
   }
-  if (icurve == 1) xunit = unit;
+  // The unit code of the file, kept as it is (codes other than 0, 1, 2 convert as none).
+  const auto file_unit = static_cast<store::EnergyUnit>(unit);
+  if (icurve == 1) xunit = file_unit;
 
   std::int32_t i1 = 0, i2 = 0, n = 0;
   float xlast = 0.0F;
@@ -118,11 +97,12 @@ CurveInfo read_groups(platform::TextFile& f, std::string_view fname, std::int32_
   } else {
     read("i1, i2, n (three integers)", {&i1, &i2, &n});
   }
-  const bool cut = n > store::maxpoints;
+  const std::int32_t limit = store::maxpoints();
+  const bool cut = n > limit;
   if (cut) {
-    con::line(" " + fmt::I(6, n) + " groups on the file, the first " + fmt::I(4, store::maxpoints) +
-              " are read in");
-    n = store::maxpoints;
+    con::line(" " + detail::count_field(6, n) + " groups on the file, the first " +
+              detail::count_field(4, limit) + " are read in");
+    n = limit;
   }
   if (n < 0) n = 0;
 
@@ -160,7 +140,7 @@ CurveInfo read_groups(platform::TextFile& f, std::string_view fname, std::int32_
   }
   iun = std::abs(iun);
 
-  const float factor = s * unit_factor(xunit, unit);
+  const float factor = s * store::energy_factor(file_unit, xunit);
 
   // Densities per unit x from the boundaries as read. A group of no or
   // negative width (or, per lethargy, a boundary <= 0) keeps its value.
@@ -195,11 +175,11 @@ CurveInfo read_groups(platform::TextFile& f, std::string_view fname, std::int32_
 
   c.n = n;
   if (kind == 0) {
-    info.modin = 2;
+    info.modin = store::InputKind::points;
     info.modpl = 2;
     c.np = (iun == 1) ? n + 1 : n;
   } else {
-    info.modin = 1;
+    info.modin = store::InputKind::histogram;
     info.modpl = 1;
     c.np = np;
   }
@@ -207,7 +187,7 @@ CurveInfo read_groups(platform::TextFile& f, std::string_view fname, std::int32_
 }
 
 CurveInfo read_groups(platform::TextFile& f, std::int32_t ifmt, std::int32_t icurve,
-                      std::int32_t& xunit, std::int32_t& iun, store::Curve& c) {
+                      store::EnergyUnit& xunit, std::int32_t& iun, store::Curve& c) {
   return read_groups(f, std::string_view{}, ifmt, icurve, xunit, iun, c);
 }
 

@@ -26,16 +26,6 @@ namespace {
 constexpr std::size_t cw = 10;         // column width of a formatted number
 constexpr std::size_t per_line = 8;    // numbers a formatted line
 
-// A line of the file as a message shows it: bytes that are not printable
-// as '?', and at most 40 of them.
-std::string shown(std::string_view line) {
-  std::string s(line.substr(0, 40));
-  for (char& ch : s) {
-    if (static_cast<unsigned char>(ch) < 32 || static_cast<unsigned char>(ch) > 126) ch = '?';
-  }
-  return line.size() > 40 ? s + "..." : s;
-}
-
 // The formatted form, read through the dialogue's text file.
 class Formatted final : public LibraryForm {
  public:
@@ -84,7 +74,7 @@ class Formatted final : public LibraryForm {
              ", found the end of the file";
     }
     return "line " + std::to_string(count_) + ": expected " + expected_ + ", read \"" +
-           shown(line_) + "\"";
+           fmt::printable(line_, 40) + "\"";
   }
 
  private:
@@ -225,12 +215,12 @@ std::string search_name(std::string_view typed) {
 
 }  // namespace detail
 
-LibraryResult read_library(platform::TextFile& f, const std::string& path, std::int32_t& xunit,
+LibraryResult read_library(platform::TextFile& f, const std::string& path, store::EnergyUnit& xunit,
                            std::int32_t& iun, store::Curve& c) {
   using detail::Got;
   for (;;) {
     f.rewind();
-    xunit = 1;
+    xunit = store::EnergyUnit::MeV;
     iun = 0;
     con::line(fmt::list({"DOSCROSS FORMAT, give short reaction code name"}));
     con::line(fmt::list({"e.g. NI58P (maximum 8 characters)"}));
@@ -260,9 +250,9 @@ LibraryResult read_library(platform::TextFile& f, const std::string& path, std::
       }
       lib = &unformatted;
     }
-    if (ne < 2 || ne > store::maxx) {
+    if (ne < 2 || ne > store::maxx()) {
       con::line(" " + path + ": the library gives NE =" + fmt::I(11, ne) +
-                " energies, this reader takes 2 to 5001");
+                " energies, this reader takes 2 to" + fmt::list({store::maxx()}));
       return {Outcome::file_prompt, {}, {}};
     }
 
@@ -272,7 +262,7 @@ LibraryResult read_library(platform::TextFile& f, const std::string& path, std::
         LibraryResult r{Outcome::curve, {}, found};
         c.n = ne - 1;
         c.np = ne;
-        r.info.modin = 1;
+        r.info.modin = store::InputKind::histogram;
         r.info.modpl = 1;
         r.info.ymaxc = -1.0E30F;
         for (std::int32_t i = 1; i <= c.n; ++i) {

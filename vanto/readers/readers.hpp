@@ -1,21 +1,34 @@
 // The input format readers. Each fills the work arrays of one curve
 // (x, y, dy, n, np) and reports the input kind, the proposed plotting mode
-// and the largest y value; the energy unit xunit is updated in place
-// (0 eV, 1 MeV, 2 keV, 99 none).
+// and the largest y value; the energy unit xunit of the plot is updated in
+// place.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "platform/format.hpp"
 #include "platform/textfile.hpp"
 #include "vanto/store/store.hpp"
+#include "vanto/store/units.hpp"
 
 namespace vanto::readers {
 
+namespace detail {
+
+// A count in the messages of the readers: Iw, widened to the count's
+// digits when a large limit (VANTO_MAX_POINTS) makes it longer than w.
+inline std::string count_field(int w, std::int32_t v) {
+  const int digits = static_cast<int>(std::to_string(v).size());
+  return platform::fmt::I(digits > w ? digits : w, v);
+}
+
+}  // namespace detail
+
 // What a reader hands back with the curve.
 struct CurveInfo {
-  std::int32_t modin = 1;  // 1 histogram input, 2 point input
+  store::InputKind modin = store::InputKind::histogram;
   std::int32_t modpl = 1;  // proposed plotting mode
   float ymaxc = -1.0E30F;  // largest y value read
 };
@@ -23,7 +36,7 @@ struct CurveInfo {
 // Column files: lines of x, y (and sig when iun > 0), or of y only
 // (has_x false). Asks for iskip (and ichenn).
 CurveInfo read_columns(platform::TextFile& f, bool has_x, std::int32_t iun, store::Curve& c,
-                       std::int32_t& xunit);
+                       store::EnergyUnit& xunit);
 
 // How an interactive reader (ENDF, library) left its prompt.
 enum class Outcome {
@@ -36,24 +49,25 @@ struct EndfResult {
   Outcome outcome = Outcome::end_of_file;
   CurveInfo info;
   std::int32_t mat = 0, mt = 0;
-  std::string material;  // first six characters of the material's fourth record
+  std::string material;  // material text: ZSYMAM (11 characters) on ENDF-6 tapes, else
+                         // the first six characters of the material's fourth record
 };
 // Asks for mat, mt and reads that section's cross section.
-EndfResult read_endf(platform::TextFile& f, std::int32_t icurve, std::int32_t& xunit,
+EndfResult read_endf(platform::TextFile& f, std::int32_t icurve, store::EnergyUnit& xunit,
                      store::Curve& c);
 // The same, with the searches reading the tape by path through one fixed
 // buffer (near disk speed on long tapes); f serves when path cannot be
 // opened.
 EndfResult read_endf(platform::TextFile& f, const std::string& path, std::int32_t icurve,
-                     std::int32_t& xunit, store::Curve& c);
+                     store::EnergyUnit& xunit, store::Curve& c);
 
 // Group tables: format 4, and format 1 for every other ifmt. iun may be
 // changed (format 4 without uncertainties).
 CurveInfo read_groups(platform::TextFile& f, std::int32_t ifmt, std::int32_t icurve,
-                      std::int32_t& xunit, std::int32_t& iun, store::Curve& c);
+                      store::EnergyUnit& xunit, std::int32_t& iun, store::Curve& c);
 // The same; fname names the file in the message of a fatal read error.
 CurveInfo read_groups(platform::TextFile& f, std::string_view fname, std::int32_t ifmt,
-                      std::int32_t icurve, std::int32_t& xunit, std::int32_t& iun,
+                      std::int32_t icurve, store::EnergyUnit& xunit, std::int32_t& iun,
                       store::Curve& c);
 
 struct LibraryResult {
@@ -64,7 +78,7 @@ struct LibraryResult {
 // Asks for a reaction name and reads its group values from the
 // cross-section library (formatted or unformatted; path is needed to open
 // it again for unformatted reading). Sets iun = 0.
-LibraryResult read_library(platform::TextFile& f, const std::string& path, std::int32_t& xunit,
+LibraryResult read_library(platform::TextFile& f, const std::string& path, store::EnergyUnit& xunit,
                            std::int32_t& iun, store::Curve& c);
 
 }  // namespace vanto::readers

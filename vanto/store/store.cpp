@@ -1,24 +1,74 @@
 #include "vanto/store/store.hpp"
 
+#include <errno.h>  // program_invocation_short_name
+
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 namespace vanto::store {
 
-Curve work;
-Settings settings;
-
 namespace {
+
+// The limit in force, taken from the environment at its first use (when
+// the work arrays below are made, at program start). A refused value is
+// said once on standard error.
+std::int32_t& limit() {
+  static std::int32_t points = [] {
+    const MaxPoints m = parse_maxpoints(std::getenv("VANTO_MAX_POINTS"));
+    if (!m.refused.empty()) {
+      std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, m.refused.c_str());
+    }
+    return m.points;
+  }();
+  return points;
+}
 
 bool created = false;
 std::vector<StoredCurve> curves;
 
 }  // namespace
 
-std::string fixed(std::string_view s, std::size_t w) {
-  std::string out(s.substr(0, std::min(w, s.size())));
-  out.resize(w, ' ');
-  return out;
+Curve work;
+Settings settings;
+
+std::int32_t maxpoints() { return limit(); }
+std::int32_t maxx() { return limit() + 1; }
+
+MaxPoints parse_maxpoints(const char* value) {
+  MaxPoints m;
+  if (value == nullptr || *value == '\0') return m;
+  const std::string_view v(value);
+  std::int64_t n = 0;
+  bool whole = true;
+  for (char ch : v) {
+    if (ch < '0' || ch > '9') {
+      whole = false;
+      break;
+    }
+    n = n * 10 + (ch - '0');
+    if (n > most_maxpoints) break;  // too large already; the digits need not be read on
+  }
+  if (whole && n >= least_maxpoints && n <= most_maxpoints) {
+    m.points = static_cast<std::int32_t>(n);
+    return m;
+  }
+  m.refused = "VANTO_MAX_POINTS=" + std::string(v.substr(0, 40)) +
+              (v.size() > 40 ? "..." : "") + " is not a number of points from " +
+              std::to_string(least_maxpoints) + " to " + std::to_string(most_maxpoints) +
+              "; using " + std::to_string(default_maxpoints);
+  return m;
 }
+
+void set_maxpoints(std::int32_t points) {
+  limit() = std::clamp(points, least_maxpoints, most_maxpoints);
+  work = Curve{};
+}
+
+Curve::Curve()
+    : x(static_cast<std::size_t>(maxx()) + 1),
+      y(static_cast<std::size_t>(maxx()) + 1),
+      dy(static_cast<std::size_t>(maxx()) + 1) {}
 
 bool exists() { return created; }
 
@@ -29,11 +79,13 @@ void create() {
 
 void rewind() { curves.clear(); }
 
-void append(const Curve& c, std::int32_t modin) {
+void append(const Curve& c, InputKind modin) {
   StoredCurve s;
-  s.np = std::clamp(c.np, 0, maxx);
-  s.modin = modin < 0 ? -modin : modin;
-  auto first = [&](const auto& a) { return std::vector<float>(a.begin() + 1, a.begin() + 1 + s.np); };
+  s.np = std::clamp(c.np, 0, std::min(maxx(), static_cast<std::int32_t>(c.x.size()) - 1));
+  s.modin = modin;
+  auto first = [&](const std::vector<float>& a) {
+    return std::vector<float>(a.begin() + 1, a.begin() + 1 + s.np);
+  };
   s.x = first(c.x);
   s.y = first(c.y);
   s.dy = first(c.dy);
@@ -42,10 +94,15 @@ void append(const Curve& c, std::int32_t modin) {
 
 std::int32_t count() { return static_cast<std::int32_t>(curves.size()); }
 
-bool read(std::int32_t k, Curve& c, std::int32_t& modin) {
+bool read(std::int32_t k, Curve& c, InputKind& modin) {
   if (k < 1 || k > count()) return false;
   const StoredCurve& s = curves[static_cast<std::size_t>(k - 1)];
   c.np = s.np;
+  // A curve made before the limit was raised gets the room it needs.
+  const auto room = static_cast<std::size_t>(s.np) + 1;
+  for (std::vector<float>* a : {&c.x, &c.y, &c.dy}) {
+    if (a->size() < room) a->resize(room, 0.0F);
+  }
   std::copy(s.x.begin(), s.x.end(), c.x.begin() + 1);
   std::copy(s.y.begin(), s.y.end(), c.y.begin() + 1);
   std::copy(s.dy.begin(), s.dy.end(), c.dy.begin() + 1);
@@ -53,8 +110,8 @@ bool read(std::int32_t k, Curve& c, std::int32_t& modin) {
   return true;
 }
 
-void set_modin(std::int32_t k, std::int32_t modin) {
-  if (k >= 1 && k <= count()) curves[static_cast<std::size_t>(k - 1)].modin = modin < 0 ? -modin : modin;
+void set_modin(std::int32_t k, InputKind modin) {
+  if (k >= 1 && k <= count()) curves[static_cast<std::size_t>(k - 1)].modin = modin;
 }
 
 void reset() {

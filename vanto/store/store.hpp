@@ -7,35 +7,66 @@
 // added, and supports append, rewind (a new plot) and read-back of curve k.
 // The per-curve table grows with the store, so a plot may hold more than 50
 // curves.
+//
+// The table size of one curve, maxpoints(), is set once at program start
+// from VANTO_MAX_POINTS (default 5000): every reader delivers at most that
+// many y values, and x, y, dy have room for one more (the boundaries of
+// maxpoints() bins).
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/format.hpp"
+
 namespace vanto::store {
 
-inline constexpr std::int32_t maxpoints = 5000;  // y values a reader delivers
-inline constexpr std::int32_t maxx = 5001;       // room of x, y, dy
+inline constexpr std::int32_t default_maxpoints = 5000;
+inline constexpr std::int32_t least_maxpoints = 2;          // VANTO_MAX_POINTS range
+inline constexpr std::int32_t most_maxpoints = 10000000;
 
-// Blank-padded text of exactly w characters (longer texts are cut).
-std::string fixed(std::string_view s, std::size_t w);
+// The limit in force: y values a reader delivers at most.
+std::int32_t maxpoints();
+// Room of x, y, dy: maxpoints() + 1.
+std::int32_t maxx();
 
-// The work arrays of one curve, shared by the readers and the plot loop.
+// What a VANTO_MAX_POINTS value gives: the limit, and why the value was
+// refused (empty when it was taken). No value or an empty one gives the
+// default silently; anything but a whole number from least_maxpoints to
+// most_maxpoints gives the default and a reason.
+struct MaxPoints {
+  std::int32_t points = default_maxpoints;
+  std::string refused;
+};
+MaxPoints parse_maxpoints(const char* value);
+
+// Sets the limit in force (the program takes it from the environment at
+// start; tests set it here). The work arrays are made anew with the new
+// room; curves made before keep theirs.
+void set_maxpoints(std::int32_t points);
+
+// The work arrays of one curve, shared by the readers and the plot loop;
+// each has maxx() + 1 entries (element 0 unused), zero when made.
 struct Curve {
-  std::array<float, maxx + 1> x{};   // bin boundaries (histogram) or abscissae (points)
-  std::array<float, maxx + 1> y{};   // values
-  std::array<float, maxx + 1> dy{};  // one standard deviation of y
+  Curve();
+  std::vector<float> x;   // bin boundaries (histogram) or abscissae (points)
+  std::vector<float> y;   // values
+  std::vector<float> dy;  // one standard deviation of y
   std::int32_t n = 0;                // y values read
   std::int32_t np = 0;               // x values of the curve: n + 1 (histogram) or n (points)
 };
 
-// One curve as the store keeps it: header (np, |modin|) and data.
+// The input kind of a curve (modin): np bin boundaries of np - 1 bins, or
+// np points. The readers give one of the two; a number typed at the menu
+// is kept as it is, and every kind but histogram is drawn as points.
+enum class InputKind : std::int32_t { histogram = 1, points = 2 };
+
+// One curve as the store keeps it: header (np, modin) and data.
 struct StoredCurve {
   std::int32_t np = 0;
-  std::int32_t modin = 1;  // 1 histogram input, 2 point input
+  InputKind modin = InputKind::histogram;
   std::vector<float> x, y, dy;  // np values each, 0-based
 };
 
@@ -47,24 +78,34 @@ struct CurveEntry {
   std::string text;        // curve text, 20 characters
 };
 
-// Settings of the whole plot, kept by the plot loop and changed by the menu.
+// The x range of the next plot and its y range (both 0.0: automatic).
+struct Limits {
+  float xmin = 0.0F, xmax = 0.0F;
+  float ymin = 0.0F, ymax = 0.0F;
+};
+
+// Tick lengths, cm: strix of the ticks of the y axis (along x), striy of
+// those of the x axis (along y).
+struct Ticks {
+  float strix = 25.0F;
+  float striy = 15.0F;
+};
+
+// Settings of the whole plot. Written by the plot loop only (the menu
+// hands back the settings it edited); every redraw starts from them.
 struct Settings {
   std::int32_t lay = 1;       // 1 lin-lin, 2 log x, 3 log y, 4 log-log
   std::int32_t ifee = 0;      // 1: plot y*x (per unit lethargy)
-  std::int32_t lay_saved = 1; // lay and ifee put back before every redraw
-  std::int32_t ifee_saved = 0;
-  std::string com = fixed("", 20);            // comment line
-  std::string xtext = fixed("CHANNEL", 20);   // x-axis title
-  std::string ytext = fixed("", 20);          // y-axis title
-  float xmin = 0.0F, xmax = 0.0F;  // x range of the next plot
-  float ymin = 0.0F, ymax = 0.0F;  // y range; both 0.0 = automatic
+  std::string com = platform::fmt::text_field("", 20);           // comment line
+  std::string xtext = platform::fmt::text_field("CHANNEL", 20);  // x-axis title
+  std::string ytext = platform::fmt::text_field("", 20);         // y-axis title
+  Limits limits;                   // ranges of the next plot
   std::int32_t ik = 0;             // curve whose integral is asked for
   std::int32_t ikold = 0;          // curve of the last integral
   float x1 = 0.0F, x2 = 0.0F;      // limits of the last integral
   float symbol_height = 0.3F;      // cm, special symbols
-  std::string plotfile = fixed("COM1", 40);  // plot-file name
-  float strix = 25.0F, striy = 15.0F;        // tick lengths, cm
-  float strix_saved = 25.0F, striy_saved = 15.0F;  // copies taken by the menu
+  std::string plotfile = platform::fmt::text_field("COM1", 40);  // plot-file name
+  Ticks ticks;                               // tick lengths
   std::int32_t ncurves = 0;        // curves of the present plot
   std::vector<CurveEntry> curves;  // entry k at curves[k - 1]
 };
@@ -80,15 +121,16 @@ bool exists();
 void create();
 // Starts a new plot: no stored curves, ncurves = 0.
 void rewind();
-// Appends the curve held in c (np values of x, y, dy) with |modin|.
-void append(const Curve& c, std::int32_t modin);
+// Appends the curve held in c (np values of x, y, dy) with its input kind.
+void append(const Curve& c, InputKind modin);
 // Number of curves held.
 std::int32_t count();
-// Reads curve k (1-based) back into c and its |modin| into modin; false
+// Reads curve k (1-based) back into c (its np values of x, y and dy; the
+// elements beyond stay as they were) and its input kind into modin; false
 // when there is no curve k (the read fault that ends a plot cycle).
-bool read(std::int32_t k, Curve& c, std::int32_t& modin);
-// Changes the stored input kind of curve k (|modin|).
-void set_modin(std::int32_t k, std::int32_t modin);
+bool read(std::int32_t k, Curve& c, InputKind& modin);
+// Changes the stored input kind of curve k.
+void set_modin(std::int32_t k, InputKind modin);
 // Puts the whole store and the settings back to their program-start state.
 void reset();
 

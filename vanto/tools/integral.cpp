@@ -12,7 +12,7 @@ namespace con = platform::console;
 namespace fmt = platform::fmt;
 
 IntegralResult integrate(const store::Curve& c, float x1, float x2, std::int32_t iun,
-                         std::int32_t modin) {
+                         store::InputKind modin) {
   IntegralResult r;
   const auto& x = c.x;
   const auto& y = c.y;
@@ -22,7 +22,7 @@ IntegralResult integrate(const store::Curve& c, float x1, float x2, std::int32_t
     r.value += w * q;
     if (iun == 1) r.squares += (w * u) * (w * u);
   };
-  if (modin == 1) {
+  if (modin == store::InputKind::histogram) {
     // Bins: a partial bin counts with the share of its width in the range.
     for (std::int32_t i = 1; i <= np - 1; ++i) {
       float delta = x[i + 1] - x[i];
@@ -63,9 +63,9 @@ IntegralResult integrate(const store::Curve& c, float x1, float x2, std::int32_t
 }
 
 void xintegral(const store::Curve& c, float x1, float x2, std::string_view text, std::int32_t iun,
-               std::int32_t modin) {
+               store::InputKind modin) {
   IntegralResult r = integrate(c, x1, x2, iun, modin);
-  con::line(" integral for file " + fmt::A(20, store::fixed(text, 20)));
+  con::line(" integral for file " + fmt::A(20, platform::fmt::text_field(text, 20)));
   con::line(" between x1=" + fmt::PE(12, 4, x1) + " and x2=" + fmt::PE(12, 4, x2) + " :");
   con::line("");
   std::string result = " INT=" + fmt::PE(12, 4, r.value);

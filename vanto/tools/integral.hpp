@@ -13,12 +13,13 @@ struct IntegralResult {
   float squares = 0.0F;  // U, sum of the squared uncertainty contributions
 };
 
-// The sums over [x1, x2]: histogram input (modin 1) or point input.
+// The sums over [x1, x2] of histogram input or of point input (every
+// other kind); iun 1 sums the uncertainties too.
 IntegralResult integrate(const store::Curve& c, float x1, float x2, std::int32_t iun,
-                         std::int32_t modin);
+                         store::InputKind modin);
 
 // Computes the integral, reports it on the console and waits for Enter.
 void xintegral(const store::Curve& c, float x1, float x2, std::string_view text, std::int32_t iun,
-               std::int32_t modin);
+               store::InputKind modin);
 
 }  // namespace vanto::tools

@@ -8,6 +8,7 @@
 #include "platform/console.hpp"
 #include "platform/program.hpp"
 #include "platform/video.hpp"
+#include "vanto/page/page.hpp"
 
 namespace vanto::tools {
 
@@ -33,8 +34,8 @@ std::vector<std::uint8_t> printerstream() {
   const std::int32_t bands = ymax / 12 + (ymax % 12 != 0 ? 1 : 0);
   // The corner right of 17.5 cm and below 1.8 cm holds the question below
   // the plot; it prints blank.
-  const float corner_x = static_cast<float>(xmax) * 17.5F / 29.7F;
-  const float corner_y = static_cast<float>(ymax) * (21.0F - 1.8F) / 21.0F;
+  const float corner_x = static_cast<float>(xmax) * 17.5F / page::width;
+  const float corner_y = static_cast<float>(ymax) * (page::height - 1.8F) / page::height;
 
   put(out, {esc, 'B', 0x00});  // clear vertical tab stops
   put(out, {esc, 'Q', 0xE4});  // right margin at column 228

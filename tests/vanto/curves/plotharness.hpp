@@ -26,8 +26,9 @@
 #include "platform/video.hpp"
 #include "vanto/devices/fonts.hpp"
 #include "vanto/devices/hpgl.hpp"
-#include "vanto/layout/pageblock.hpp"
-#include "vanto/layout/ranges.hpp"
+#include "vanto/devices/state.hpp"
+#include "vanto/layout/pagesetup.hpp"
+#include "vanto/page/page.hpp"
 
 namespace plotharness {
 
@@ -170,43 +171,32 @@ inline std::int32_t ploty(double frame_cm) {
   return static_cast<std::int32_t>(static_cast<float>(frame_cm + 3.0) * 2100.0 / 21.0);
 }
 
-// A linear page without axes: x and y ranges as given, one data unit per
-// axis unit from origin 0 (tests set lay to 1).
+// A linear page without axes as a new page has it, with x and y ranges as
+// given and scales set by hand: one data unit per axis unit from origin 0.
 inline void linearpage(float xlo, float xhi, float ylo, float yhi) {
-  auto& p = vanto::layout::page;
-  p.xoff = 3.0F;
-  p.xlen = 15.0F;
-  p.ylen = 15.0F;
-  p.xlo = xlo;
-  p.xhi = xhi;
-  p.ylo = ylo;
-  p.yhi = yhi;
+  vanto::layout::newpage({xlo, xhi, ylo, yhi}, 1);
+  auto& p = vanto::page::block;
   p.xorg = 0.0F;
   p.xstep = 1.0F;
   p.yorg = 0.0F;
   p.ystep = 1.0F;
-  p.laypg = 1;
 }
 
-// A page with the scales axisscale gives for the ranges.
+// A page without axes with the scales a new page settles for the ranges.
 inline std::int32_t scaledpage(std::int32_t lay, float xlo, float xhi, float ylo, float yhi) {
-  linearpage(xlo, xhi, ylo, yhi);
-  std::int32_t nx1 = 0;
-  std::int32_t ny1 = 0;
-  vanto::layout::axisscale(lay, nx1, ny1);
-  vanto::layout::page.laypg = lay;
-  return lay;
+  vanto::layout::newpage({xlo, xhi, ylo, yhi}, lay);
+  return vanto::layout::settlescales().lay;
 }
 
 // Frame centimetres of a data point on the present page.
 inline double framex(double x) {
-  const auto& p = vanto::layout::page;
+  const auto& p = vanto::page::block;
   const double w = 1.666 * p.xlen;
   if (p.laypg == 1 || p.laypg == 3) return (x - p.xlo) * w / (p.xhi - p.xlo);
   return std::log10(x / p.xlo) * w / std::log10(p.xhi / p.xlo);
 }
 inline double framey(double y) {
-  const auto& p = vanto::layout::page;
+  const auto& p = vanto::page::block;
   if (p.laypg == 1 || p.laypg == 2) return (y - p.ylo) * p.ylen / (p.yhi - p.ylo);
   return std::log10(y / p.ylo) * p.ylen / std::log10(p.yhi / p.ylo);
 }
@@ -222,8 +212,8 @@ inline void vgascreen() {
   video::clearscreen();
   vanto::devices::fonts.font = testfont();
   vanto::devices::fonts.ifont = 15;
-  vanto::devices::fonts.idir = 0;
-  vanto::layout::page.iplot = 0;
+  vanto::devices::fonts.idir = vanto::devices::Direction::horizontal;
+  vanto::devices::state.pass = vanto::devices::Pass::screen;
 }
 
 // Pixel of a page position (cm).

@@ -10,14 +10,17 @@
 
 #include "tests/vanto/curves/plotharness.hpp"
 #include "vanto/curves/curve.hpp"
+#include "vanto/devices/primitives.hpp"
 #include "vanto/store/store.hpp"
 
 namespace {
 
 using namespace plotharness;
 using vanto::curves::drawcurve;
-using vanto::layout::page;
 using vanto::store::Curve;
+using vanto::store::InputKind;
+namespace devices = vanto::devices;
+vanto::page::PageBlock& page = vanto::page::block;
 
 Curve curve(std::initializer_list<float> x, std::initializer_list<float> y,
             std::initializer_list<float> dy = {}) {
@@ -33,24 +36,25 @@ Curve curve(std::initializer_list<float> x, std::initializer_list<float> y,
   return c;
 }
 
+// One curve as the plot pass draws it: number k of the page, in pen pen.
 struct Args {
-  std::int32_t lay = 1, modin = 1, modpl = 1;
-  float fakt = 1.0F;
-  std::int32_t iun = 0, ifee = 0, k = 2, pen = 11, ikold = 0;
-  float x1 = 0.0F, x2 = 0.0F;
+  vanto::curves::CurveStyle style{InputKind::histogram, 1, 1.0F, false, false, 0.3F, "CURVE TEXT"};
+  std::int32_t k = 2, pen = 11;
+  vanto::curves::IntegralMarks marks;
 };
 
 void draw(const Curve& c, const Args& a) {
-  drawcurve(c, a.lay, a.modin, a.modpl, a.fakt, "CURVE TEXT", "COMMENT", a.iun, a.ifee, a.k,
-            a.pen, a.ikold, a.x1, a.x2);
+  devices::setpen(a.pen);
+  drawcurve(c, a.k, a.style, "COMMENT", a.marks);
 }
 
-// The plot-file lines of one drawcurve call.
+// The plot-file lines of one drawcurve call; the pen is selected before.
 std::vector<std::string> plotted(const Curve& c, const Args& a) {
-  page.iplot = 1;
+  devices::state.pass = devices::Pass::plot_file;
+  devices::setpen(a.pen);  // no plot file open yet: only the pen is taken
   PlotCapture cap("curve.plt");
-  draw(c, a);
-  page.iplot = 0;
+  drawcurve(c, a.k, a.style, "COMMENT", a.marks);
+  devices::state.pass = devices::Pass::screen;
   return cap.body();
 }
 
@@ -116,7 +120,7 @@ TEST_F(Curves, LineThroughBinMiddlesEntersLeftAndStopsRight) {
   page.xhi = 5.5F;
   const Curve c = curve({1, 2, 3, 4, 5, 6, 7, 8}, {1, 2, 3, 4, 5, 6, 7});
   Args a;
-  a.modpl = 2;
+  a.style.modpl = 2;
   expectmoves(curvemoves(plotted(c, a)),
               {{false, 3.5, 3}, {true, 4.5, 4}, {true, 5.5, 5}, {true, 6.5, 6}});
 }
@@ -124,7 +128,7 @@ TEST_F(Curves, LineThroughBinMiddlesEntersLeftAndStopsRight) {
 TEST_F(Curves, PointInputAsHistogramStepsHalfWay) {
   const Curve c = curve({1, 3, 4}, {2, 6, 4});
   Args a;
-  a.modin = 2;
+  a.style.modin = InputKind::points;
   expectmoves(curvemoves(plotted(c, a)), {{false, 0, 2},
                                           {true, 2, 2},
                                           {true, 2, 6},
@@ -143,7 +147,7 @@ TEST_F(Curves, HistogramSymbolsOnlyForBinsInsideTheRangeButTheFirst) {
   page.xlo = 1.0F;
   const Curve c = curve({0.5F, 2, 4, 6, 9.5F, 11}, {1, 2, 3, 4, 5});
   Args a;
-  a.modpl = 4;
+  a.style.modpl = 4;
   // First bin (starting left of xlo) drawn without the test; bins 2..4
   // inside; bin 5 ends beyond xhi.
   EXPECT_EQ(symbols(plotted(c, a)), 4U);
@@ -152,17 +156,17 @@ TEST_F(Curves, HistogramSymbolsOnlyForBinsInsideTheRangeButTheFirst) {
 TEST_F(Curves, PointSymbolsOutsideTheFrameAreDropped) {
   const Curve c = curve({1, 4, 6, 8}, {2, 20, 5, -3});
   Args a;
-  a.modin = 2;
-  a.modpl = 4;
+  a.style.modin = InputKind::points;
+  a.style.modpl = 4;
   EXPECT_EQ(symbols(plotted(c, a)), 2U);  // y 20 above, y -3 below the frame
 }
 
 TEST_F(Curves, ModeZeroDrawsOnlyTheFirstMoveButTheBars) {
   const Curve c = curve({1, 3, 4}, {2, 6, 4}, {1, 1, 1});
   Args a;
-  a.modin = 2;
-  a.modpl = 0;
-  a.iun = 1;
+  a.style.modin = InputKind::points;
+  a.style.modpl = 0;
+  a.style.bars = true;
   expectmoves(curvemoves(plotted(c, a)), {{false, 1, 2},
                                           {false, 1, 1},
                                           {true, 1, 3},
@@ -190,7 +194,9 @@ TEST_F(Curves, EffectiveFactor) {
       {"nothing in range", curve({11, 15, 17}, {2, 3, 4}), 2, 0, 0.0F, 1.0F},
   };
   for (const Row& r : rows) {
-    EXPECT_FLOAT_EQ(vanto::curves::detail::effectivefactor(r.c, r.modin, r.ifee, r.fakt), r.want)
+    EXPECT_FLOAT_EQ(vanto::curves::detail::effectivefactor(r.c, static_cast<InputKind>(r.modin),
+                                                           r.ifee == 1, r.fakt),
+                    r.want)
         << r.what;
   }
 }
@@ -198,7 +204,7 @@ TEST_F(Curves, EffectiveFactor) {
 TEST_F(Curves, ScaledToTheMaximumTheCurveReachesTheTop) {
   const Curve c = curve({1, 2, 4, 7}, {3, 5, 2});
   Args a;
-  a.fakt = 0.0F;
+  a.style.fakt = 0.0F;
   const auto m = curvemoves(plotted(c, a));
   ASSERT_EQ(m.size(), 7U);
   EXPECT_EQ(m[2].y, ploty(15.0));  // the top of the second bin
@@ -211,10 +217,8 @@ TEST_F(Curves, TooFewPointsDrawNothing) {
   Args a;
   a.k = 1;
   EXPECT_TRUE(plotted(one, a).empty());
-  a.modin = 2;
+  a.style.modin = InputKind::points;
   EXPECT_TRUE(plotted(none, a).empty());
-  EXPECT_EQ(page.curve, 1);
-  EXPECT_EQ(page.pen, 11);
   // One point is enough for a point curve.
   EXPECT_EQ(curvemoves(plotted(curve({2}, {3}), a)).size(), 1U);
 }
@@ -225,17 +229,16 @@ TEST_F(Curves, NonPositiveXOnLogAxisDrawsFromTheLeftEdge) {
   scaledpage(2, 1.0F, 100.0F, 0.0F, 10.0F);
   const Curve pts = curve({-1, 0, 10, 50}, {1, 2, 3, 4});
   Args a;
-  a.lay = 2;
-  a.modin = 2;
-  a.modpl = 2;
+  a.style.modin = InputKind::points;
+  a.style.modpl = 2;
   const auto m = curvemoves(plotted(pts, a));
   ASSERT_EQ(m.size(), 3U);
   EXPECT_EQ(m[0].x, plotx(0.0));
   EXPECT_NEAR(m[1].x, plotx(framex(10.0)), 1);
-  a.modpl = 4;
+  a.style.modpl = 4;
   EXPECT_EQ(symbols(plotted(pts, a)), 2U);
-  a.modpl = 1;
-  a.modin = 1;
+  a.style.modpl = 1;
+  a.style.modin = InputKind::histogram;
   const auto h = curvemoves(plotted(curve({0, 10, 50}, {1, 2}), a));
   ASSERT_EQ(h.size(), 5U);
   EXPECT_EQ(h[0].x, plotx(0.0));
@@ -289,10 +292,9 @@ TEST_F(Curves, UncertaintyBarsOnLogAxisWithValuesAtOrBelowZero) {
   scaledpage(3, 0.0F, 10.0F, 0.1F, 100.0F);
   const Curve c = curve({2, 4, 6}, {1, 10, -1}, {2, 1, 1});
   Args a;
-  a.lay = 3;
-  a.modin = 2;
-  a.modpl = 3;
-  a.iun = 1;
+  a.style.modin = InputKind::points;
+  a.style.modpl = 3;
+  a.style.bars = true;
   const auto m = curvemoves(plotted(c, a));
   // Three point symbols (one lift each), then the bars.
   ASSERT_GE(m.size(), 6U);
@@ -313,9 +315,9 @@ TEST_F(Curves, NoBarsOutsideTheRange) {
   page.xhi = 5.0F;
   const Curve c = curve({1, 3, 6}, {2, 2, 2}, {1, 1, 1});
   Args a;
-  a.modin = 2;
-  a.modpl = 0;
-  a.iun = 1;
+  a.style.modin = InputKind::points;
+  a.style.modpl = 0;
+  a.style.bars = true;
   const auto m = curvemoves(plotted(c, a));
   // The first move of the curve, then only the bar at x = 3.
   ASSERT_EQ(m.size(), 3U);
@@ -325,9 +327,9 @@ TEST_F(Curves, NoBarsOutsideTheRange) {
 TEST_F(Curves, IntegralMarksBeforeTheCurve) {
   const Curve c = curve({1, 2, 4, 7}, {3, 5, 2});
   Args a;
-  a.ikold = 2;
-  a.x1 = 2.0F;
-  a.x2 = 12.0F;  // beyond the range: at the right edge
+  a.marks.curve = 2;
+  a.marks.x1 = 2.0F;
+  a.marks.x2 = 12.0F;  // beyond the range: at the right edge
   const auto m = moves(plotted(c, a));
   const auto first = std::find_if(m.begin(), m.end(), [](const Move& v) { return v.down; });
   ASSERT_GE(m.end() - first, 3);
@@ -342,14 +344,13 @@ TEST_F(Curves, IntegralMarksBeforeTheCurve) {
   EXPECT_EQ((first + 2)->y, ploty(15.0));
   // Without a matching curve number there are no marks: only the curve's
   // six lines are drawn.
-  a.ikold = 3;
+  a.marks.curve = 3;
   const auto plain = moves(plotted(c, a));
   EXPECT_EQ(std::count_if(plain.begin(), plain.end(), [](const Move& v) { return v.down; }), 6);
 }
 
 TEST_F(Curves, ScreenPassDrawsTextCommentAndCurveInTheirColours) {
   vgascreen();
-  platform::video::setcolor(12);
   const Curve c = curve({1, 2, 4, 7}, {3, 5, 2});
   Args a;
   a.k = 1;
@@ -373,16 +374,15 @@ TEST_F(Curves, ScreenPassDrawsTextCommentAndCurveInTheirColours) {
 
 TEST_F(Curves, ScreenPassShowsUncertaintyBarsAndIntegralMarks) {
   vgascreen();
-  platform::video::setcolor(13);
   const Curve c = curve({1, 3, 5}, {4, 6, 2}, {1, 2, 1});
   Args a;
-  a.modin = 2;
-  a.modpl = 3;
-  a.iun = 1;
+  a.style.modin = InputKind::points;
+  a.style.modpl = 3;
+  a.style.bars = true;
   a.pen = 13;
-  a.ikold = 2;
-  a.x1 = 8.0F;
-  a.x2 = 9.0F;
+  a.marks.curve = 2;
+  a.marks.x1 = 8.0F;
+  a.marks.x2 = 9.0F;
   draw(c, a);
   // A bar from 4 to 8 at x = 3 (above the point symbol).
   EXPECT_EQ(colournear(framepixel(framex(3.0), framey(7.5)), 13), 13);

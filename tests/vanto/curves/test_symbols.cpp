@@ -9,7 +9,7 @@
 #include "tests/vanto/curves/plotharness.hpp"
 #include "vanto/curves/stroketable.hpp"
 #include "vanto/curves/symbols.hpp"
-#include "vanto/store/store.hpp"
+#include "vanto/devices/state.hpp"
 
 namespace {
 
@@ -19,13 +19,11 @@ using vanto::curves::strokesymbol;
 using vanto::curves::detail::decodestroke;
 using vanto::curves::detail::symbolentries;
 
+using vanto::devices::Pass;
+
 class Symbols : public ::testing::Test {
  protected:
-  void SetUp() override {
-    workdir();
-    vanto::store::reset();
-  }
-  void TearDown() override { vanto::store::settings.symbol_height = 0.3F; }
+  void SetUp() override { workdir(); }
 };
 
 TEST_F(Symbols, TableHoldsThirtyNineSymbolsOf147Entries) {
@@ -86,9 +84,8 @@ TEST_F(Symbols, SquareInPlotterUnitsScalesWithHeight) {
   // 0.02: 0.9 -> 0 (the symbol collapses to its centre).
   const Row rows[] = {{0.3F, 13}, {0.6F, 27}, {0.02F, 0}};
   for (const Row& r : rows) {
-    vanto::store::settings.symbol_height = r.height;
     PlotCapture cap("square.plt");
-    strokesymbol(1, 1000, 2000, 4);
+    strokesymbol(Pass::plot_file, 1000, 2000, 4, r.height);
     const std::vector<std::string> want = {
         " pu;",
         " pa  " + platform::fmt::I(6, 1000 - r.off) + platform::fmt::I(6, 2000 - r.off) + ";",
@@ -109,7 +106,7 @@ TEST_F(Symbols, SquareInPlotterUnitsScalesWithHeight) {
 TEST_F(Symbols, SymbolsWithoutEndCode) {
   {
     PlotCapture cap("minus.plt");
-    strokesymbol(1, 500, 600, 31);
+    strokesymbol(Pass::plot_file, 500, 600, 31, 0.3F);
     // 2 grid steps: trunc(2 * 33.75 / 10) = 6.
     EXPECT_EQ(cap.body(), (std::vector<std::string>{" pu;", " pa     494   600;", " pd;",
                                                     " pa     506   600;", " pu;",
@@ -117,7 +114,7 @@ TEST_F(Symbols, SymbolsWithoutEndCode) {
   }
   {
     PlotCapture cap("six.plt");
-    strokesymbol(1, 500, 600, 6);
+    strokesymbol(Pass::plot_file, 500, 600, 6, 0.3F);
     const auto m = moves(cap.body());
     ASSERT_EQ(m.size(), 13U);  // 12 codes and the return to the centre
     // The twelfth code, 222: pen down to (-3, -3) grid steps, 10 units.
@@ -133,7 +130,7 @@ TEST_F(Symbols, SymbolsWithoutEndCode) {
 TEST_F(Symbols, ModesWithoutSymbolDrawNothing) {
   for (const std::int32_t modpl : {3, 43, 0, -4}) {
     PlotCapture cap("none.plt");
-    strokesymbol(1, 500, 600, modpl);
+    strokesymbol(Pass::plot_file, 500, 600, modpl, 0.3F);
     EXPECT_TRUE(cap.body().empty()) << modpl;
   }
 }
@@ -149,23 +146,23 @@ class SymbolsOnPage : public Symbols {
 };
 
 TEST_F(SymbolsOnPage, PointSymbolInPlotFile) {
-  vanto::layout::page.iplot = 1;
+  vanto::devices::state.pass = vanto::devices::Pass::plot_file;
   PlotCapture cap("point.plt");
-  drawsymbol(0.0F, 0.0F, 3);
+  drawsymbol(0.0F, 0.0F, 3, 0.3F);
   // The frame corner (3.0, 3.0) cm is the plotter point (299, 300).
   EXPECT_EQ(cap.body(), (std::vector<std::string>{" pu   299, 300;", " PD;", " CI5;PU;"}));
-  vanto::layout::page.iplot = 0;
+  vanto::devices::state.pass = vanto::devices::Pass::screen;
 }
 
 TEST_F(SymbolsOnPage, ModeAbove42WritesOnlyTheTwoLifts) {
-  vanto::layout::page.iplot = 1;
+  vanto::devices::state.pass = vanto::devices::Pass::plot_file;
   PlotCapture cap("above.plt");
-  drawsymbol(0.5F, 0.5F, 43);
+  drawsymbol(0.5F, 0.5F, 43, 0.3F);
   const auto body = cap.body();
   ASSERT_EQ(body.size(), 2U);
   EXPECT_EQ(body[0], body[1]);
   EXPECT_EQ(body[0].rfind(" pu  ", 0), 0U);
-  vanto::layout::page.iplot = 0;
+  vanto::devices::state.pass = vanto::devices::Pass::screen;
 }
 
 TEST_F(SymbolsOnPage, FrameEdgesKeepSymbolsJustOutsideDropThem) {
@@ -181,16 +178,16 @@ TEST_F(SymbolsOnPage, FrameEdgesKeepSymbolsJustOutsideDropThem) {
   };
   for (const Row& r : rows) {
     // Plot-file pass.
-    vanto::layout::page.iplot = 1;
+    vanto::devices::state.pass = vanto::devices::Pass::plot_file;
     {
       PlotCapture cap("edge.plt");
-      drawsymbol(r.x, r.y, 4);
+      drawsymbol(r.x, r.y, 4, 0.3F);
       EXPECT_EQ(!cap.body().empty(), r.drawn) << "plot file at " << r.x << "," << r.y;
     }
     // Screen pass.
     vgascreen();
     platform::video::setcolor(12);
-    drawsymbol(r.x, r.y, 3);
+    drawsymbol(r.x, r.y, 3, 0.3F);
     EXPECT_EQ(litpixels() > 0, r.drawn) << "screen at " << r.x << "," << r.y;
   }
 }
@@ -198,7 +195,7 @@ TEST_F(SymbolsOnPage, FrameEdgesKeepSymbolsJustOutsideDropThem) {
 TEST_F(SymbolsOnPage, PointSymbolOnScreenIsAFilledSquare) {
   vgascreen();
   platform::video::setcolor(11);
-  drawsymbol(0.5F, 0.5F, 3);
+  drawsymbol(0.5F, 0.5F, 3, 0.3F);
   const double fx = 0.5 * 1.666 * 15.0;
   const auto centre = framepixel(fx, 7.5);
   EXPECT_EQ(platform::video::getpixel(centre.x, centre.y), 11);
@@ -213,10 +210,9 @@ TEST_F(SymbolsOnPage, PointSymbolOnScreenIsAFilledSquare) {
 // The triangle with its apex up (modpl 7) appears upside down on the
 // screen: the pixel rows count downwards.
 TEST_F(SymbolsOnPage, TriangleIsUpsideDownOnScreen) {
-  vanto::store::settings.symbol_height = 1.2F;  // S = 30: 4 grid steps = 12 pixels
   vgascreen();
   platform::video::setcolor(14);
-  drawsymbol(0.5F, 0.5F, 7);
+  drawsymbol(0.5F, 0.5F, 7, 1.2F);  // S = 30: 4 grid steps = 12 pixels
   const auto c = framepixel(0.5 * 1.666 * 15.0, 7.5);
   using platform::video::getpixel;
   EXPECT_EQ(getpixel(c.x, c.y + 12), 14);       // apex below the centre
@@ -229,11 +225,11 @@ TEST_F(SymbolsOnPage, TriangleIsUpsideDownOnScreen) {
 
 // The same symbol in the plot file has its apex up (plotter y upwards).
 TEST_F(SymbolsOnPage, TriangleApexUpInPlotFile) {
-  vanto::layout::page.iplot = 1;
+  vanto::devices::state.pass = vanto::devices::Pass::plot_file;
   PlotCapture cap("triangle.plt");
-  drawsymbol(0.5F, 0.5F, 7);
+  drawsymbol(0.5F, 0.5F, 7, 0.3F);
   const auto m = moves(cap.body());
-  vanto::layout::page.iplot = 0;
+  vanto::devices::state.pass = vanto::devices::Pass::screen;
   ASSERT_GE(m.size(), 3U);
   const Move centre = m.front();  // hplift to the centre
   EXPECT_TRUE(centre.lift);

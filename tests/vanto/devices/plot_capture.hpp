@@ -11,7 +11,7 @@
 #include <string>
 
 #include "vanto/devices/hpgl.hpp"
-#include "vanto/layout/pageblock.hpp"
+#include "vanto/devices/state.hpp"
 
 namespace plottest {
 
@@ -44,7 +44,7 @@ struct ScratchDir {
 };
 
 // The lines that body writes into an open plot file on the plot-file pass,
-// header excluded. The page block's pass is put back afterwards.
+// header excluded. The devices' pass is put back afterwards.
 inline std::string plot_lines(const std::function<void()>& body) {
   ScratchDir dir;
   ::setenv("SOURCE_DATE_EPOCH", march_14_1990, 1);
@@ -52,10 +52,10 @@ inline std::string plot_lines(const std::function<void()>& body) {
   if (!vanto::devices::hpopen(file.string())) return "<not opened>";
   std::fflush(vanto::devices::plotfile.f);
   const auto header = std::filesystem::file_size(file);
-  const std::int32_t pass = vanto::layout::page.iplot;
-  vanto::layout::page.iplot = 1;
+  const vanto::devices::Pass pass = vanto::devices::state.pass;
+  vanto::devices::state.pass = vanto::devices::Pass::plot_file;
   body();
-  vanto::layout::page.iplot = pass;
+  vanto::devices::state.pass = pass;
   vanto::devices::hpclose();
   std::string all = read_file(file);
   // Drop the header and the two end lines.

@@ -8,7 +8,7 @@
 #include "fontfile/fontfile.hpp"
 #include "platform/video.hpp"
 #include "vanto/devices/fonts.hpp"
-#include "vanto/layout/pageblock.hpp"
+#include "vanto/devices/state.hpp"
 
 namespace screentest {
 
@@ -25,9 +25,9 @@ inline void start_screen() {
   video::setwindow(true, 0.0, 0.0, 29.7, 21.0);
   video::setbkcolor(0);
   video::setcolor(1);
-  vanto::layout::page.iplot = 0;
+  vanto::devices::state.pass = vanto::devices::Pass::screen;
   vanto::devices::fonts.ifont = 15;
-  vanto::devices::fonts.idir = 0;
+  vanto::devices::fonts.idir = vanto::devices::Direction::horizontal;
 }
 
 // Pixel of a window point, as the adapter rounds it.

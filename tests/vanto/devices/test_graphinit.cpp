@@ -16,8 +16,7 @@
 #include "platform/program.hpp"
 #include "platform/video.hpp"
 #include "vanto/devices/fonts.hpp"
-#include "vanto/layout/pageblock.hpp"
-#include "vanto/store/store.hpp"
+#include "vanto/devices/state.hpp"
 
 namespace fs = std::filesystem;
 namespace dev = vanto::devices;
@@ -49,10 +48,7 @@ class GraphInit : public ::testing::Test {
     fs::create_directories(root_ / "work");
     fs::create_directories(root_ / "fonts");
     fs::current_path(root_ / "work");
-    dev::fonts = dev::FontBlock{};
-    dev::graphstart = dev::GraphStart{};
-    vanto::store::settings = vanto::store::Settings{};
-    vanto::layout::page = vanto::layout::PageBlock{};
+    dev::reset();
     dev::set_font_fallback_dir((root_ / "fonts").string());
     video::select_adapter(*video::parse_adapter("vga"));
   }
@@ -63,10 +59,11 @@ class GraphInit : public ::testing::Test {
   }
   std::string fallback() const { return (root_ / "fonts").string() + "/"; }
 
-  // Runs graphinit and returns the exit status it stopped with (-1: no stop).
-  int run(std::int32_t pass) {
+  // Runs graphinit and returns the exit status it stopped with (-1: no
+  // stop); short_ticks_ keeps what it answered.
+  int run(dev::Pass pass) {
     try {
-      dev::graphinit(pass);
+      short_ticks_ = dev::graphinit(pass);
     } catch (const platform::Stop& s) {
       say_stop_ = s.say_stop;
       return s.status;
@@ -76,6 +73,7 @@ class GraphInit : public ::testing::Test {
 
   fs::path old_cwd_, root_;
   bool say_stop_ = false;
+  bool short_ticks_ = false;
 };
 
 }  // namespace
@@ -83,7 +81,7 @@ class GraphInit : public ::testing::Test {
 TEST_F(GraphInit, CurrentDirectoryComesFirst) {
   save(root_ / "work" / "ZEVA.FON", marked_font(5));
   save(root_ / "fonts" / "ZEVA.FON", marked_font(6));
-  EXPECT_EQ(run(0), -1);
+  EXPECT_EQ(run(dev::Pass::screen), -1);
   EXPECT_TRUE(dev::fonts.loaded);
   EXPECT_EQ(dev::fonts.font.widths[40], 5);
   EXPECT_EQ(dev::fonts.font.big[fontfile::pixel_offset(27, 2, 3)], 1);
@@ -92,13 +90,13 @@ TEST_F(GraphInit, CurrentDirectoryComesFirst) {
 
 TEST_F(GraphInit, FallbackDirectoryAfterTheCurrentOne) {
   save(root_ / "fonts" / "ZEVA.FON", marked_font(6));
-  EXPECT_EQ(run(0), -1);
+  EXPECT_EQ(run(dev::Pass::screen), -1);
   EXPECT_EQ(dev::fonts.font.widths[0], 6);
 }
 
 TEST_F(GraphInit, MissingFontFileMessageStopLineAndStatusOne) {
   ::testing::internal::CaptureStdout();
-  int status = run(0);
+  int status = run(dev::Pass::screen);
   std::string out = ::testing::internal::GetCapturedStdout();
   EXPECT_EQ(status, 1);
   EXPECT_TRUE(say_stop_);
@@ -118,7 +116,7 @@ TEST_F(GraphInit, DamagedRecordOneIsAnErrorStop) {
   std::ofstream(root_ / "work" / "ZEVA.FON", std::ios::binary) << std::string("\x4B\x00\x00\x82", 4);
   save(root_ / "fonts" / "ZEVA.FON", marked_font(6));  // not taken: the damaged one was found first
   ::testing::internal::CaptureStderr();
-  int status = run(0);
+  int status = run(dev::Pass::screen);
   std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(status, 1);
   EXPECT_FALSE(dev::fonts.loaded);
@@ -126,14 +124,14 @@ TEST_F(GraphInit, DamagedRecordOneIsAnErrorStop) {
                      "file is damaged, make it again with GLYFO"),
             std::string::npos)
       << err;
-  EXPECT_EQ(vanto::layout::page.iplot, 0);
+  EXPECT_EQ(dev::state.pass, dev::Pass::screen);
 }
 
 TEST_F(GraphInit, CutRecordTwoIsAnErrorStop) {
   save(root_ / "work" / "ZEVA.FON", marked_font(5));
   fs::resize_file(root_ / "work" / "ZEVA.FON", 5000);
   ::testing::internal::CaptureStderr();
-  EXPECT_EQ(run(0), 1);
+  EXPECT_EQ(run(dev::Pass::screen), 1);
   std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("ZEVA.FON: byte 5000: file ends inside a record"), std::string::npos) << err;
   EXPECT_NE(err.find("(record 2)"), std::string::npos) << err;
@@ -141,48 +139,43 @@ TEST_F(GraphInit, CutRecordTwoIsAnErrorStop) {
 
 TEST_F(GraphInit, FontsAreReadOnce) {
   save(root_ / "work" / "ZEVA.FON", marked_font(5));
-  ASSERT_EQ(run(0), -1);
+  ASSERT_EQ(run(dev::Pass::screen), -1);
   fs::remove(root_ / "work" / "ZEVA.FON");
-  vanto::store::settings.strix = 3.0F;
-  EXPECT_EQ(run(0), -1);  // a second plot: no search, no new defaults
+  EXPECT_EQ(run(dev::Pass::screen), -1);  // a second plot: no search
   EXPECT_EQ(dev::fonts.font.widths[0], 5);
-  EXPECT_EQ(vanto::store::settings.strix, 3.0F);
 }
 
 struct ModeCase {
   const char* adapter;
   video::Mode mode;
   std::int32_t w, h;
-  float strix, striy;
+  bool short_ticks;
 };
 
 TEST_F(GraphInit, ModeOfEachAdapterClassWithThePageWindow) {
   save(root_ / "work" / "ZEVA.FON", marked_font(5));
   const ModeCase cases[] = {
-      {"vga", video::Mode::vga_16color, 640, 480, 25.0F, 15.0F},
-      {"mcga", video::Mode::vga_16color, 640, 480, 25.0F, 15.0F},
-      {"olivetti-vga", video::Mode::vga_16color, 640, 480, 25.0F, 15.0F},
-      {"ega", video::Mode::ega_16color, 640, 350, 25.0F, 15.0F},
-      {"olivetti-ega", video::Mode::ega_16color, 640, 350, 25.0F, 15.0F},
-      {"ega-mono", video::Mode::ega_mono, 640, 350, 25.0F, 15.0F},
-      {"cga", video::Mode::cga_2color, 640, 200, 25.0F, 15.0F},
-      {"olivetti-cga", video::Mode::olivetti, 640, 400, 25.0F, 15.0F},
-      {"hercules", video::Mode::hercules, 720, 348, 0.5F, 0.5F},
+      {"vga", video::Mode::vga_16color, 640, 480, false},
+      {"mcga", video::Mode::vga_16color, 640, 480, false},
+      {"olivetti-vga", video::Mode::vga_16color, 640, 480, false},
+      {"ega", video::Mode::ega_16color, 640, 350, false},
+      {"olivetti-ega", video::Mode::ega_16color, 640, 350, false},
+      {"ega-mono", video::Mode::ega_mono, 640, 350, false},
+      {"cga", video::Mode::cga_2color, 640, 200, false},
+      {"olivetti-cga", video::Mode::olivetti, 640, 400, false},
+      {"hercules", video::Mode::hercules, 720, 348, true},
   };
   for (const ModeCase& c : cases) {
     SCOPED_TRACE(c.adapter);
-    dev::fonts = dev::FontBlock{};
-    dev::graphstart = dev::GraphStart{};
-    vanto::store::settings = vanto::store::Settings{};
+    dev::reset();
     video::select_adapter(*video::parse_adapter(c.adapter));
-    ASSERT_EQ(run(0), -1);
+    ASSERT_EQ(run(dev::Pass::screen), -1);
     video::VideoConfig vc = video::getvideoconfig();
     EXPECT_EQ(vc.mode, c.mode);
     EXPECT_EQ(vc.numxpixels, c.w);
     EXPECT_EQ(vc.numypixels, c.h);
-    EXPECT_EQ(vanto::store::settings.strix, c.strix);
-    EXPECT_EQ(vanto::store::settings.striy, c.striy);
-    EXPECT_EQ(vanto::layout::page.iplot, 0);
+    EXPECT_EQ(short_ticks_, c.short_ticks);
+    EXPECT_EQ(dev::state.pass, dev::Pass::screen);
     EXPECT_EQ(dev::fonts.ifont, 15);
     EXPECT_EQ(dev::fonts.text_height, 0.35F);
     EXPECT_EQ(video::getcolor(), 1);
@@ -201,31 +194,30 @@ TEST_F(GraphInit, ModeOfEachAdapterClassWithThePageWindow) {
 TEST_F(GraphInit, HerculesShortTicksOnlyOnTheFirstScreenPass) {
   save(root_ / "work" / "ZEVA.FON", marked_font(5));
   video::select_adapter(*video::parse_adapter("hercules"));
-  ASSERT_EQ(run(1), -1);  // a plot-file pass first: no screen, no short ticks
-  EXPECT_EQ(vanto::store::settings.strix, 25.0F);
-  ASSERT_EQ(run(0), -1);
-  EXPECT_EQ(vanto::store::settings.strix, 0.5F);
-  EXPECT_EQ(vanto::store::settings.striy, 0.5F);
-  vanto::store::settings.strix = 2.0F;  // changed through the menu
-  vanto::store::settings.striy = 1.0F;
-  ASSERT_EQ(run(0), -1);
-  EXPECT_EQ(vanto::store::settings.strix, 2.0F);
-  EXPECT_EQ(vanto::store::settings.striy, 1.0F);
+  ASSERT_EQ(run(dev::Pass::plot_file), -1);  // a plot-file pass first: no screen, no short ticks
+  EXPECT_FALSE(short_ticks_);
+  ASSERT_EQ(run(dev::Pass::screen), -1);
+  EXPECT_TRUE(short_ticks_);
+  ASSERT_EQ(run(dev::Pass::screen), -1);  // later screens keep the ticks the menu gives
+  EXPECT_FALSE(short_ticks_);
+  dev::reset();  // a new run gives them again
+  ASSERT_EQ(run(dev::Pass::screen), -1);
+  EXPECT_TRUE(short_ticks_);
 }
 
 TEST_F(GraphInit, PlotFilePassLeavesTheScreen) {
   save(root_ / "work" / "ZEVA.FON", marked_font(5));
-  ASSERT_EQ(run(0), -1);
+  ASSERT_EQ(run(dev::Pass::screen), -1);
   video::setcolor(4);
   video::setpixel(10, 10);
   std::uint64_t version = video::framebuffer().version;
-  ASSERT_EQ(run(1), -1);
-  EXPECT_EQ(vanto::layout::page.iplot, 1);
+  ASSERT_EQ(run(dev::Pass::plot_file), -1);
+  EXPECT_EQ(dev::state.pass, dev::Pass::plot_file);
   EXPECT_EQ(video::framebuffer().version, version);
   EXPECT_EQ(video::getpixel(10, 10), 4);
   EXPECT_EQ(video::getcolor(), 4);
-  ASSERT_EQ(run(0), -1);  // the next screen pass starts afresh
-  EXPECT_EQ(vanto::layout::page.iplot, 0);
+  ASSERT_EQ(run(dev::Pass::screen), -1);  // the next screen pass starts afresh
+  EXPECT_EQ(dev::state.pass, dev::Pass::screen);
   EXPECT_EQ(video::getpixel(10, 10), 0);
 }
 
@@ -233,7 +225,7 @@ TEST_F(GraphInit, NoGraphicsModeTwoLinesStopLineAndStatusOne) {
   save(root_ / "work" / "ZEVA.FON", marked_font(5));
   video::select_adapter(*video::parse_adapter("none"));
   ::testing::internal::CaptureStdout();
-  int status = run(0);
+  int status = run(dev::Pass::screen);
   std::string out = ::testing::internal::GetCapturedStdout();
   EXPECT_EQ(status, 1);
   EXPECT_TRUE(say_stop_);

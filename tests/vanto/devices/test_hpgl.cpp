@@ -72,18 +72,27 @@ TEST_F(PlotFileTest, LineWritersFieldWidths) {
       {[] { hplift(299, 300); }, " pu   299, 300;"},
       {[] { hpmove(2798, 1800); }, " pa    2798  1800;"},
       {[] { hplift(2798, 8); }, " pu  2798,   8;"},
-      {[] { hppen(0); }, " pu;"},
-      {[] { hppen(1); }, " pd;"},
+      {[] { hppen(false); }, " pu;"},
+      {[] { hppen(true); }, " pd;"},
+      {[] { hpselect(3); }, " SP3;"},
+      {[] { hppoint(); }, " PD;\r\n CI5;PU;"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(plottest::plot_lines(c.write), c.line + "\r\n") << c.line;
   }
-  // Other pen flags write nothing.
-  EXPECT_EQ(plottest::plot_lines([] {
-              hppen(2);
-              hppen(-1);
-            }),
-            "");
+}
+
+// Labels: size and direction, the lift, the text with ETX, the lift; a
+// vertical label puts the direction back; a number label keeps it.
+TEST_F(PlotFileTest, LabelAndNumberLabelLines) {
+  EXPECT_EQ(plottest::plot_lines([] { hplabel(1099, 50, 0.42F, Direction::horizontal, "CHANNEL"); }),
+            plottest::crlf({" SR 0.84, 2.10;DI 1.00, 0.00;", " pu  1099,  50;", " LBCHANNEL\003;",
+                            " pu  1099,  50;"}));
+  EXPECT_EQ(plottest::plot_lines([] { hplabel(20, 850, 0.35F, Direction::vertical, "F(E)"); }),
+            plottest::crlf({" SR 0.70, 1.75;DI 0.00, 1.00;", " pu    20, 850;", " LBF(E)\003;",
+                            " pu    20, 850;", " DI1.0,0.0;"}));
+  EXPECT_EQ(plottest::plot_lines([] { hpnumber(257, 200, 0.42F, "0. "); }),
+            plottest::crlf({" pu   257, 200;", " SR 0.84, 2.10;", " LB0. \003;", " pu   257, 200;"}));
 }
 
 TEST_F(PlotFileTest, NameIsUsedWithoutTrailingBlanks) {

@@ -7,20 +7,19 @@
 #include "tests/vanto/devices/plot_capture.hpp"
 #include "tests/vanto/devices/screen_setup.hpp"
 #include "vanto/devices/primitives.hpp"
-#include "vanto/layout/pageblock.hpp"
-#include "vanto/layout/ranges.hpp"
+#include "vanto/page/page.hpp"
 
 namespace {
 
 using namespace vanto::devices;
 using plottest::crlf;
 using plottest::plot_lines;
-using vanto::layout::page;
+vanto::page::PageBlock& page = vanto::page::block;
 
 // A linear page: x 0 .. 15 data units over the 24.99 cm frame (1.666 cm a
 // unit), y 0 .. 15 over 15 cm; one axis unit is one data unit.
 void linear_page() {
-  page = vanto::layout::PageBlock{};
+  page = vanto::page::PageBlock{};
   page.laypg = 1;
   page.xorg = 0.0F;
   page.xstep = 1.0F;
@@ -48,30 +47,30 @@ TEST(Plotter, PageCentimetresToPlotterUnits) {
 TEST(Plotline, PenCodesOnThePlotFilePass) {
   linear_page();
   struct Case {
-    std::int32_t pen;
+    PenCode pen;
     std::string lines;
   };
   // Axis point (3, 4): frame (4.998, 4) cm, page (7.998, 7) cm.
   const Case cases[] = {
-      {2, crlf({" pd;", " pa     799   700;"})},
-      {-2, crlf({" pd;", " pa     799   700;", " pu   799, 700;"})},
-      {3, crlf({" pu;", " pa     799   700;"})},
-      {-3, crlf({" pu;", " pa     799   700;", " pu   799, 700;"})},
-      {-1, crlf({" pa     799   700;", " pu   799, 700;"})},
-      {1, crlf({" pa     799   700;"})},
-      {0, crlf({" pa     799   700;", " pu   799, 700;"})},
+      {PenCode::draw, crlf({" pd;", " pa     799   700;"})},
+      {PenCode::draw_lift, crlf({" pd;", " pa     799   700;", " pu   799, 700;"})},
+      {PenCode::move, crlf({" pu;", " pa     799   700;"})},
+      {PenCode::move_lift, crlf({" pu;", " pa     799   700;", " pu   799, 700;"})},
+      {PenCode::lift, crlf({" pa     799   700;", " pu   799, 700;"})},
+      {PenCode::on, crlf({" pa     799   700;"})},
+      {static_cast<PenCode>(0), crlf({" pa     799   700;", " pu   799, 700;"})},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(plot_lines([&] { plotline(3.0F, 4.0F, c.pen); }), c.lines) << c.pen;
+    EXPECT_EQ(plot_lines([&] { plotline(3.0F, 4.0F, c.pen); }), c.lines) << static_cast<int>(c.pen);
   }
 }
 
 TEST(Plotline, PageStartAtTheOriginIsAMoveAndALift) {
   linear_page();
-  EXPECT_EQ(plot_lines([] { plotline(0.0F, 0.0F, -1); }),
+  EXPECT_EQ(plot_lines([] { plotline(0.0F, 0.0F, PenCode::lift); }),
             crlf({" pa     299   300;", " pu   299, 300;"}));
-  EXPECT_EQ(lastpos.x, 0.0F);
-  EXPECT_EQ(lastpos.y, 0.0F);
+  EXPECT_EQ(state.lastpos.x, 0.0F);
+  EXPECT_EQ(state.lastpos.y, 0.0F);
 }
 
 TEST(Plotline, PointsOutsideTheFrameAreClampedOntoItsEdge) {
@@ -81,33 +80,35 @@ TEST(Plotline, PointsOutsideTheFrameAreClampedOntoItsEdge) {
     float fx, fy;  // lastpos, frame cm
     std::string line;
   };
-  const float lx = vanto::layout::framewidth();
+  const float lx = vanto::page::framewidth();
   const Case cases[] = {
       {20.0F, 5.0F, lx, 5.0F, " pa    2798   800;"},
       {-4.0F, 16.0F, 0.0F, 15.0F, " pa     299  1800;"},
       {7.5F, -1.0F, 7.5F * 1.666F, 0.0F, " pa    1549   300;"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(plot_lines([&] { plotline(c.u, c.v, 1); }), c.line + "\r\n") << c.u << "," << c.v;
-    EXPECT_FLOAT_EQ(lastpos.x, c.fx);
-    EXPECT_FLOAT_EQ(lastpos.y, c.fy);
+    EXPECT_EQ(plot_lines([&] { plotline(c.u, c.v, PenCode::on); }), c.line + "\r\n")
+        << c.u << "," << c.v;
+    EXPECT_FLOAT_EQ(state.lastpos.x, c.fx);
+    EXPECT_FLOAT_EQ(state.lastpos.y, c.fy);
   }
   EXPECT_EQ(lx, 24.99F);
 }
 
 TEST(Frameline, CornerIsClampedToTheFrameWidthAndLastposStays) {
   linear_page();
-  lastpos = FramePoint{1.0F, 2.0F};
-  EXPECT_EQ(plot_lines([] { frameline(25.0F, 15.0F, 2); }), crlf({" pd;", " pa    2798  1800;"}));
-  EXPECT_EQ(lastpos.x, 1.0F);
-  EXPECT_EQ(lastpos.y, 2.0F);
+  state.lastpos = FramePoint{1.0F, 2.0F};
+  EXPECT_EQ(plot_lines([] { frameline(25.0F, 15.0F, PenCode::draw); }),
+            crlf({" pd;", " pa    2798  1800;"}));
+  EXPECT_EQ(state.lastpos.x, 1.0F);
+  EXPECT_EQ(state.lastpos.y, 2.0F);
 }
 
 TEST(Pixline, PlotFilePassWritesTheIntegersAsTheyAre) {
   EXPECT_EQ(plot_lines([] {
-              pixline(1234, 567, 3, 1);
-              pixline(1240, 570, 2, 1);
-              pixline(1240, 570, -3, 1);
+              pixline(1234, 567, PenCode::move, Pass::plot_file);
+              pixline(1240, 570, PenCode::draw, Pass::plot_file);
+              pixline(1240, 570, PenCode::move_lift, Pass::plot_file);
             }),
             crlf({" pu;", " pa    1234   567;", " pd;", " pa    1240   570;", " pu;",
                   " pa    1240   570;", " pu  1240, 570;"}));
@@ -121,7 +122,7 @@ TEST(Setpen, ColourToPlotterPen) {
   for (const Case& c : cases) {
     EXPECT_EQ(plot_lines([&] { setpen(c.colour); }), " SP" + std::to_string(c.pen) + ";\r\n")
         << c.colour;
-    EXPECT_EQ(page.pen, c.colour);
+    EXPECT_EQ(state.pen, c.colour);
   }
 }
 
@@ -130,13 +131,13 @@ TEST(ScreenPass, PlotlineDrawsInWindowCoordinatesAndWritesNoPlotFile) {
   linear_page();
   // The plot file is open, but the pass is the screen's.
   const std::string lines = plot_lines([] {
-    page.iplot = 0;
+    state.pass = Pass::screen;
     setpen(4);
-    plotline(0.0F, 0.0F, -1);
-    plotline(15.0F, 0.0F, 2);   // bottom edge, drawn
-    plotline(15.0F, 15.0F, 3);  // moved, not drawn
-    plotline(0.0F, 15.0F, 2);   // top edge, drawn
-    frameline(0.0F, 0.0F, 3);   // frameline always draws: left edge
+    plotline(0.0F, 0.0F, PenCode::lift);
+    plotline(15.0F, 0.0F, PenCode::draw);   // bottom edge, drawn
+    plotline(15.0F, 15.0F, PenCode::move);  // moved, not drawn
+    plotline(0.0F, 15.0F, PenCode::draw);   // top edge, drawn
+    frameline(0.0F, 0.0F, PenCode::move);   // frameline always draws: left edge
   });
   EXPECT_EQ(lines, "");
   namespace video = platform::video;
@@ -161,10 +162,10 @@ TEST(ScreenPass, PlotFilePassDrawsNothingOnTheScreen) {
   linear_page();
   const std::string lines = plot_lines([] {
     setpen(4);
-    plotline(0.0F, 0.0F, 3);
-    plotline(15.0F, 15.0F, 2);
-    frameline(0.0F, 15.0F, 2);
-    pixline(10, 10, 2, 1);
+    plotline(0.0F, 0.0F, PenCode::move);
+    plotline(15.0F, 15.0F, PenCode::draw);
+    frameline(0.0F, 15.0F, PenCode::draw);
+    pixline(10, 10, PenCode::draw, Pass::plot_file);
   });
   EXPECT_FALSE(lines.empty());
   EXPECT_EQ(screentest::lit_pixels(), 0);
@@ -174,16 +175,16 @@ TEST(ScreenPass, PixlineKeepsItsPenState) {
   screentest::start_screen();
   namespace video = platform::video;
   video::setcolor(3);
-  pixline(10, 10, 3, 0);   // pen up: move
-  pixline(20, 10, 1, 0);   // pen still up: move
-  pixline(20, 20, 2, 0);   // pen down: line
-  pixline(30, 20, 1, 0);   // pen stays down: line
-  pixline(30, 30, -3, 0);  // up again
+  pixline(10, 10, PenCode::move, Pass::screen);       // pen up: move
+  pixline(20, 10, PenCode::on, Pass::screen);         // pen still up: move
+  pixline(20, 20, PenCode::draw, Pass::screen);       // pen down: line
+  pixline(30, 20, PenCode::on, Pass::screen);         // pen stays down: line
+  pixline(30, 30, PenCode::move_lift, Pass::screen);  // up again
   EXPECT_EQ(video::getpixel(15, 10), 0);
   EXPECT_EQ(video::getpixel(20, 15), 3);
   EXPECT_EQ(video::getpixel(25, 20), 3);
   EXPECT_EQ(video::getpixel(30, 25), 0);
-  pixline(40, 40, 1, 0);  // still up after the -3
+  pixline(40, 40, PenCode::on, Pass::screen);  // still up after the move and lift
   EXPECT_EQ(video::getpixel(35, 35), 0);
 }
 

@@ -8,14 +8,13 @@
 #include "tests/vanto/devices/screen_setup.hpp"
 #include "vanto/devices/fonts.hpp"
 #include "vanto/devices/text.hpp"
-#include "vanto/layout/pageblock.hpp"
+#include "vanto/devices/state.hpp"
 
 namespace {
 
 using namespace vanto::devices;
 using plottest::crlf;
 using plottest::plot_lines;
-using vanto::layout::page;
 namespace video = platform::video;
 
 const std::string etx(1, '\003');
@@ -23,13 +22,13 @@ const std::string etx(1, '\003');
 bool lit(std::int32_t x, std::int32_t y) { return video::getpixel(x, y) != 0; }
 
 TEST(Drawlabel, HorizontalLabelLines) {
-  EXPECT_EQ(plot_lines([] { drawlabel(6.0F, -2.5F, 0.42F, "ENERGY/eV   ---->", 17, 0); }),
+  EXPECT_EQ(plot_lines([] { drawlabel(6.0F, -2.5F, 0.42F, "ENERGY/eV   ---->", 17, Direction::horizontal); }),
             crlf({" SR 0.84, 2.10;DI 1.00, 0.00;", " pu   899,  50;",
                   " LBENERGY/eV   ---->" + etx + ";", " pu   899,  50;"}));
 }
 
 TEST(Drawlabel, VerticalLabelIsFollowedByTheDirectionReset) {
-  EXPECT_EQ(plot_lines([] { drawlabel(-2.8F, 5.5F, 0.35F, "F(E)*E", 4, 1); }),
+  EXPECT_EQ(plot_lines([] { drawlabel(-2.8F, 5.5F, 0.35F, "F(E)*E", 4, Direction::vertical); }),
             crlf({" SR 0.70, 1.75;DI 0.00, 1.00;", " pu    20, 850;", " LBF(E)" + etx + ";",
                   " pu    20, 850;", " DI1.0,0.0;"}));
 }
@@ -115,10 +114,10 @@ TEST(Drawchars, SmallFontHasEightRows) {
 TEST(Drawchars, VerticalTextIsTurnedCounterClockwiseAndRunsUp) {
   screentest::start_screen();
   screentest::load_f_font();
-  fonts.idir = 1;
+  fonts.idir = Direction::vertical;
   video::moveto(200, 200);
   drawchars("FF", 2);
-  fonts.idir = 0;
+  fonts.idir = Direction::horizontal;
   // Column j of the glyph is the row y = 204 - (j - 1); glyph row r the
   // column x = 200 + r - 1.
   EXPECT_TRUE(lit(200, 204));
@@ -137,9 +136,9 @@ TEST(Drawchars, VerticalTextIsTurnedCounterClockwiseAndRunsUp) {
 TEST(Drawlabel, ScreenLabelHangsFromTheTopOfItsHeightInColour14) {
   screentest::start_screen();
   screentest::load_f_font();
-  page.pen = 3;
+  vanto::devices::state.pen = 3;
   video::setcolor(3);
-  drawlabel(1.0F, 1.0F, 0.42F, "F", 1, 0);
+  drawlabel(1.0F, 1.0F, 0.42F, "F", 1, Direction::horizontal);
   const auto top = screentest::pixel_of(4.0, 4.42);
   EXPECT_EQ(video::getpixel(top.x - 4, top.y), 14);
   EXPECT_EQ(video::getpixel(top.x - 4, top.y + 14), 14);
@@ -162,7 +161,7 @@ TEST(Drawlabel, FontFollowsTheHeight) {
     std::int32_t ifont;
   };
   for (const Case c : {Case{0.35F, 8}, Case{0.36F, 15}, Case{0.3F, 8}, Case{0.42F, 15}}) {
-    drawlabel(1.0F, 1.0F, c.h, "F", 1, 0);
+    drawlabel(1.0F, 1.0F, c.h, "F", 1, Direction::horizontal);
     EXPECT_EQ(fonts.ifont, c.ifont) << c.h;
   }
 }
@@ -170,8 +169,8 @@ TEST(Drawlabel, FontFollowsTheHeight) {
 TEST(Drawlabel, VerticalScreenLabelRunsUpwardsFromItsStart) {
   screentest::start_screen();
   screentest::load_f_font();
-  drawlabel(1.0F, 1.0F, 0.35F, "FF", 2, 1);
-  EXPECT_EQ(fonts.idir, 0);
+  drawlabel(1.0F, 1.0F, 0.35F, "FF", 2, Direction::vertical);
+  EXPECT_EQ(fonts.idir, Direction::horizontal);
   const auto start = screentest::pixel_of(4.0, 4.35);
   EXPECT_TRUE(lit(start.x, start.y + 4));
   EXPECT_TRUE(lit(start.x + 7, start.y + 4));  // 8 rows of the small font

@@ -21,8 +21,8 @@
 #include "vanto/devices/hpgl.hpp"
 #include "vanto/devices/primitives.hpp"
 #include "vanto/layout/axes.hpp"
-#include "vanto/layout/pageblock.hpp"
-#include "vanto/layout/ranges.hpp"
+#include "vanto/layout/pagesetup.hpp"
+#include "vanto/page/page.hpp"
 #include "vanto/store/store.hpp"
 
 namespace {
@@ -31,6 +31,10 @@ using namespace vanto::layout;
 namespace devices = vanto::devices;
 namespace video = platform::video;
 namespace fs = std::filesystem;
+using vanto::page::framex;
+using vanto::page::framey;
+using vanto::page::PageBlock;
+vanto::page::PageBlock& page = vanto::page::block;
 
 // One page of axes as the page driver sets it up.
 struct PageCase {
@@ -51,34 +55,16 @@ const PageCase pages[] = {
     {"power_of_ten", 1, 0.0F, 3000.0F, 0.0F, 0.07F, 0.5F, 0.5F, "CHANNEL", "RATE"},
 };
 
-// The page: ranges, page block, scales, then the axes (pass as set).
-void draw_page(const PageCase& pc) {
-  vanto::store::Curve none;
-  vanto::store::settings.strix = pc.strix;
-  vanto::store::settings.striy = pc.striy;
-  std::int32_t lay = pc.lay;
-  float xmin = pc.xmin, xmax = pc.xmax, ymin = pc.ymin, ymax = pc.ymax;
-  const Ranges r = prepranges(none, lay, 2, 0, xmin, xmax, ymin, ymax);
-  devices::setpen(13);
-  page.laypg = lay;
-  page.xlo = r.xlo;
-  page.xhi = r.xhi;
-  page.ylo = r.ylo;
-  page.yhi = r.yhi;
-  page.xoff = 3.0F;
-  page.xlen = 15.0F;
-  page.ylen = 15.0F;
-  devices::plotline(0.0F, 0.0F, -1);
-  devices::plotline(0.0F, 0.0F, -3);
-  std::int32_t nx1 = 0, ny1 = 0;
-  axisscale(lay, nx1, ny1);
-  page.laypg = lay;
-  devices::plotline(0.0F, 0.0F, -1);
-  devices::plotline(0.0F, 0.0F, -3);
-  std::string xtext = vanto::store::fixed(pc.xtext, 20);
-  std::string ytext = vanto::store::fixed(pc.ytext, 20);
-  drawaxes(0.0F, 0.0F, lay, xtext, ytext, nx1, ny1);
-  devices::plotline(0.0F, 0.0F, -3);
+// The page as a plot starts it, for a first curve without points (pass as set).
+PageStart draw_page(const PageCase& pc) {
+  const vanto::store::Curve none;
+  PageRequest rq;
+  rq.lay = pc.lay;
+  rq.modin = vanto::store::InputKind::points;
+  rq.limits = {pc.xmin, pc.xmax, pc.ymin, pc.ymax};
+  rq.ticks = {pc.strix, pc.striy};
+  rq.titles = {platform::fmt::text_field(pc.xtext, 20), platform::fmt::text_field(pc.ytext, 20)};
+  return startpage(none, rq);
 }
 
 // The whole plot file of a page: header, page, end.
@@ -91,10 +77,10 @@ std::string plot_file(const PageCase& pc) {
   ::testing::internal::GetCapturedStdout();
   if (!ok) return "<not opened>";
   page = PageBlock{};
-  page.iplot = 1;
+  devices::state.pass = devices::Pass::plot_file;
   draw_page(pc);
   devices::hpclose();
-  page.iplot = 0;
+  devices::state.pass = devices::Pass::screen;
   return plottest::read_file(file);
 }
 
@@ -203,19 +189,26 @@ TEST(PlotFilePage, PowerOfTenOnBothAxes) {
 
 TEST(Axes, GridRuleAndTitles) {
   page = PageBlock{};
-  page.iplot = 1;
   const PageCase pc = pages[3];  // strix 13, striy 7.5
-  plottest::plot_lines([&] { draw_page(pc); });
-  EXPECT_EQ(vanto::store::settings.strix, 25.0F);
-  EXPECT_EQ(vanto::store::settings.striy, 15.0F);
+  PageStart drawn;
+  plottest::plot_lines([&] { drawn = draw_page(pc); });
+  EXPECT_EQ(drawn.ticks.strix, 25.0F);
+  EXPECT_EQ(drawn.ticks.striy, 15.0F);
+  EXPECT_EQ(drawn.titles.xtext, "ENERGY/eV   ---->   ");
+  // Below half the frame the ticks stay as they are.
+  PageStart shorter;
+  plottest::plot_lines([&] { shorter = draw_page(pages[2]); });  // strix 0.3, striy 0.4
+  EXPECT_EQ(shorter.ticks.strix, 0.3F);
+  EXPECT_EQ(shorter.ticks.striy, 0.4F);
   // A short title gets "---->" at 13 .. 17; a long one loses those characters.
-  std::string xt = vanto::store::fixed("ABCDEFGHIJKLMNOPQRST", 20);
-  std::string yt = "Y";  // shorter than 20: padded first
+  const Titles titles{platform::fmt::text_field("ABCDEFGHIJKLMNOPQRST", 20), "Y"};  // "Y" padded first
   page = PageBlock{};
-  page.iplot = 1;
-  plottest::plot_lines([&] { drawaxes(0.0F, 0.0F, 1, xt, yt, 0, 0); });
-  EXPECT_EQ(xt, "ABCDEFGHIJKL---->RST");
-  EXPECT_EQ(yt, "Y           ---->   ");
+  AxesDrawn axes;
+  plottest::plot_lines([&] { axes = drawaxes({12.5F, 7.4F}, titles, Decades{}); });
+  EXPECT_EQ(axes.titles.xtext, "ABCDEFGHIJKL---->RST");
+  EXPECT_EQ(axes.titles.ytext, "Y           ---->   ");
+  EXPECT_EQ(axes.ticks.strix, 25.0F);  // 12.5 is half the frame width
+  EXPECT_EQ(axes.ticks.striy, 7.4F);
 }
 
 // Counts of label lines in a plot file page.
@@ -293,7 +286,6 @@ class ScreenPage : public ::testing::Test {
     screentest::start_screen();
     screentest::load_f_font();
     page = PageBlock{};
-    page.iplot = 0;
     draw_page(pc);
     // VANTO_AXES_PNG=DIR keeps each screen page as DIR/<page>.png for review.
     if (const char* d = std::getenv("VANTO_AXES_PNG")) {

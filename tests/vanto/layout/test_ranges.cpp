@@ -1,17 +1,36 @@
-// Axis ranges, nice scales, the transform to axis units and the page
-// mapping.
+// Axis ranges, nice scales, the value of an element as drawn, and the
+// transform to axis units with the page mapping.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "vanto/layout/pageblock.hpp"
 #include "vanto/layout/ranges.hpp"
+#include "vanto/page/page.hpp"
 #include "vanto/store/store.hpp"
 
 namespace {
 
 using namespace vanto::layout;
+using vanto::page::framewidth;
+using vanto::page::framex;
+using vanto::page::framey;
+using vanto::page::PageBlock;
 using vanto::store::Curve;
+using vanto::store::InputKind;
+PageBlock& page = vanto::page::block;
+
+// prepranges on limits held in variables, with the input kind and ifee as
+// the codes of the tables below; lay and the limits come back in place.
+Ranges settle(const Curve& c, std::int32_t& lay, std::int32_t modin, std::int32_t ifee, float& xmin,
+              float& xmax, float& ymin, float& ymax) {
+  const Settled s = prepranges(c, lay, static_cast<InputKind>(modin), ifee == 1, {xmin, xmax, ymin, ymax});
+  lay = s.lay;
+  xmin = s.limits.xmin;
+  xmax = s.limits.xmax;
+  ymin = s.limits.ymin;
+  ymax = s.limits.ymax;
+  return s.shown;
+}
 
 TEST(LinearAxis, WorkedExamples) {
   struct Case {
@@ -152,31 +171,20 @@ TEST(LogAxis, DecadesOfTheSmallestFloats) {
   }
 }
 
-TEST(Axisscale, FillsThePageBlockAndLowersLayForNonPositiveLimits) {
-  page = PageBlock{};
-  page.xlo = 0.5F;
-  page.xhi = 50.0F;
-  page.ylo = 10.0F;
-  page.yhi = 12.0F;
-  std::int32_t lay = 2, nx1 = 0, ny1 = 0;
-  axisscale(lay, nx1, ny1);
-  EXPECT_EQ(lay, 2);
-  EXPECT_EQ(nx1, -1);
-  EXPECT_FLOAT_EQ(page.xorg, 0.1F);
-  EXPECT_FLOAT_EQ(page.xstep, 0.2F);
-  EXPECT_FLOAT_EQ(page.yorg, 9.6F);
-  EXPECT_FLOAT_EQ(page.ystep, 0.2F);
+TEST(Axisscale, ScalesOfTheRangesAndLayLoweredForNonPositiveLimits) {
+  Scales s = axisscale(2, Ranges{0.5F, 50.0F, 10.0F, 12.0F}, 15.0F, 15.0F);
+  EXPECT_EQ(s.lay, 2);
+  EXPECT_EQ(s.first.nx1, -1);
+  EXPECT_FLOAT_EQ(s.xorg, 0.1F);
+  EXPECT_FLOAT_EQ(s.xstep, 0.2F);
+  EXPECT_FLOAT_EQ(s.yorg, 9.6F);
+  EXPECT_FLOAT_EQ(s.ystep, 0.2F);
 
   // The guard: a logarithmic axis with a limit <= 0 is computed as linear.
-  page.xlo = 0.0F;
-  page.xhi = 7.0F;
-  page.ylo = -3.0F;
-  page.yhi = 8.0F;
-  lay = 4;
-  axisscale(lay, nx1, ny1);
-  EXPECT_EQ(lay, 1);
-  EXPECT_FLOAT_EQ(page.xstep, 0.5F);
-  EXPECT_FLOAT_EQ(page.yorg, -5.0F);
+  s = axisscale(4, Ranges{0.0F, 7.0F, -3.0F, 8.0F}, 15.0F, 15.0F);
+  EXPECT_EQ(s.lay, 1);
+  EXPECT_FLOAT_EQ(s.xstep, 0.5F);
+  EXPECT_FLOAT_EQ(s.yorg, -5.0F);
 }
 
 TEST(Prepranges, LayChanges) {
@@ -202,7 +210,7 @@ TEST(Prepranges, LayChanges) {
   for (const Case& k : cases) {
     std::int32_t lay = k.lay;
     float xmin = k.xmin, xmax = k.xmax, ymin = k.ymin, ymax = k.ymax;
-    prepranges(c, lay, 2, 0, xmin, xmax, ymin, ymax);
+    settle(c, lay, 2, 0, xmin, xmax, ymin, ymax);
     EXPECT_EQ(lay, k.after) << k.lay << " " << k.xmin << " " << k.xmax << " " << k.ymin << " "
                             << k.ymax;
   }
@@ -242,7 +250,7 @@ TEST(Prepranges, AutomaticYRangeAndMargins) {
   for (const Case& k : cases) {
     std::int32_t lay = 1;
     float xmin = k.xmin, xmax = k.xmax, ymin = 0.0F, ymax = 0.0F;
-    const Ranges r = prepranges(c, lay, k.modin, k.ifee, xmin, xmax, ymin, ymax);
+    const Ranges r = settle(c, lay, k.modin, k.ifee, xmin, xmax, ymin, ymax);
     float want_max = k.ymax;
     if (want_max <= k.ymin) want_max = 1.1F * k.ymin;
     EXPECT_FLOAT_EQ(ymin, k.ymin) << k.modin << " " << k.ifee << " " << k.xmin;
@@ -252,6 +260,33 @@ TEST(Prepranges, AutomaticYRangeAndMargins) {
     EXPECT_EQ(r.ylo, 0.95F * ymin);
     EXPECT_EQ(r.yhi, 1.05F * ymax);
   }
+}
+
+// The value per unit lethargy of a bin as drawn. Equal boundaries give the
+// limit v * xa; a boundary <= 0 gives 0.
+TEST(PerLethargy, BinsPointsAndTheirLimits) {
+  struct Case {
+    float v, xa, xb, want;
+  };
+  const Case cases[] = {
+      {3.0F, 10.0F, 30.0F, 3.0F * 20.0F / std::log(3.0F)},
+      {1.0F, 1.0F, 2.0F, 1.0F / std::log(2.0F)},
+      {4.0F, 5.0F, 5.0F, 20.0F},  // no width: the limit
+      {4.0F, 0.0F, 5.0F, 0.0F},   // no logarithm of a boundary 0
+      {4.0F, -1.0F, 5.0F, 0.0F},
+      {4.0F, 5.0F, -1.0F, 0.0F},
+  };
+  for (const Case& k : cases) EXPECT_FLOAT_EQ(perlethargy(k.v, k.xa, k.xb), k.want) << k.xa << " " << k.xb;
+
+  Curve c;
+  c.x[1] = 2.0F;
+  c.x[2] = 4.0F;
+  c.np = 2;
+  EXPECT_EQ(asdrawn(3.0F, c, 1, InputKind::histogram, false), 3.0F);
+  EXPECT_FLOAT_EQ(asdrawn(3.0F, c, 1, InputKind::histogram, true), 3.0F * 2.0F / std::log(2.0F));
+  EXPECT_EQ(asdrawn(3.0F, c, 1, InputKind::points, true), 6.0F);
+  // A kind the menu took that is no histogram is drawn as points.
+  EXPECT_EQ(asdrawn(3.0F, c, 1, static_cast<InputKind>(7), true), 6.0F);
 }
 
 // Per unit lethargy: a bin from x = 0 has an endless lethargy width and
@@ -267,19 +302,17 @@ TEST(Prepranges, LethargyOfBinsFromZeroAndWithoutWidth) {
   }
   c.np = 5;
   c.n = 4;
-  std::int32_t lay = 1;
-  float xmin = 0.0F, xmax = 4.0F, ymin = 0.0F, ymax = 0.0F;
-  prepranges(c, lay, 1, 1, xmin, xmax, ymin, ymax);
+  const Settled s = prepranges(c, 1, InputKind::histogram, true, {0.0F, 4.0F, 0.0F, 0.0F});
   // Bins: [0, 1] -> -0, [1, 1] left out, [1, 2] -> 6 / ln 2, [2, 4] -> 16 / ln 2.
-  EXPECT_EQ(ymin, 0.0F);
-  EXPECT_FLOAT_EQ(ymax, 16.0F / std::log(2.0F));
+  EXPECT_EQ(s.limits.ymin, 0.0F);
+  EXPECT_FLOAT_EQ(s.limits.ymax, 16.0F / std::log(2.0F));
 }
 
 TEST(Prepranges, GivenYRangeIsKept) {
   const Curve c = sample();
   std::int32_t lay = 1;
   float xmin = 1.0F, xmax = 16.0F, ymin = -2.0F, ymax = 20.0F;
-  const Ranges r = prepranges(c, lay, 2, 0, xmin, xmax, ymin, ymax);
+  const Ranges r = settle(c, lay, 2, 0, xmin, xmax, ymin, ymax);
   EXPECT_EQ(ymin, -2.0F);
   EXPECT_EQ(ymax, 20.0F);
   EXPECT_EQ(r.ylo, 0.95F * -2.0F);  // plain factors, also for negative limits
@@ -300,7 +333,7 @@ TEST(Prepranges, DegenerateRangesAreWidened) {
   for (const Case& k : cases) {
     std::int32_t lay = 1;
     float xmin = k.xmin, xmax = k.xmax, ymin = k.ymin, ymax = k.ymax;
-    const Ranges r = prepranges(empty, lay, 2, 0, xmin, xmax, ymin, ymax);
+    const Ranges r = settle(empty, lay, 2, 0, xmin, xmax, ymin, ymax);
     if (k.ymin == 0.0F && k.ymax == 0.0F) {
       // The automatic range of a curve without points: the scan leaves
       // 1e30 / -1e30, which 1.1 * ymin turns into a range.
@@ -318,7 +351,7 @@ TEST(Prepranges, NegativeLimitsCloserThanTheMarginsKeepAWidth) {
   Curve empty;
   std::int32_t lay = 1;
   float xmin = -1.0F, xmax = -0.995F, ymin = -1.0F, ymax = -0.99F;
-  const Ranges r = prepranges(empty, lay, 2, 0, xmin, xmax, ymin, ymax);
+  const Ranges r = settle(empty, lay, 2, 0, xmin, xmax, ymin, ymax);
   EXPECT_EQ(xmax, -0.995F);  // the user's limits stay
   EXPECT_GT(r.xhi, r.xlo);
   EXPECT_GT(r.yhi, r.ylo);
@@ -376,8 +409,11 @@ void log_linear_page() {
   page.xhi = 50.0F;
   page.ylo = 10.0F;
   page.yhi = 12.0F;
-  std::int32_t lay = 2, nx1 = 0, ny1 = 0;
-  axisscale(lay, nx1, ny1);
+  const Scales s = axisscale(2, Ranges{page.xlo, page.xhi, page.ylo, page.yhi}, 15.0F, 15.0F);
+  page.xorg = s.xorg;
+  page.xstep = s.xstep;
+  page.yorg = s.yorg;
+  page.ystep = s.ystep;
 }
 
 TEST(PageMapping, DisplayedRangeSpansTheFrame) {
@@ -411,22 +447,6 @@ TEST(PageMapping, SamePlaceWhateverTheNiceStep) {
     const Scale s = scale();
     EXPECT_NEAR(framex(plotcoord(11.0F, 1, s, 0.0F, 0.0F, 1)), framewidth() / 2.0F, 1e-4F);
   }
-}
-
-TEST(PageMapping, NoDivisionByZeroNorLogarithmOfANonPositiveRatio) {
-  page = PageBlock{};
-  page.laypg = 4;
-  page.xorg = 0.0F;  // no logarithm of the origin: the coordinate passes
-  page.xlo = 1.0F;
-  page.xhi = 10.0F;
-  page.yorg = 1.0F;
-  page.ylo = -1.0F;  // a non-positive ratio: passes too
-  page.yhi = 10.0F;
-  EXPECT_EQ(framex(3.0F), 3.0F);
-  EXPECT_EQ(framey(4.0F), 4.0F);
-  page.laypg = 1;
-  page.xlo = page.xhi = 2.0F;
-  EXPECT_EQ(framex(3.0F), 3.0F);
 }
 
 }  // namespace

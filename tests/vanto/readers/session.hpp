@@ -12,8 +12,18 @@
 
 #include "platform/console.hpp"
 #include "platform/program.hpp"
+#include "vanto/store/store.hpp"
+#include "vanto/store/units.hpp"
 
 namespace readers_test {
+
+// The codes of the unit and input kind, as the tables of cases give them
+// (0 eV, 1 MeV, 2 keV, 99 none; 1 histogram, 2 points).
+inline std::int32_t code(vanto::store::EnergyUnit u) { return static_cast<std::int32_t>(u); }
+inline std::int32_t code(vanto::store::InputKind k) { return static_cast<std::int32_t>(k); }
+inline vanto::store::EnergyUnit unit(std::int32_t code) {
+  return static_cast<vanto::store::EnergyUnit>(code);
+}
 
 // What a scripted run wrote, and how it ended when it ended the program.
 struct Transcript {
@@ -39,6 +49,21 @@ Transcript run_with(const std::string& input, Body&& body) {
   platform::console::reset_input();
   return t;
 }
+
+// The curve table size (VANTO_MAX_POINTS) for one test, put back when the
+// object goes. Curves made while it lives get the room of the new limit.
+class ScopedMaxPoints {
+ public:
+  explicit ScopedMaxPoints(std::int32_t points) : before_(vanto::store::maxpoints()) {
+    vanto::store::set_maxpoints(points);
+  }
+  ~ScopedMaxPoints() { vanto::store::set_maxpoints(before_); }
+  ScopedMaxPoints(const ScopedMaxPoints&) = delete;
+  ScopedMaxPoints& operator=(const ScopedMaxPoints&) = delete;
+
+ private:
+  std::int32_t before_;
+};
 
 inline std::string data_path(const std::string& name) {
   return std::string(TEST_DATA_DIR) + "/" + name;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/console.hpp"
+#include "session.hpp"
 #include "vanto/readers/readers.hpp"
 
 namespace {
@@ -16,7 +17,7 @@ using vanto::store::Curve;
 struct Read {
   Curve c;
   vanto::readers::CurveInfo info;
-  std::int32_t xunit = 0;
+  vanto::store::EnergyUnit xunit = vanto::store::EnergyUnit::eV;
   std::string console;
 };
 
@@ -58,9 +59,9 @@ TEST(ColumnReader, BoundaryRules) {
     Read r = read_file(k.content, k.has_x, 0, k.answers);
     EXPECT_EQ(xs(r.c), k.boundaries) << k.content << " / " << k.answers;
     EXPECT_EQ(r.c.np, r.c.n + 1);
-    EXPECT_EQ(r.info.modin, 1);
+    EXPECT_EQ(r.info.modin, vanto::store::InputKind::histogram);
     EXPECT_EQ(r.info.modpl, 1);
-    EXPECT_EQ(r.xunit, 99);
+    EXPECT_EQ(r.xunit, vanto::store::EnergyUnit::none);
   }
 }
 
@@ -117,6 +118,40 @@ TEST(ColumnReader, EmptyFileAndCap) {
   EXPECT_EQ(cap.c.np, 5001);
   EXPECT_FLOAT_EQ(cap.c.x[5001], 5000.5F);
   EXPECT_NE(cap.console.find("   5000 points read in"), std::string::npos);
+}
+
+// The line cap is the limit in force: 6000 lines give 5000 points by
+// default and all 6000 with VANTO_MAX_POINTS 6000 or above.
+TEST(ColumnReader, CapIsTheLimitInForce) {
+  std::string lines;
+  for (int i = 1; i <= 6000; ++i) lines += std::to_string(i) + " " + std::to_string(2 * i) + "\n";
+  struct Case {
+    std::int32_t limit, n;
+    const char* message;
+  };
+  for (const Case& k : {Case{5000, 5000, "   5000 points read in\n"},
+                        Case{5999, 5999, "   5999 points read in\n"},
+                        Case{6000, 6000, "   6000 points read in\n"},
+                        Case{20000, 6000, "   6000 points read in\n"}}) {
+    readers_test::ScopedMaxPoints limit(k.limit);
+    Read r = read_file(lines, true, 0, "0 1\n");
+    ASSERT_EQ(r.c.n, k.n) << k.limit;
+    EXPECT_EQ(r.c.np, k.n + 1) << k.limit;
+    EXPECT_FLOAT_EQ(r.c.y[static_cast<std::size_t>(k.n)], 2.0F * static_cast<float>(k.n)) << k.limit;
+    EXPECT_FLOAT_EQ(r.c.x[static_cast<std::size_t>(k.n) + 1], static_cast<float>(k.n) + 1.0F) << k.limit;
+    EXPECT_TRUE(r.console.ends_with(k.message)) << r.console;
+  }
+}
+
+// A count wider than the field of the message widens it.
+TEST(ColumnReader, CountOfAMillionPointsIsWrittenWhole) {
+  readers_test::ScopedMaxPoints limit(1000001);
+  std::string lines;
+  lines.reserve(1000001 * 2);
+  for (int i = 0; i < 1000001; ++i) lines += "1\n";
+  Read r = read_file(lines, false, 0, "0\n");
+  ASSERT_EQ(r.c.n, 1000001);
+  EXPECT_TRUE(r.console.ends_with(" 1000001 points read in\n")) << r.console;
 }
 
 TEST(ColumnReader, CrLfAndCommaSeparatedLines) {

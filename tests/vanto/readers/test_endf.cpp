@@ -3,7 +3,9 @@
 // interpolation law, the Emin dialogue and broken sections.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,14 +31,14 @@ namespace fmt = platform::fmt;
 struct EndfRun {
   readers_test::Transcript t;
   EndfResult r;
-  std::int32_t xunit = 99;
+  vanto::store::EnergyUnit xunit = vanto::store::EnergyUnit::none;
   vanto::store::Curve c;
 };
 
 EndfRun endf_session(const std::string& path, const std::string& answers, std::int32_t icurve = 1,
                      std::int32_t xunit = 99, bool by_path = true) {
   EndfRun run;
-  run.xunit = xunit;
+  run.xunit = readers_test::unit(xunit);
   platform::TextFile f;
   EXPECT_TRUE(f.open(path)) << path;
   run.t = run_with(answers, [&] {
@@ -57,7 +59,7 @@ struct RealCase {
   const char* name;
   const char* file;
   const char* answers;
-  const char* material;  // first six characters of the material's fourth record
+  const char* material;  // ZSYMAM (ENDF-6), or the first six characters of the fourth record
   std::int32_t np_line;  // NP as the file gives it
   std::int32_t nr;
   std::int32_t m;        // pairs read
@@ -80,7 +82,7 @@ TEST_P(EndfRealFiles, SectionFoundAndRead) {
   if (*k.skipped != 0) {
     EXPECT_TRUE(has_line(run.t.out, k.skipped)) << run.t.out;
   }
-  EXPECT_EQ(run.r.info.modin, k.modin);
+  EXPECT_EQ(readers_test::code(run.r.info.modin), k.modin);
   EXPECT_EQ(run.r.info.modpl, k.modin);
   EXPECT_EQ(run.c.np, k.m);
   EXPECT_EQ(run.c.n, k.modin == 1 ? k.m - 1 : k.m);
@@ -88,7 +90,7 @@ TEST_P(EndfRealFiles, SectionFoundAndRead) {
   EXPECT_FLOAT_EQ(run.c.y[1], k.y1);
   EXPECT_FLOAT_EQ(run.c.x[static_cast<std::size_t>(k.m)], k.xm);
   EXPECT_FLOAT_EQ(run.c.y[static_cast<std::size_t>(k.m)], k.ym);
-  EXPECT_EQ(run.xunit, 0);  // first curve: eV
+  EXPECT_EQ(run.xunit, vanto::store::EnergyUnit::eV);  // first curve
   // The last INT is 1 or 2 on all of these: no warning.
   EXPECT_EQ(run.t.out.find("not histogram or linear"), std::string::npos) << run.t.out;
 }
@@ -97,24 +99,24 @@ INSTANTIATE_TEST_SUITE_P(
     Tapes, EndfRealFiles,
     ::testing::Values(
         // 80 columns, no newline at the end; NR 2 with laws 5 then 2: linear.
-        RealCase{"H1_total", "endf/jeff33_H1_sandy.endf", "125,1\n", " 0.000", 96, 2, 96, 2, 1.0E-5F,
+        RealCase{"H1_total", "endf/jeff33_H1_sandy.endf", "125,1\n", "  1-H -  1 ", 96, 2, 96, 2, 1.0E-5F,
                  37.13628F, 2.0E7F, 0.4827735F, ""},
-        RealCase{"H1_capture", "endf/jeff33_H1_sandy.endf", "125 102\n", " 0.000", 96, 2, 96, 2,
+        RealCase{"H1_capture", "endf/jeff33_H1_sandy.endf", "125 102\n", "  1-H -  1 ", 96, 2, 96, 2,
                  1.0E-5F, 16.69994F, 2.0E7F, 2.722354E-5F, ""},
         // 75 columns; MT28 is one histogram region of 11 points.
-        RealCase{"Cd110_histogram", "endf/endfb81_n-048_Cd_110.endf", "4837 28\n", " 0.000", 11, 1,
+        RealCase{"Cd110_histogram", "endf/endfb81_n-048_Cd_110.endf", "4837 28\n", " 48-Cd-110 ", 11, 1,
                  11, 1, 8998004.0F, 0.0F, 2.0E7F, 0.0166F, ""},
-        RealCase{"Cd110_elastic", "endf/endfb81_n-048_Cd_110.endf", "4837 2\n", " 0.000", 64, 1, 64,
+        RealCase{"Cd110_elastic", "endf/endfb81_n-048_Cd_110.endf", "4837 2\n", " 48-Cd-110 ", 64, 1, 64,
                  2, 1.0E-5F, 0.0F, 2.0E7F, 1.848977F, ""},
         // 11,415 points: Emin below the first energy, between the first
         // energies of lines 10 and 11, above the last energy.
-        RealCase{"V51_emin_below", "endf/endfb81_n-023_V_051_mf3.endf", "2328 2\n0.0\n", " 0.000",
+        RealCase{"V51_emin_below", "endf/endfb81_n-023_V_051_mf3.endf", "2328 2\n0.0\n", " 23-V - 51 ",
                  11415, 1, 5000, 2, 1.0E-5F, 0.0F, 838678.0F, 3.5215F,
                  " skipped over     0 values, remaining np=11415"},
         RealCase{"V51_emin_between", "endf/endfb81_n-023_V_051_mf3.endf", "2328 2\n212000.\n",
-                 " 0.000", 11415, 1, 5000, 2, 213010.0F, 7.5448F, 843931.0F, 4.6562F,
+                 " 23-V - 51 ", 11415, 1, 5000, 2, 213010.0F, 7.5448F, 843931.0F, 4.6562F,
                  " skipped over    30 values, remaining np=11385"},
-        RealCase{"V51_emin_above", "endf/endfb81_n-023_V_051_mf3.endf", "2328 2\n3.0E7\n", " 0.000",
+        RealCase{"V51_emin_above", "endf/endfb81_n-023_V_051_mf3.endf", "2328 2\n3.0E7\n", " 23-V - 51 ",
                  11415, 1, 3, 2, 1.95E7F, 0.91433F, 2.0E7F, 0.92079F,
                  " skipped over 11412 values, remaining np=    3"},
         // The 14-material tape: "-0" fields on its first line, numbers
@@ -188,7 +190,7 @@ TEST(EndfGolden, T404LawThreeIsReported) {
             "\n"
             " number of values read in:   381\n"
             " 1.000000E-05 8.680070E+07 2.000000E+07 2.000000E-03\n");
-  EXPECT_EQ(run.r.info.modin, 2);
+  EXPECT_EQ(run.r.info.modin, vanto::store::InputKind::points);
   EXPECT_EQ(run.c.n, 381);
 }
 
@@ -275,8 +277,8 @@ TEST(EndfReal, SectionCarriesNoUncertaintiesOfAnEarlierCurve) {
   platform::TextFile f;
   ASSERT_TRUE(f.open(path));
   vanto::store::Curve c;
-  c.dy.fill(7.0F);  // what an earlier curve left in the shared work arrays
-  std::int32_t xunit = 99;
+  std::fill(c.dy.begin(), c.dy.end(), 7.0F);  // what an earlier curve left in the shared work arrays
+  vanto::store::EnergyUnit xunit = vanto::store::EnergyUnit::none;
   EndfResult r;
   run_with("125 2\n", [&] { r = vanto::readers::read_endf(f, path, 1, xunit, c); });
   ASSERT_EQ(r.outcome, Outcome::curve);
@@ -288,7 +290,7 @@ TEST(EndfReal, SectionCarriesNoUncertaintiesOfAnEarlierCurve) {
 // Small tapes made here.
 
 std::string record(std::string_view fields, std::int32_t mat, std::int32_t mf, std::int32_t mt) {
-  return vanto::store::fixed(fields, 66) + fmt::I(4, mat) + fmt::I(2, mf) + fmt::I(3, mt) + "\n";
+  return platform::fmt::text_field(fields, 66) + fmt::I(4, mat) + fmt::I(2, mf) + fmt::I(3, mt) + "\n";
 }
 std::string real(float v) { return fmt::E(11, 4, v); }
 std::string integer(std::int32_t v) { return fmt::I(11, v); }
@@ -300,13 +302,32 @@ struct Section {
   std::int32_t mf = 3;
 };
 
-std::string material(std::int32_t mat, const std::vector<Section>& sections,
-                     const std::string& text = "ASYMTX material text") {
+// MF 1 / MT 451 of a material with the given text records. ENDF-6
+// (nfor 6): HEAD, three CONT records (NFOR in the second), then the text.
+// Older tapes (nfor 0, as ENDF/B-IV writes it): HEAD, one CONT, the text.
+std::string header(std::int32_t mat, const std::vector<std::string>& text, std::int32_t nfor) {
+  const auto nwd = static_cast<std::int32_t>(text.size());
   std::string s;
   s += record(real(26056.0F) + real(55.45F) + integer(0) + integer(0) + integer(0) + integer(3), mat, 1, 451);
-  s += record(real(0.0F) + real(0.0F) + integer(0) + integer(0) + integer(0) + integer(6), mat, 1, 451);
-  s += record(real(1.0F) + real(2.0E7F) + integer(1) + integer(0) + integer(10) + integer(7), mat, 1, 451);
-  s += record(text, mat, 1, 451);
+  if (nfor == 6) {
+    s += record(real(0.0F) + real(0.0F) + integer(0) + integer(0) + integer(0) + integer(6), mat, 1, 451);
+    s += record(real(1.0F) + real(2.0E7F) + integer(1) + integer(0) + integer(10) + integer(7), mat, 1, 451);
+    s += record(real(0.0F) + real(0.0F) + integer(0) + integer(0) + integer(nwd) + integer(1), mat, 1, 451);
+  } else {
+    s += record(real(0.0F) + real(0.0F) + integer(1) + integer(0) + integer(nwd) + integer(nfor), mat, 1, 451);
+  }
+  for (const std::string& line : text) s += record(line, mat, 1, 451);
+  return s;
+}
+
+// The text of the test materials: the name (ZSYMAM, columns 1-11), then a
+// second line whose first six characters differ from the name's.
+const std::vector<std::string> fe56_text = {" 26-FE- 56 ASYM       EVAL-MAR90 made for the tests",
+                                            "-second text record"};
+
+std::string material(std::int32_t mat, const std::vector<Section>& sections,
+                     const std::vector<std::string>& text = fe56_text, std::int32_t nfor = 6) {
+  std::string s = header(mat, text, nfor);
   s += record("", mat, 1, 0) + record("", mat, 0, 0);
   for (const Section& sec : sections) {
     const auto nr = static_cast<std::int32_t>(sec.ranges.size());
@@ -369,12 +390,12 @@ TEST_P(EndfEdges, Table) {
   const EndfRun run = on_tape(tape(material(2600, k.sections)), k.answers);
   ASSERT_FALSE(run.t.stopped) << run.t.out;
   ASSERT_EQ(run.r.outcome, Outcome::curve) << run.t.out;
-  EXPECT_EQ(run.r.info.modin, k.modin);
+  EXPECT_EQ(readers_test::code(run.r.info.modin), k.modin);
   EXPECT_EQ(run.c.n, k.n);
   EXPECT_EQ(run.c.np, k.np);
   EXPECT_FLOAT_EQ(run.c.x[1], k.x1);
   EXPECT_FLOAT_EQ(run.c.x[static_cast<std::size_t>(k.np)], k.xlast);
-  EXPECT_EQ(run.r.material, "ASYMTX");
+  EXPECT_EQ(run.r.material, " 26-FE- 56 ");
   if (*k.line != 0) {
     EXPECT_TRUE(has_line(run.t.out, k.line)) << run.t.out;
   }
@@ -415,14 +436,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(EndfSearch, MtLackingInTheMaterialIsNotTakenFromALaterOne) {
   const std::string t = tape(material(2600, {{1, {{2, 2}}, ramp(2)}}) +
                              material(2700, {{1, {{3, 2}}, ramp(3)}, {16, {{4, 1}}, ramp(4)}},
-                                      "LATER material"));
+                                      {" 27-CO- 59 LATER"}));
   const EndfRun run = on_tape(t, "2600 16\n2700 16\n");
   ASSERT_EQ(run.r.outcome, Outcome::curve);
   EXPECT_TRUE(has_line(run.t.out, " section MT= 16 of MAT=2600 is not on the file")) << run.t.out;
   EXPECT_EQ(run.r.mat, 2700);
-  EXPECT_EQ(run.r.material, "LATER ");
+  EXPECT_EQ(run.r.material, " 27-CO- 59 ");
   EXPECT_EQ(run.c.np, 4);
-  EXPECT_EQ(run.r.info.modin, 1);
+  EXPECT_EQ(run.r.info.modin, vanto::store::InputKind::histogram);
   EXPECT_TRUE(has_line(run.t.out, " MAT= 2700 MT=   16  AWR from endf:   5.5450E+01"));
 }
 
@@ -437,7 +458,7 @@ TEST(EndfSearch, OnlyMf3SectionsAreTaken) {
     const EndfRun run = endf_session(file.path(), "2600 1\n", 1, 99, by_path);
     ASSERT_EQ(run.r.outcome, Outcome::curve) << run.t.out;
     EXPECT_EQ(run.c.np, 3) << by_path;  // the MF 3 section: histogram of 3 points
-    EXPECT_EQ(run.r.info.modin, 1) << by_path;
+    EXPECT_EQ(run.r.info.modin, vanto::store::InputKind::histogram) << by_path;
 
     const EndfRun none = endf_session(file.path(), "2600 151\n9999 0\n", 1, 99, by_path);
     EXPECT_EQ(none.r.outcome, Outcome::end_of_file) << by_path;
@@ -492,7 +513,7 @@ TEST(EndfUnits, EnergiesFollowThePlotUnit) {
                         Case{2, 99, 99, 2.0E6F}, Case{2, 0, 0, 2.0E6F}}) {
     const EndfRun run = on_tape(t, "2600 1\n", k.icurve, k.xunit_in);
     ASSERT_EQ(run.r.outcome, Outcome::curve);
-    EXPECT_EQ(run.xunit, k.xunit_out) << k.icurve << " " << k.xunit_in;
+    EXPECT_EQ(readers_test::code(run.xunit), k.xunit_out) << k.icurve << " " << k.xunit_in;
     EXPECT_FLOAT_EQ(run.c.x[1], k.x1) << k.icurve << " " << k.xunit_in;
     // The free-format line shows the energies as read, in eV.
     EXPECT_TRUE(has_line(run.t.out, " 2.000000E+06 1.000000E+00 4.000000E+06 2.000000E+00"));
@@ -565,6 +586,7 @@ TEST(EndfFields, FortranNumberFormsAreRead) {
       " 2.605600+4 5.545000+1          0          0          0          02600 1451\r\n"
       " 0.000000+0 0.000000+0          0          0          0          62600 1451\r\n"
       " 1.000000+0 2.000000+7          1          0         10          72600 1451\r\n"
+      " 0.000000+0 0.000000+0          0          0          1          12600 1451\r\n"
       " ODDNUM                                                           2600 1451\r\n"
       " 2.605600+4 5.5450+ 1           0          0          0          02600 3  1\r\n"
       " 0.0    + 0 0.000000+0          0         -0          1          52600 3  1\r\n"
@@ -575,7 +597,7 @@ TEST(EndfFields, FortranNumberFormsAreRead) {
       "                                                                     0 0  0";
   const EndfRun run = on_tape(t, "2600 1\n");
   ASSERT_EQ(run.r.outcome, Outcome::curve) << run.t.out;
-  EXPECT_EQ(run.r.material, " ODDNU");
+  EXPECT_EQ(run.r.material, " ODDNUM    ");
   EXPECT_TRUE(has_line(run.t.out, " MAT= 2600 MT=    1  AWR from endf:   5.5450E+01")) << run.t.out;
   const std::vector<std::pair<float, float>> expect = {
       {1.234567E6F, 2003.0F}, {1000.0F, 6.0E7F}, {1.0E-5F, -150.0F}, {2.5E7F, 0.0F}};
@@ -585,5 +607,297 @@ TEST(EndfFields, FortranNumberFormsAreRead) {
     EXPECT_FLOAT_EQ(run.c.y[i + 1], expect[i].second) << i;
   }
 }
+
+// ---------------------------------------------------------------------------
+// The material text: ZSYMAM of the fifth record on ENDF-6 tapes (NFOR 6),
+// the first six characters of the fourth record on older ones.
+
+TEST(EndfMaterialText, FromTheRecordTheFormatNames) {
+  struct Case {
+    std::int32_t nfor;
+    const char* text;
+  };
+  for (const Case& k : {Case{6, " 26-FE- 56 "}, Case{0, "-secon"}, Case{5, "-secon"}}) {
+    const std::string t = tape(material(2600, {{1, {{2, 2}}, ramp(2)}}, fe56_text, k.nfor));
+    for (const bool by_path : {true, false}) {
+      TempFile file("tape.endf");
+      file.write(t);
+      const EndfRun run = endf_session(file.path(), "2600 1\n", 1, 99, by_path);
+      ASSERT_EQ(run.r.outcome, Outcome::curve) << k.nfor << run.t.out;
+      EXPECT_EQ(run.r.material, k.text) << k.nfor << " " << by_path;
+      EXPECT_EQ(run.c.np, 2);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// 0,0 at the mat, mt prompt: the listing of the tape, then the prompt again.
+
+using vanto::readers::detail::list_materials;
+using vanto::readers::detail::listing_lines;
+using vanto::readers::detail::TapeMaterial;
+
+// Records of mat with MF 1 left out: a material that begins with its
+// sections.
+std::string without_header(const std::string& materials, std::int32_t mat) {
+  std::string out;
+  for (std::size_t at = 0; at < materials.size();) {
+    const std::size_t end = materials.find('\n', at) + 1;
+    const std::string line = materials.substr(at, end - at);
+    if (line.substr(66, 6) != fmt::I(4, mat) + " 1") out += line;
+    at = end;
+  }
+  return out;
+}
+
+// Five materials: ENDF-6 with eight MF 3 sections among sections of MF 2
+// and MF 4 with the same MTs; an older one; one without MF 1; one without
+// MF 3; one whose TAB1 record has an unreadable NP.
+std::string listing_tape() {
+  std::string broken = material(5000, {{1, {{2, 2}}, ramp(2)}, {2, {{3, 2}}, ramp(3)}});
+  const std::size_t tab1 = broken.find('\n', broken.find("5000 3  1")) + 1;
+  broken.replace(tab1 + 55, 11, "      1x   ");  // NP, columns 56-66
+  return tape(material(2600, {{2, {{1, 2}}, ramp(1), 2},
+                              {1, {{7, 2}}, ramp(7)},
+                              {2, {{6, 2}}, ramp(6)},
+                              {4, {{5, 2}}, ramp(5)},
+                              {16, {{4, 1}}, ramp(4)},
+                              {17, {{3, 2}}, ramp(3)},
+                              {51, {{2, 2}}, ramp(2)},
+                              {52, {{2, 2}}, ramp(2)},
+                              {102, {{1, 2}}, ramp(12)},
+                              {2, {{2, 2}}, ramp(2), 4}}) +
+              material(1269, {{2, {{3, 2}}, ramp(3)}}, {" 1- h-  1  lasl", "la-4574"}, 0) +
+              without_header(material(3000, {{1, {{4, 2}}, ramp(4)}}), 3000) +
+              material(4000, {{151, {{2, 2}}, ramp(2), 2}}, {" 40-ZR- 90 "}) + broken);
+}
+
+const std::vector<std::string> listing_tape_lines = {
+    " MAT 2600   26-FE- 56      8 sections in MF 3 (MT: NP)",
+    "     1:      7    2:      6    4:      5   16:      4   17:      3   51:      2",
+    "    52:      2  102:     12",
+    " MAT 1269   1- h-  1       1 section in MF 3 (MT: NP)",
+    "     2:      3",
+    " MAT 3000                  1 section in MF 3 (MT: NP)",
+    "     1:      4",
+    " MAT 4000   40-ZR- 90     no sections in MF 3",
+    " MAT 5000   26-FE- 56      2 sections in MF 3 (MT: NP)",
+    "     1:      ?    2:      3",
+    " 5 materials on the file",
+    ""};
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const std::string& l : lines) s += l + "\n";
+  return s;
+}
+
+TEST(EndfListing, EveryMaterialWithItsMf3Sections) {
+  const std::string t = listing_tape();
+  for (const bool by_path : {true, false}) {
+    TempFile file("tape.endf");
+    file.write(t);
+    const EndfRun run = endf_session(file.path(), "0,0\n9999 0\n", 1, 99, by_path);
+    EXPECT_EQ(run.r.outcome, Outcome::end_of_file);
+    EXPECT_EQ(run.t.out, endf_prompt + joined(listing_tape_lines) + endf_prompt) << by_path;
+  }
+}
+
+// After the listing the tape is read again from its start: the next
+// answer finds its section, on both forms of the tape; the listing can be
+// asked for again after a section was read.
+TEST(EndfListing, NextAnswerReadsFromTheStart) {
+  const std::string t = listing_tape();
+  for (const bool by_path : {true, false}) {
+    TempFile file("tape.endf");
+    file.write(t);
+    const EndfRun first = endf_session(file.path(), "0 0\n2600 102\n", 1, 99, by_path);
+    ASSERT_EQ(first.r.outcome, Outcome::curve) << first.t.out;
+    EXPECT_EQ(first.c.np, 12);
+    EXPECT_EQ(first.r.material, " 26-FE- 56 ");
+
+    platform::TextFile f;
+    ASSERT_TRUE(f.open(file.path()));
+    vanto::store::Curve c;
+    vanto::store::EnergyUnit xunit = vanto::store::EnergyUnit::none;
+    EndfResult a, b;
+    const auto t2 = run_with("1269 2\n0 0\n9999 0\n", [&] {
+      a = by_path ? vanto::readers::read_endf(f, file.path(), 1, xunit, c)
+                  : vanto::readers::read_endf(f, 1, xunit, c);
+      b = by_path ? vanto::readers::read_endf(f, file.path(), 1, xunit, c)
+                  : vanto::readers::read_endf(f, 1, xunit, c);
+    });
+    ASSERT_EQ(a.outcome, Outcome::curve);
+    EXPECT_EQ(a.material, "la-457");  // older tape: the fourth record
+    EXPECT_EQ(b.outcome, Outcome::end_of_file);
+    EXPECT_TRUE(t2.out.ends_with(endf_prompt + joined(listing_tape_lines) + endf_prompt)) << t2.out;
+  }
+}
+
+// Only 0,0 lists: MAT 0 with an MT is a material not on the file, as before.
+TEST(EndfListing, OnlyZeroZeroLists) {
+  const EndfRun run = on_tape(listing_tape(), "0 1\n9999 0\n");
+  EXPECT_EQ(run.t.out.find("materials on the file"), std::string::npos) << run.t.out;
+  EXPECT_TRUE(has_line(run.t.out, " section MT=  1 of MAT=   0 is not on the file")) << run.t.out;
+}
+
+// The sections of MF 3 of a tape as a plain scan of its lines finds them:
+// MAT, MT and the NP of the line after the section's first line.
+struct Mf3Section {
+  std::int32_t mat, mt, np;
+  bool operator==(const Mf3Section&) const = default;
+};
+std::vector<Mf3Section> scan_mf3(const std::string& path) {
+  platform::TextFile f;
+  EXPECT_TRUE(f.open(path));
+  std::vector<Mf3Section> out;
+  std::string before;
+  bool want_np = false;
+  while (auto line = f.next_line()) {
+    if (!line->empty() && line->back() == '\r') line->pop_back();
+    line->resize(std::max<std::size_t>(line->size(), 75), ' ');
+    if (want_np) {
+      out.back().np = *platform::parse_int_field(line->substr(55, 11));
+      want_np = false;
+    }
+    const std::string mfmt = line->substr(66, 9);
+    const std::int32_t mf = *platform::parse_int_field(line->substr(70, 2));
+    const std::int32_t mt = *platform::parse_int_field(line->substr(72, 3));
+    if (mf == 3 && mt != 0 && mfmt != before) {
+      out.push_back({*platform::parse_int_field(line->substr(66, 4)), mt, 0});
+      want_np = true;
+    }
+    before = mfmt;
+  }
+  return out;
+}
+
+struct ListingCase {
+  const char* file;
+  std::size_t materials;
+  std::vector<std::pair<std::int32_t, std::string>> names;  // some MATs and their names
+};
+
+class EndfListingReal : public ::testing::TestWithParam<ListingCase> {};
+
+TEST_P(EndfListingReal, MatchesAScanOfTheLines) {
+  const ListingCase& k = GetParam();
+  const std::string path = data_path(k.file);
+  platform::TextFile f;
+  ASSERT_TRUE(f.open(path));
+  vanto::readers::detail::TextRecords text(f);
+  vanto::readers::detail::Tape buffered;
+  ASSERT_TRUE(buffered.open(path));
+  const std::vector<TapeMaterial> a = list_materials(buffered);
+  const std::vector<TapeMaterial> b = list_materials(text);
+  ASSERT_EQ(a.size(), k.materials);
+
+  std::vector<Mf3Section> listed;
+  for (const TapeMaterial& m : a) {
+    for (const auto& sec : m.sections) listed.push_back({m.mat, sec.mt, sec.np.value_or(-1)});
+  }
+  EXPECT_EQ(listed, scan_mf3(path));
+  for (const auto& [mat, name] : k.names) {
+    const auto it = std::find_if(a.begin(), a.end(), [mat](const TapeMaterial& m) { return m.mat == mat; });
+    ASSERT_NE(it, a.end()) << mat;
+    EXPECT_EQ(it->name, name) << mat;
+  }
+
+  const std::vector<std::string> lines = listing_lines(a);
+  EXPECT_EQ(lines, listing_lines(b));  // both forms of the tape
+  for (const std::string& l : lines) EXPECT_LE(l.size(), 80u) << l;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tapes, EndfListingReal,
+    ::testing::Values(
+        ListingCase{"endf/njoy_t404_endfb4_14mat.endf", 14,
+                    {{1043, " 92-u -234 "}, {1269, "  1- h-  1 "}, {1296, " 90-th-232 "}}},
+        ListingCase{"endf/endfb81_n-023_V_051_mf3.endf", 1, {{2328, " 23-V - 51 "}}},
+        ListingCase{"endf/endfb81_n-048_Cd_110.endf", 1, {{4837, " 48-Cd-110 "}}},
+        ListingCase{"endf/jeff33_H1_sandy.endf", 1, {{125, "  1-H -  1 "}}}),
+    [](const auto& p) {
+      std::string n = std::filesystem::path(p.param.file).stem().string();
+      for (char& ch : n) {
+        if (ch == '-') ch = '_';
+      }
+      return n;
+    });
+
+// ---------------------------------------------------------------------------
+// The limit in force (VANTO_MAX_POINTS) sets how many pairs are read.
+
+TEST(EndfLimit, V51ElasticIsReadWholeWithARaisedLimit) {
+  readers_test::ScopedMaxPoints limit(20000);
+  const EndfRun run = endf_session(data_path("endf/endfb81_n-023_V_051_mf3.endf"), "2328 2\n");
+  ASSERT_EQ(run.r.outcome, Outcome::curve) << run.t.out;
+  EXPECT_EQ(run.t.out,
+            " endf-format\n"
+            " terminate plotting reactions by MAT=9999,mt=99\n"
+            " give mat,mt\n"
+            " found: MAT=2328\n"
+            " found: MT=   2\n"
+            "\n"
+            " MAT= 2328 MT=    2  AWR from endf:   5.0506E+01\n"
+            "\n"
+            "  NP= 11415    INTERVALS:     1\n"
+            "\n"
+            " number of values read in: 11415\n"
+            " 1.000000E-05 0.000000E+00 2.000000E+07 9.207900E-01\n");
+  EXPECT_EQ(run.c.np, 11415);
+  EXPECT_EQ(run.c.n, 11415);
+  EXPECT_FLOAT_EQ(run.c.x[11415], 2.0E7F);
+}
+
+struct LimitCase {
+  const char* name;
+  std::int32_t limit, np;
+  const char* answers;
+  std::int32_t m;           // pairs read
+  std::vector<std::string> lines;  // lines the transcript holds
+  bool asks_emin;
+};
+
+class EndfLimits : public ::testing::TestWithParam<LimitCase> {};
+
+TEST_P(EndfLimits, PairsReadAndTheirCounts) {
+  const LimitCase& k = GetParam();
+  readers_test::ScopedMaxPoints limit(k.limit);
+  const std::string t = tape(material(2600, {{1, {{k.np, 2}}, ramp(k.np)}}));
+  for (const bool by_path : {true, false}) {
+    TempFile file("tape.endf");
+    file.write(t);
+    const EndfRun run = endf_session(file.path(), k.answers, 1, 99, by_path);
+    ASSERT_EQ(run.r.outcome, Outcome::curve) << run.t.out.substr(0, 600);
+    EXPECT_EQ(run.c.np, k.m);
+    EXPECT_EQ(run.c.n, k.m);
+    for (const std::string& line : k.lines) EXPECT_TRUE(has_line(run.t.out, line)) << line << run.t.out;
+    EXPECT_EQ(run.t.out.find("give left energy boundary") != std::string::npos, k.asks_emin);
+    // The last pair read is the section's last when nothing was cut.
+    if (k.m == k.np) {
+      EXPECT_EQ(run.c.x[static_cast<std::size_t>(k.m)],
+                *platform::parse_real_field(real(static_cast<float>(k.np))));
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SmallTapes, EndfLimits,
+    ::testing::Values(
+        LimitCase{"pointwise_44441_whole", 50000, 44441, "2600 1\n", 44441,
+                  {"  NP= 44441    INTERVALS:     1", " number of values read in: 44441"}, false},
+        LimitCase{"np_at_the_limit", 44441, 44441, "2600 1\n", 44441,
+                  {" number of values read in: 44441"}, false},
+        LimitCase{"np_above_a_raised_limit", 5500, 6000, "2600 1\n0.5\n", 5500,
+                  {" NP=  6000, give left energy boundary for plot (eV)",
+                   " skipped over     0 values, remaining np= 6000", " number of values read in:  5500"},
+                  true},
+        LimitCase{"counts_wider_than_their_fields", 200000, 100001, "2600 1\n", 100001,
+                  {"  NP=100001    INTERVALS:     1", " number of values read in: 100001"}, false},
+        LimitCase{"skip_counts_wider_than_their_fields", 100000, 200000, "2600 1\n1.0E9\n", 2,
+                  {" NP=200000, give left energy boundary for plot (eV)",
+                   " skipped over 199998 values, remaining np=    2", " number of values read in:     2"},
+                  true}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

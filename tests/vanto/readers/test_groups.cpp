@@ -23,14 +23,15 @@ struct GroupRun {
   readers_test::Transcript t;
   std::string err;  // standard error (the message of a fatal end)
   CurveInfo info;
-  std::int32_t xunit = 99, iun = 0;
+  vanto::store::EnergyUnit xunit = vanto::store::EnergyUnit::none;
+  std::int32_t iun = 0;
   vanto::store::Curve c;
 };
 
 GroupRun groups(const std::string& file, std::int32_t ifmt, std::int32_t iun, std::int32_t icurve = 1,
                 std::int32_t xunit = 99, const std::string& answers = "") {
   GroupRun g;
-  g.xunit = xunit;
+  g.xunit = readers_test::unit(xunit);
   g.iun = iun;
   TempFile tmp("groups.dat");
   tmp.write(file);
@@ -66,9 +67,9 @@ TEST_P(GroupTable, Reads) {
   const std::string answers = k.ifmt == 4 ? "\n" : "";
   const GroupRun g = groups(k.file, k.ifmt, k.iun, k.icurve, k.xunit_in, answers);
   ASSERT_FALSE(g.t.stopped) << g.err;
-  EXPECT_EQ(g.xunit, k.xunit_out);
+  EXPECT_EQ(readers_test::code(g.xunit), k.xunit_out);
   EXPECT_EQ(g.iun, k.iun_out);
-  EXPECT_EQ(g.info.modin, k.modin);
+  EXPECT_EQ(readers_test::code(g.info.modin), k.modin);
   EXPECT_EQ(g.info.modpl, k.modin);
   EXPECT_EQ(g.c.n, k.n);
   EXPECT_EQ(g.c.np, k.np);
@@ -90,6 +91,21 @@ INSTANTIATE_TEST_SUITE_P(
         // The same after a first curve in eV: 1E6, 2E6, 4E6.
         Case{"kind1_mev_into_ev", "title\n1 1\n0 0 2 4.0\n1 5\n2 7\n", 1, 0, 2, 0, 0, 0, 1, 2, 3,
              {1.0E6F, 2.0E6F, 4.0E6F}, {5, 7}, {}},
+        // The other pairs of units, into the unit of a plot's first curve.
+        Case{"kind1_ev_into_mev", "title\n1 0\n0 0 2 4.0\n1 5\n2 7\n", 1, 0, 2, 1, 1, 0, 1, 2, 3,
+             {1.0E-6F, 2.0E-6F, 4.0E-6F}, {5, 7}, {}},
+        Case{"kind1_ev_into_kev", "title\n1 0\n0 0 2 4.0\n1 5\n2 7\n", 1, 0, 2, 2, 2, 0, 1, 2, 3,
+             {1.0E-3F, 2.0E-3F, 4.0E-3F}, {5, 7}, {}},
+        Case{"kind1_mev_into_kev", "title\n1 1\n0 0 2 4.0\n1 5\n2 7\n", 1, 0, 2, 2, 2, 0, 1, 2, 3,
+             {1000, 2000, 4000}, {5, 7}, {}},
+        Case{"kind1_kev_into_ev", "title\n1 2\n0 0 2 4.0\n1 5\n2 7\n", 1, 0, 2, 0, 0, 0, 1, 2, 3,
+             {1000, 2000, 4000}, {5, 7}, {}},
+        // A unit code that is none of them is kept for a first curve and
+        // converts nothing into a plot in MeV.
+        Case{"kind1_unit_7_first", "title\n1 7\n0 0 2 4.0\n1 5\n2 7\n", 1, 0, 1, 99, 7, 0, 1, 2, 3,
+             {1, 2, 4}, {5, 7}, {}},
+        Case{"kind1_unit_7_into_mev", "title\n1 7\n0 0 2 4.0\n1 5\n2 7\n", 1, 0, 2, 1, 1, 0, 1, 2, 3,
+             {1, 2, 4}, {5, 7}, {}},
         // kind 2: per-interval values become densities; last boundary 4.
         Case{"kind2_density", "title\n2 0\n0 0 3\n0 4\n2 4\n3 4\n", 1, 0, 1, 99, 0, 0, 1, 3, 4,
              {0, 2, 3, 4}, {2, 4, 4}, {}},
@@ -160,6 +176,35 @@ TEST(Groups, MoreThan5000GroupsReadsTheFirst5000AndSaysSo) {
   EXPECT_FLOAT_EQ(g.c.y[5000], 10000.0F);
 }
 
+// The count limit is the one in force: with VANTO_MAX_POINTS 20000 a
+// table of 6000 groups is read whole without a word; with 10000, a table
+// of 10003 groups is cut, and the line gives both counts whole.
+TEST(Groups, CountLimitIsTheOneInForce) {
+  auto table = [](int n) {
+    std::string file = "t\n1 0\n0 0 " + std::to_string(n) + " 99999.0\n";
+    for (int i = 1; i <= n; ++i) file += std::to_string(i) + " " + std::to_string(2 * i) + "\n";
+    return file;
+  };
+  {
+    readers_test::ScopedMaxPoints limit(20000);
+    const GroupRun g = groups(table(6000), 1, 0);
+    ASSERT_FALSE(g.t.stopped) << g.err;
+    EXPECT_EQ(g.t.out, "");
+    ASSERT_EQ(g.c.n, 6000);
+    EXPECT_EQ(g.c.np, 6001);
+    EXPECT_FLOAT_EQ(g.c.y[6000], 12000.0F);
+    EXPECT_FLOAT_EQ(g.c.x[6001], 99999.0F);  // xlast: nothing was cut
+  }
+  {
+    readers_test::ScopedMaxPoints limit(10000);
+    const GroupRun g = groups(table(10003), 1, 0);
+    ASSERT_FALSE(g.t.stopped) << g.err;
+    EXPECT_EQ(g.t.out, "  10003 groups on the file, the first 10000 are read in\n");
+    ASSERT_EQ(g.c.n, 10000);
+    EXPECT_FLOAT_EQ(g.c.x[10001], 10001.0F);  // group 10001's x
+  }
+}
+
 // 6000 groups of content 1 each: the 5000 kept end where group 5001
 // begins, whatever the kind, and hold 5000 in all. Groups 1 .. 4999 are
 // 1 wide from x = 10; group 5000 is 3 wide, so neither xlast nor the
@@ -200,7 +245,7 @@ TEST(Groups, CutTableEndsAtTheFirstGroupLeftOut) {
     EXPECT_FLOAT_EQ(g.c.x[5001], k.x5001) << k.name;
     // The histogram the curve is plotted as (kind 0 with uncertainties
     // becomes one in the dialogue).
-    const auto r = vanto::tools::integrate(g.c, g.c.x[1], g.c.x[5001], 0, 1);
+    const auto r = vanto::tools::integrate(g.c, g.c.x[1], g.c.x[5001], 0, vanto::store::InputKind::histogram);
     EXPECT_NEAR(r.value, 5000.0F, 0.05F) << k.name;
   }
 }
@@ -277,7 +322,8 @@ TEST(Groups, FatalMessageWithoutAName) {
   platform::TextFile f;
   ASSERT_TRUE(f.open(tmp.path()));
   vanto::store::Curve c;
-  std::int32_t xunit = 99, iun = 0;
+  vanto::store::EnergyUnit xunit = vanto::store::EnergyUnit::none;
+  std::int32_t iun = 0;
   testing::internal::CaptureStderr();
   const auto t = run_with("", [&] { vanto::readers::read_groups(f, 1, 1, xunit, iun, c); });
   const std::string err = testing::internal::GetCapturedStderr();

@@ -75,7 +75,7 @@ std::string formatted(const Library& lib) {
   for (const auto& [key, v] : lib.keyed) s += key + "  first-section entry\n" + reals_lines(v);
   s += fmt::I(10, static_cast<std::int32_t>(lib.reactions.size()) + lib.n2_extra) + "\n";
   for (const Reaction& r : lib.reactions) {
-    s += r.name + "  " + vanto::store::fixed("text of " + r.name.substr(0, 5), 16) + "\n";
+    s += r.name + "  " + platform::fmt::text_field("text of " + r.name.substr(0, 5), 16) + "\n";
     s += fmt::E(10, 3, 1.0F) + "ENDF/B-5" + "  " + fmt::I(10, 17) + fmt::I(10, 2) + "\n";
     s += reals_lines(r.values);
   }
@@ -121,7 +121,7 @@ std::string unformatted(const Library& lib) {
   }
   put_record(s, int_bytes(static_cast<std::int32_t>(lib.reactions.size()) + lib.n2_extra));
   for (const Reaction& r : lib.reactions) {
-    put_record(s, r.name + vanto::store::fixed("text of " + r.name.substr(0, 5), 16));
+    put_record(s, r.name + platform::fmt::text_field("text of " + r.name.substr(0, 5), 16));
     put_record(s, real_bytes({1.0F}) + "ENDF/B-5" + int_bytes(17) + int_bytes(2));
     put_record(s, real_bytes(r.values));
   }
@@ -132,7 +132,8 @@ std::string unformatted(const Library& lib) {
 struct LibRun {
   readers_test::Transcript t;
   std::vector<LibraryResult> r;  // one result per call
-  std::int32_t xunit = 99, iun = 1;
+  vanto::store::EnergyUnit xunit = vanto::store::EnergyUnit::none;
+  std::int32_t iun = 1;
   vanto::store::Curve c;
 };
 
@@ -172,9 +173,9 @@ TEST_P(LibraryForms, LowerCaseNameFindsTheReaction) {
   ASSERT_EQ(r.outcome, Outcome::curve) << run.t.out;
   EXPECT_EQ(run.t.out, prompt);
   EXPECT_EQ(r.name, "NI58P   ");
-  EXPECT_EQ(run.xunit, 1);
+  EXPECT_EQ(run.xunit, vanto::store::EnergyUnit::MeV);
   EXPECT_EQ(run.iun, 0);
-  EXPECT_EQ(r.info.modin, 1);
+  EXPECT_EQ(r.info.modin, vanto::store::InputKind::histogram);
   EXPECT_EQ(r.info.modpl, 1);
   EXPECT_EQ(run.c.np, 40);
   EXPECT_EQ(run.c.n, 39);
@@ -302,6 +303,36 @@ TEST(LibraryForm, EnergyCountOutsideTheArraysGoesToTheFilePrompt) {
     EXPECT_EQ(run.r[0].outcome, Outcome::file_prompt) << ne;
     EXPECT_NE(run.t.out.find("this reader takes 2 to 5001"), std::string::npos) << run.t.out;
   }
+}
+
+// The energy count a library may give follows the limit in force: NE - 1
+// groups at most. Both forms.
+TEST(LibraryForm, EnergyCountFollowsTheLimitInForce) {
+  for (const Form form : {Form::formatted, Form::unformatted}) {
+    const std::string bytes = write(form, sample(9));  // NE 9: 8 groups
+    {
+      readers_test::ScopedMaxPoints limit(8);
+      const LibRun run = library_session(bytes, "ni58p\n");
+      ASSERT_EQ(run.r[0].outcome, Outcome::curve) << run.t.out;
+      EXPECT_EQ(run.c.n, 8);
+      EXPECT_EQ(run.c.np, 9);
+    }
+    {
+      readers_test::ScopedMaxPoints limit(7);
+      const LibRun run = library_session(bytes, "ni58p\n");
+      EXPECT_EQ(run.r[0].outcome, Outcome::file_prompt) << run.t.out;
+      EXPECT_NE(run.t.out.find(": the library gives NE =          9 energies, this reader takes 2 to 8\n"),
+                std::string::npos)
+          << run.t.out;
+    }
+  }
+  // A library of 6000 groups, read whole with a limit of 6000.
+  readers_test::ScopedMaxPoints limit(6000);
+  const LibRun run = library_session(write(Form::formatted, sample(6001)), "u238f\n");
+  ASSERT_EQ(run.r[0].outcome, Outcome::curve) << run.t.out.substr(0, 400);
+  EXPECT_EQ(run.c.n, 6000);
+  EXPECT_NEAR(run.c.x[6001], 3.6E6F, 1.0F);  // 0.1 * 6001^2 as E10.3 writes it
+  EXPECT_FLOAT_EQ(run.c.y[6000], 7.0F * static_cast<float>(1 + (5999 * 7) % 11));
 }
 
 TEST(LibraryName, CodesAbove96AreLoweredBy32) {

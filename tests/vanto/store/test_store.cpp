@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 using namespace vanto::store;
@@ -21,15 +23,15 @@ Curve histogram(std::int32_t bins, float base) {
 TEST(CurveStore, KeepsOrderAndReadsBackWholeRecords) {
   reset();
   create();
-  append(histogram(3, 0.0F), -1);  // negative modin: stored by its absolute value
-  append(histogram(2, 100.0F), 2);
+  append(histogram(3, 0.0F), InputKind::histogram);
+  append(histogram(2, 100.0F), InputKind::points);
   ASSERT_EQ(count(), 2);
 
   Curve back;
-  std::int32_t modin = -9;
+  auto modin = static_cast<InputKind>(-9);
   back.x[5] = 777.0F;  // beyond np: left alone
   EXPECT_TRUE(read(1, back, modin));
-  EXPECT_EQ(modin, 1);
+  EXPECT_EQ(modin, InputKind::histogram);
   EXPECT_EQ(back.np, 4);
   EXPECT_FLOAT_EQ(back.x[4], 4.0F);
   EXPECT_FLOAT_EQ(back.y[4], 4.0F);  // np values of y and dy are kept too
@@ -37,7 +39,7 @@ TEST(CurveStore, KeepsOrderAndReadsBackWholeRecords) {
   EXPECT_FLOAT_EQ(back.x[5], 777.0F);
 
   EXPECT_TRUE(read(2, back, modin));
-  EXPECT_EQ(modin, 2);
+  EXPECT_EQ(modin, InputKind::points);
   EXPECT_EQ(back.np, 3);
   EXPECT_FLOAT_EQ(back.x[1], 101.0F);
   EXPECT_FLOAT_EQ(back.y[3], 1003.0F);
@@ -46,31 +48,89 @@ TEST(CurveStore, KeepsOrderAndReadsBackWholeRecords) {
   EXPECT_FALSE(read(0, back, modin));
 
   // Any stored input kind reads back, also 0 (switch 2 takes any value).
-  set_modin(2, 0);
+  set_modin(2, static_cast<InputKind>(0));
   EXPECT_TRUE(read(2, back, modin));
-  EXPECT_EQ(modin, 0);
+  EXPECT_EQ(static_cast<std::int32_t>(modin), 0);
 
   rewind();
   EXPECT_EQ(count(), 0);
-  append(histogram(1, 5.0F), 1);
+  append(histogram(1, 5.0F), InputKind::histogram);
   EXPECT_TRUE(read(1, back, modin));
   EXPECT_FLOAT_EQ(back.x[1], 6.0F);  // the new plot overwrote the old curves
 }
 
-TEST(CurveStore, FullSizeCurveAndFixedTexts) {
+TEST(CurveStore, FullSizeCurveAndSettingTexts) {
   reset();
   create();
-  Curve big = histogram(maxpoints, 0.0F);
-  append(big, 1);
+  Curve big = histogram(maxpoints(), 0.0F);
+  append(big, InputKind::histogram);
   Curve back;
-  std::int32_t modin = 0;
+  InputKind modin = InputKind::points;
   EXPECT_TRUE(read(1, back, modin));
-  EXPECT_EQ(back.np, maxx);
-  EXPECT_FLOAT_EQ(back.x[maxx], static_cast<float>(maxx));
-  EXPECT_EQ(fixed("abc", 5), "abc  ");
-  EXPECT_EQ(fixed("abcdef", 3), "abc");
-  EXPECT_EQ(settings.xtext, fixed("CHANNEL", 20));
+  EXPECT_EQ(back.np, maxx());
+  EXPECT_FLOAT_EQ(back.x[maxx()], static_cast<float>(maxx()));
+  EXPECT_EQ(settings.xtext, "CHANNEL             ");
   EXPECT_EQ(settings.plotfile.size(), 40u);
+}
+
+// VANTO_MAX_POINTS as the program reads it: a whole number from 2 to
+// 10,000,000 is the limit; anything else gives 5000 and says why.
+TEST(MaxPoints, EnvironmentValues) {
+  struct Case {
+    const char* value;  // nullptr: not set
+    std::int32_t points;
+    bool refused;
+  };
+  for (const Case& k : {Case{nullptr, 5000, false}, Case{"", 5000, false}, Case{"20000", 20000, false},
+                        Case{"2", 2, false}, Case{"10000000", 10000000, false},
+                        Case{"050000", 50000, false}, Case{"1", 5000, true}, Case{"0", 5000, true},
+                        Case{"-5", 5000, true}, Case{"10000001", 5000, true},
+                        Case{"99999999999999999999", 5000, true}, Case{"abc", 5000, true},
+                        Case{"5e4", 5000, true}, Case{" 6000", 5000, true}, Case{"6000 ", 5000, true},
+                        Case{"+6000", 5000, true}}) {
+    const MaxPoints m = parse_maxpoints(k.value);
+    const std::string label = k.value == nullptr ? "(unset)" : k.value;
+    EXPECT_EQ(m.points, k.points) << label;
+    EXPECT_EQ(!m.refused.empty(), k.refused) << label;
+  }
+  EXPECT_EQ(parse_maxpoints("abc").refused,
+            "VANTO_MAX_POINTS=abc is not a number of points from 2 to 10000000; using 5000");
+  EXPECT_EQ(parse_maxpoints(std::string(50, '7').c_str()).refused,
+            "VANTO_MAX_POINTS=" + std::string(40, '7') +
+                "... is not a number of points from 2 to 10000000; using 5000");
+}
+
+// A raised limit: the work arrays and every curve made afterwards have
+// room for maxpoints() bins, and the store keeps such a curve whole.
+TEST(MaxPoints, RaisedLimitGivesRoomForAWholeCurve) {
+  ASSERT_EQ(maxpoints(), default_maxpoints);  // the tests run without VANTO_MAX_POINTS
+  set_maxpoints(44441);
+  EXPECT_EQ(maxpoints(), 44441);
+  EXPECT_EQ(maxx(), 44442);
+  EXPECT_EQ(work.x.size(), 44443u);
+  EXPECT_EQ(work.dy.size(), 44443u);
+  reset();
+  create();
+  append(histogram(44441, 0.0F), InputKind::histogram);
+  Curve back;
+  EXPECT_EQ(back.y.size(), 44443u);
+  InputKind modin = InputKind::points;
+  EXPECT_TRUE(read(1, back, modin));
+  EXPECT_EQ(modin, InputKind::histogram);
+  EXPECT_EQ(back.np, 44442);
+  EXPECT_FLOAT_EQ(back.x[44442], 44442.0F);
+  EXPECT_FLOAT_EQ(back.y[44442], 44442.0F);
+
+  // Back to the default: a curve made earlier with more room reads back
+  // what it holds; a curve of the default room read back gets the room
+  // of the stored curve.
+  set_maxpoints(default_maxpoints);
+  EXPECT_EQ(work.x.size(), 5002u);
+  Curve small;
+  EXPECT_TRUE(read(1, small, modin));
+  EXPECT_EQ(small.np, 44442);
+  EXPECT_FLOAT_EQ(small.x[44442], 44442.0F);
+  reset();
 }
 
 }  // namespace

@@ -12,6 +12,8 @@ namespace {
 
 using vanto::store::Curve;
 using vanto::tools::integrate;
+constexpr auto histogram = vanto::store::InputKind::histogram;
+constexpr auto points = vanto::store::InputKind::points;
 
 Curve make(const std::vector<float>& x, const std::vector<float>& y, const std::vector<float>& dy = {}) {
   Curve c;
@@ -37,34 +39,34 @@ TEST(Integral, HistogramBinsAndPartialBins) {
       {2.0F, 2.0F, 0.0F},
   };
   for (const auto& k : cases)
-    EXPECT_FLOAT_EQ(integrate(h, k.x1, k.x2, 0, 1).value, k.want) << k.x1 << " " << k.x2;
+    EXPECT_FLOAT_EQ(integrate(h, k.x1, k.x2, 0, histogram).value, k.want) << k.x1 << " " << k.x2;
   Curve zero_width = make({1, 1, 2}, {100, 3});
-  EXPECT_FLOAT_EQ(integrate(zero_width, 0.0F, 5.0F, 0, 1).value, 3.0F);
+  EXPECT_FLOAT_EQ(integrate(zero_width, 0.0F, 5.0F, 0, histogram).value, 3.0F);
 }
 
 TEST(Integral, PointIntervalsReachHalfWayToTheNeighbours) {
   // Points at 1, 2, 4: intervals [0.5,1.5], [1.5,3], [3,5].
   Curve p = make({1, 2, 4}, {2, 4, 1});
-  EXPECT_FLOAT_EQ(integrate(p, 0.0F, 10.0F, 0, 2).value, 2.0F * 1.0F + 4.0F * 1.5F + 1.0F * 2.0F);
-  EXPECT_FLOAT_EQ(integrate(p, 4.0F, 5.0F, 0, 2).value, 1.0F);   // the last point reaches 5
-  EXPECT_FLOAT_EQ(integrate(p, 0.5F, 1.0F, 0, 2).value, 1.0F);   // the first starts at 0.5
-  EXPECT_FLOAT_EQ(integrate(p, 6.0F, 7.0F, 0, 2).value, 0.0F);
+  EXPECT_FLOAT_EQ(integrate(p, 0.0F, 10.0F, 0, points).value, 2.0F * 1.0F + 4.0F * 1.5F + 1.0F * 2.0F);
+  EXPECT_FLOAT_EQ(integrate(p, 4.0F, 5.0F, 0, points).value, 1.0F);   // the last point reaches 5
+  EXPECT_FLOAT_EQ(integrate(p, 0.5F, 1.0F, 0, points).value, 1.0F);   // the first starts at 0.5
+  EXPECT_FLOAT_EQ(integrate(p, 6.0F, 7.0F, 0, points).value, 0.0F);
   Curve single = make({3}, {5});
-  EXPECT_FLOAT_EQ(integrate(single, 0.0F, 10.0F, 0, 2).value, 0.0F);  // no spacing, no width
+  EXPECT_FLOAT_EQ(integrate(single, 0.0F, 10.0F, 0, points).value, 0.0F);  // no spacing, no width
 }
 
 TEST(Integral, UncertaintyAddsInQuadrature) {
   Curve h = make({0, 1, 2}, {10, 10}, {3, 4});
-  auto r = integrate(h, 0.0F, 2.0F, 1, 1);
+  auto r = integrate(h, 0.0F, 2.0F, 1, histogram);
   EXPECT_FLOAT_EQ(r.value, 20.0F);
   EXPECT_FLOAT_EQ(std::sqrt(r.squares), 5.0F);
-  EXPECT_FLOAT_EQ(integrate(h, 0.0F, 2.0F, 0, 1).squares, 0.0F);  // iun 0: none
+  EXPECT_FLOAT_EQ(integrate(h, 0.0F, 2.0F, 0, histogram).squares, 0.0F);  // iun 0: none
 }
 
 std::string report(const Curve& c, float x1, float x2, std::int32_t iun) {
   platform::console::set_input_text("\n");
   ::testing::internal::CaptureStdout();
-  vanto::tools::xintegral(c, x1, x2, "spectrum.dat", iun, 1);
+  vanto::tools::xintegral(c, x1, x2, "spectrum.dat", iun, histogram);
   std::string out = ::testing::internal::GetCapturedStdout();
   platform::console::reset_input();
   return out;

@@ -1,5 +1,6 @@
-// Whole pages through the page driver: a plot of one or more curves drawn
-// as the plot dialogue loop draws it, on the screen or into a plot file.
+// Whole pages through the plot pass: a plot of one or more curves put into
+// the store and the settings as the plot dialogue loop puts them, and drawn
+// by the plot pass on the screen or into a plot file.
 #pragma once
 
 #include <cstdint>
@@ -7,8 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/format.hpp"
 #include "tests/vanto/curves/plotharness.hpp"
-#include "vanto/layout/pagedriver.hpp"
+#include "vanto/plot/plot.hpp"
 #include "vanto/store/store.hpp"
 
 namespace pageharness {
@@ -45,25 +47,40 @@ inline vanto::store::Curve curve(const std::vector<float>& x, const std::vector<
   return c;
 }
 
-// Draws every curve of the plot as the plot loop does: the first with the
-// plot's lay, the others with lay 0, with the settings of program start
-// (tick lengths, symbol height). Returns lay as the driver left it; the
-// plot's limits are updated in place.
-inline std::int32_t drawplot(Plot& p, std::int32_t plotflag) {
+// The settings and the store of the plot, from the settings of program
+// start (tick lengths, symbol height).
+inline vanto::store::Settings stored(const Plot& p) {
+  namespace fmt = platform::fmt;
   vanto::store::reset();
-  std::int32_t lay = p.lay;
-  std::int32_t result = 0;
-  std::string xtext = vanto::store::fixed(p.xtext, 20);
-  std::string ytext = vanto::store::fixed(p.ytext, 20);
-  for (std::size_t k = 0; k < p.curves.size(); ++k) {
-    const CurveSpec& s = p.curves[k];
-    std::int32_t l = k == 0 ? lay : 0;
-    vanto::layout::plotpage(s.c, l, s.modin, s.modpl, s.fakt, vanto::store::fixed(s.text, 20),
-                            vanto::store::fixed(p.com, 20), p.xmin, p.xmax, p.ymin, p.ymax, s.iun,
-                            p.ifee, plotflag, xtext, ytext, p.ikold, p.x1, p.x2);
-    if (k == 0) result = l;
+  vanto::store::create();
+  vanto::store::Settings s;
+  s.lay = p.lay;
+  s.ifee = p.ifee;
+  s.com = fmt::text_field(p.com, 20);
+  s.xtext = fmt::text_field(p.xtext, 20);
+  s.ytext = fmt::text_field(p.ytext, 20);
+  s.limits = {p.xmin, p.xmax, p.ymin, p.ymax};
+  s.ikold = p.ikold;
+  s.x1 = p.x1;
+  s.x2 = p.x2;
+  for (const CurveSpec& c : p.curves) {
+    vanto::store::append(c.c, static_cast<vanto::store::InputKind>(c.modin));
+    s.curves.push_back({c.modpl, c.fakt, c.iun, fmt::text_field(c.text, 20)});
   }
-  return result;
+  s.ncurves = static_cast<std::int32_t>(p.curves.size());
+  return s;
+}
+
+// Draws the plot on one pass of the plot pass. Returns the lay the page
+// was drawn with; the plot's limits become those the pass settled.
+inline std::int32_t drawplot(Plot& p, vanto::devices::Pass pass) {
+  vanto::store::Curve work;
+  const vanto::plot::PlotResult r = vanto::plot::draw_plot(stored(p), work, pass);
+  p.xmin = r.page.limits.xmin;
+  p.xmax = r.page.limits.xmax;
+  p.ymin = r.page.limits.ymin;
+  p.ymax = r.page.limits.ymax;
+  return r.page.lay;
 }
 
 // The plot file of a plot-file pass of the plot (a copy of p, so that the
@@ -77,7 +94,7 @@ inline PlotFileResult plotfile(Plot p, const std::string& name) {
   PlotFileResult r;
   {
     plotharness::PlotCapture cap(name);
-    drawplot(p, 1);
+    drawplot(p, vanto::devices::Pass::plot_file);
     r.path = cap.path();
     r.body = cap.body();
   }
@@ -89,7 +106,7 @@ inline PlotFileResult plotfile(Plot p, const std::string& name) {
 // A screen pass of the plot (on a copy of p).
 inline void screen(Plot p) {
   plotharness::workdir();
-  drawplot(p, 0);
+  drawplot(p, vanto::devices::Pass::screen);
 }
 
 }  // namespace pageharness

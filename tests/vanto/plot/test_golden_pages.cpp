@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "tests/common/hp2xx.hpp"
-#include "tests/vanto/layout/pageharness.hpp"
+#include "tests/vanto/plot/pageharness.hpp"
 #include "platform/viewer.hpp"
-#include "vanto/layout/pageblock.hpp"
+#include "vanto/page/page.hpp"
 
 namespace {
 
@@ -137,7 +137,7 @@ Plot faktzero() {
   return p;
 }
 void faktzerocheck(const Plot&) {
-  const auto& pg = vanto::layout::page;
+  const auto& pg = vanto::page::block;
   expectat(3.0, pg.yhi, 11, "scaled curve at the top");
   expectat(5.0, pg.yhi * 2.0 / 3.0, 11, "its third bin at two thirds");
   expectat(4.0, 40.0, 10, "first curve unscaled");
@@ -186,7 +186,7 @@ Plot integralmarks() {
   return p;
 }
 void integralmarkscheck(const Plot&) {
-  const auto& pg = vanto::layout::page;
+  const auto& pg = vanto::page::block;
   for (const double x : {2.0, 6.0})
     for (const double y : {0.5, 11.0}) expectat(x, pg.ylo + y * (pg.yhi - pg.ylo) / 12.0, 10, "mark");
   expectnone(4.0, 9.5, 10, "nothing between the marks above the curve");

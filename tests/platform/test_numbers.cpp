@@ -1,0 +1,34 @@
+// INT of a real, held in the 32-bit range.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "platform/numbers.hpp"
+
+namespace {
+
+TEST(IntOf, CutTowardZeroAndHeldAtTheEnds) {
+  struct Case {
+    double v;
+    std::int32_t want;
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  const Case cases[] = {
+      {2.9, 2},
+      {-2.9, -2},
+      {-0.5, 0},
+      {2147483647.5, INT32_MAX},
+      {2147483648.0, INT32_MAX},
+      {1.0e20, INT32_MAX},
+      {inf, INT32_MAX},
+      {-2147483648.0, INT32_MIN},
+      {-2147483648.5, INT32_MIN},
+      {-inf, INT32_MIN},
+      {std::nan(""), 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(platform::int_of(c.v), c.want) << c.v;
+}
+
+}  // namespace

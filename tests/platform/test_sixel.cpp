@@ -1,0 +1,175 @@
+// The screen as a sixel image: the encoding of a small picture, and whole
+// screens decoded by libsixel's sixel2png back to the framebuffer, pixel for
+// pixel; and the reading of the terminal's device attributes.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/sixel.hpp"
+#include "platform/terminal.hpp"
+#include "platform/video.hpp"
+#include "platform/viewer.hpp"
+#include "tests/common/scratch.hpp"
+
+namespace fs = std::filesystem;
+namespace v = platform::video;
+
+namespace {
+
+std::array<v::Rgb, 16> grey_palette() {
+  std::array<v::Rgb, 16> p{};
+  for (std::size_t i = 0; i < 16; ++i) {
+    const auto g = static_cast<std::uint8_t>(i * 17);
+    p[i] = {g, g, g};
+  }
+  return p;
+}
+
+TEST(Sixel, SmallPictureEncoding) {
+  // 5 x 7: an "L" of colour 1 on 0 with a pixel of colour 15 in the second
+  // band, whose single row shows that the bands are six rows high.
+  const std::vector<std::uint8_t> px = {
+      1, 0, 0, 0, 0,  //
+      1, 0, 0, 0, 0,  //
+      1, 0, 0, 0, 0,  //
+      1, 0, 0, 0, 0,  //
+      1, 0, 0, 0, 0,  //
+      1, 1, 1, 1, 1,  //
+      0, 0, 0, 0, 15,
+  };
+  std::string palette;
+  for (int i = 0; i < 16; ++i) {
+    const int pc = (i * 17 * 100 + 127) / 255;
+    palette += "#" + std::to_string(i) + ";2;" + std::to_string(pc) + ";" + std::to_string(pc) + ";" +
+               std::to_string(pc);
+  }
+  EXPECT_EQ(platform::sixel::encode(5, 7, px, grey_palette()),
+            "\x1bP0;1q\"1;1;5;7" + palette +
+                "#0?!4^"    // rows 0-4 of columns 1-4: bits 0..4, 63 + 31 = '^', a run of four
+                "$#1~!4_"   // column 0 all six rows (63 + 63 = '~'), then row 5 only (63 + 32 = '_')
+                "-#0!4@"    // second band: row 0 of columns 0-3 in colour 0
+                "$#15!4?@"  // and column 4 in colour 15
+                "\x1b\\");
+}
+
+TEST(Sixel, TerminalRepliesThatListSixel) {
+  struct Case {
+    const char* reply;
+    bool sixel;
+  };
+  const Case cases[] = {
+      {"\x1b[?62;4;6;22c", true},   // VT340-like
+      {"\x1b[?4c", true},
+      {"\x1b[?63;1;2;6;9;15;22;4c", true},
+      {"\x1b[?1;2c", false},        // VT100 with advanced video
+      {"\x1b[?62;44;22c", false},   // 44 is not 4
+      {"\x1b[?64;14c", false},
+      {"\x1b[?c", false},
+      {"\x1b[62;4c", false},        // no '?'
+      {"", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(platform::terminal::reply_lists_sixel(c.reply), c.sixel) << &c.reply[1];
+  }
+}
+
+struct Rgb {
+  std::uint32_t w = 0, h = 0;
+  std::vector<std::uint8_t> px;
+};
+
+bool read_rgb(const fs::path& p, Rgb& img) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_file(&image, p.c_str()) == 0) return false;
+  image.format = PNG_FORMAT_RGB;
+  img.w = image.width;
+  img.h = image.height;
+  img.px.resize(PNG_IMAGE_SIZE(image));
+  return png_image_finish_read(&image, nullptr, img.px.data(), 0, nullptr) != 0;
+}
+
+// Pixels of img whose colour is not that of the framebuffer's pixel
+// (sixel states colours in whole percent: within 2 of 255 of each);
+// -1 when the size differs.
+int differences(const Rgb& img) {
+  const v::Framebuffer fb = v::framebuffer();
+  const std::array<v::Rgb, 16> pal = v::palette();
+  if (img.w != static_cast<std::uint32_t>(fb.width) || img.h != static_cast<std::uint32_t>(fb.height)) return -1;
+  int bad = 0;
+  for (std::size_t i = 0; i < fb.pixels.size(); ++i) {
+    const v::Rgb c = pal[fb.pixels[i] & 15];
+    bad += std::abs(img.px[3 * i] - c.r) > 2 || std::abs(img.px[3 * i + 1] - c.g) > 2 ||
+           std::abs(img.px[3 * i + 2] - c.b) > 2;
+  }
+  return bad;
+}
+
+// An asymmetric picture in every colour of the mode.
+void draw_picture() {
+  const v::VideoConfig vc = v::getvideoconfig();
+  const std::int32_t w = vc.numxpixels, h = vc.numypixels;
+  for (std::int32_t c = 0; c < std::max(vc.numcolors, 2); ++c) {
+    v::setcolor(c);
+    v::moveto(100 + 3 * c, 5);
+    v::lineto(100 + 3 * c, h - 1);
+  }
+  v::setcolor(vc.numcolors - 1);
+  v::moveto(10, 10);
+  v::lineto(10, 100);
+  v::moveto(10, 10);
+  v::lineto(60, 10);
+  v::moveto(10, 50);
+  v::lineto(40, 50);
+  v::moveto(0, h - 1);
+  v::lineto(w - 1, 0);
+  v::setpixel(w - 1, h - 1);
+  v::settextposition(3, 30);
+  v::outtext("Sixel");
+}
+
+TEST(Sixel, ScreensDecodeToTheFramebuffer) {
+  if (std::system("command -v sixel2png > /dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "sixel2png (libsixel-bin) is not installed";
+  }
+  struct Case {
+    const char* adapter;
+    v::Mode mode;
+  };
+  const Case cases[] = {
+      {"vga", v::Mode::vga_16color},  // 480 rows: 80 whole bands
+      {"ega", v::Mode::ega_16color},  // 350 rows: the last band of 2
+      {"cga", v::Mode::cga_2color},   // 200 rows, two colours
+      {"hercules", v::Mode::hercules},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.adapter);
+    v::select_adapter(*v::parse_adapter(c.adapter));
+    ASSERT_NE(v::setvideomode(c.mode), 0);
+    draw_picture();
+    if (c.mode == v::Mode::ega_16color) v::setbkcolor(1);
+    const fs::path six = test_scratch::scratch("sixel", std::string(c.adapter) + ".six");
+    const fs::path png = test_scratch::scratch("sixel", std::string(c.adapter) + ".png");
+    {
+      std::ofstream(six, std::ios::binary) << platform::viewer::sixel_image();
+    }
+    const std::string cmd = "sixel2png -i '" + six.string() + "' -o '" + png.string() + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    Rgb img;
+    ASSERT_TRUE(read_rgb(png, img));
+    EXPECT_EQ(differences(img), 0);
+  }
+  v::select_adapter(*v::parse_adapter("vga"));
+  EXPECT_EQ(platform::viewer::sixel_image(), "");  // no graphics mode
+}
+
+}  // namespace

@@ -1,0 +1,111 @@
+// A whole run of the dialogue on scripted answers: the plot loop writes
+// the settings from what the passes and the menu hand back, and reset_run
+// puts every lasting record of the run back to its program-start state.
+#include "vanto/dialogue/entry.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/console.hpp"
+#include "platform/video.hpp"
+#include "tests/common/scratch.hpp"
+#include "vanto/devices/fonts.hpp"
+#include "vanto/devices/hpgl.hpp"
+#include "vanto/devices/state.hpp"
+#include "vanto/page/page.hpp"
+#include "vanto/store/store.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace devices = vanto::devices;
+using vanto::store::settings;
+
+class DialogueRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    old_ = fs::current_path();
+    dir_ = test_scratch::scratch("vanto-dialogue", ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+    fs::copy_file(fs::path(TEST_DATA_DIR) / "columns" / "xysig.dat", dir_ / "xysig.dat",
+                  fs::copy_options::overwrite_existing);
+    fs::current_path(dir_);
+    ::setenv("SOURCE_DATE_EPOCH", "637416000", 1);  // the plot file's date
+    vanto::dialogue::reset_run();
+  }
+  void TearDown() override {
+    vanto::dialogue::reset_run();
+    platform::video::setvideomode(platform::video::Mode::text_default);
+    fs::current_path(old_);
+    fs::remove_all(dir_.parent_path());  // the directory of this test process
+  }
+  // Runs the program on the answers; its exit status.
+  int run(const std::string& answers) {
+    platform::console::set_input_text(answers);
+    ::testing::internal::CaptureStdout();
+    const int status = vanto::dialogue::main_program();
+    out_ = ::testing::internal::GetCapturedStdout();
+    platform::console::reset_input();
+    return status;
+  }
+  fs::path old_, dir_;
+  std::string out_;
+};
+
+// One plot of a column file, log-log; the menu sets a y range and tick
+// lengths of a grid; then the plot file with short ticks, then the end.
+const char* const answers =
+    "xysig.dat\n0 4\n1 1.0\n2\n1 0\n"  // file, ifee lay, iun fakt, ifmt, iskip ichenn
+    "CH\n8\n0 0\n15\n13 0.5\n17\n"     // menu: automatic y range, strix 13
+    "HP\ny\n"                          // plot file with short ticks
+    "OK\nn\n";
+
+TEST_F(DialogueRun, ThePlotLoopKeepsWhatThePassesAndTheMenuDecided) {
+  ASSERT_EQ(run(answers), 0) << out_;
+  EXPECT_NE(out_.find("Stop - Program terminated."), std::string::npos);
+  EXPECT_TRUE(fs::exists(dir_ / "COM1"));
+  EXPECT_EQ(settings.ncurves, 1);
+  EXPECT_EQ(settings.lay, 4);  // the lay asked for, whatever a page drew with
+  // The titles as drawn, the automatic y range settled by the redraw.
+  EXPECT_EQ(settings.xtext.substr(12, 5), "---->");
+  EXPECT_GT(settings.limits.ymax, settings.limits.ymin);
+  // The grid rule of the screen pass made strix 13 a grid line; the short
+  // ticks were the plot file's only.
+  EXPECT_EQ(settings.ticks.strix, 25.0F);
+  EXPECT_EQ(settings.ticks.striy, 0.5F);
+  EXPECT_TRUE(devices::fonts.loaded);
+  EXPECT_FALSE(devices::hpisopen());
+}
+
+TEST_F(DialogueRun, ResetRunPutsEveryRecordBack) {
+  ASSERT_EQ(run(answers), 0) << out_;
+  ASSERT_TRUE(vanto::store::exists());
+  vanto::dialogue::reset_run();
+  const vanto::store::Settings fresh;
+  EXPECT_FALSE(vanto::store::exists());
+  EXPECT_EQ(vanto::store::count(), 0);
+  EXPECT_EQ(settings.ncurves, 0);
+  EXPECT_EQ(settings.xtext, fresh.xtext);
+  EXPECT_EQ(settings.ticks.strix, fresh.ticks.strix);
+  EXPECT_EQ(vanto::store::work.np, 0);
+  const vanto::page::PageBlock page;
+  EXPECT_EQ(vanto::page::block.xlo, page.xlo);
+  EXPECT_EQ(vanto::page::block.xhi, page.xhi);
+  EXPECT_EQ(vanto::page::block.xorg, page.xorg);
+  EXPECT_EQ(vanto::page::block.laypg, page.laypg);
+  EXPECT_EQ(devices::state.pass, devices::Pass::screen);
+  EXPECT_EQ(devices::state.pen, 1);
+  EXPECT_FALSE(devices::state.pixpen_down);
+  EXPECT_EQ(devices::state.lastpos.x, 0.0F);
+  EXPECT_FALSE(devices::fonts.loaded);
+  EXPECT_EQ(devices::plotfile.f, nullptr);
+  // And a second run gives the same plot file as the first.
+  const auto first = test_scratch::file_bytes(dir_ / "COM1");
+  ASSERT_EQ(run(answers), 0) << out_;
+  EXPECT_EQ(test_scratch::file_bytes(dir_ / "COM1"), first);
+}
+
+}  // namespace

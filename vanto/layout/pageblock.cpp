@@ -1,8 +1,0 @@
-// The one page block of the program.
-#include "vanto/layout/pageblock.hpp"
-
-namespace vanto::layout {
-
-PageBlock page;
-
-}  // namespace vanto::layout
