@@ -135,7 +135,10 @@ void decide() {
   }
   std::string why;
   const bool named = display_named();
-  if (named && window::start(why)) {
+  // The window's library is loaded only when a display is named.
+  std::string unloadable;
+  const bool no_library = named && window::available() && !window::load(unloadable);
+  if (named && !no_library && window::start(why)) {
     state.kind = Kind::window;
     return;
   }
@@ -147,7 +150,10 @@ void decide() {
   const std::string where = sixel ? std::string("the graphics screen is drawn in the terminal as sixel images ")
                                   : std::string("the graphics screen is written to ") + default_png +
                                         " at every prompt ";
-  if (named && !window::available()) {
+  if (no_library) {
+    std::fprintf(stderr, "%s: the screen window needs SDL2, which cannot be loaded (%s): %s%s\n",
+                 program_invocation_short_name, unloadable.c_str(), where.c_str(), choices);
+  } else if (named && !window::available()) {
     std::fprintf(stderr, "%s: built without the screen window: %s%s\n", program_invocation_short_name,
                  where.c_str(), choices);
   } else if (named) {
