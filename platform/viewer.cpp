@@ -1,6 +1,6 @@
 // Seeing the emulated screen: a window kept live while the console waits
-// (window.cpp), a PNG file written at each wait, a sixel image drawn into
-// the terminal when the picture changed, or nothing.
+// (window.cpp), a PNG file or a sixel image drawn into the terminal, each
+// at a wait when the picture changed, or nothing.
 //
 // The window takes the new screen contents whenever the framebuffer's
 // version has changed. When the program goes back to the default text
@@ -58,6 +58,7 @@ struct State {
   bool closed = false;         // window closed by the user since the last graphics mode
   Kept kept;                   // shown by the window in text mode
   std::uint64_t sixel_drawn = ~0ULL;  // framebuffer version last drawn as sixel
+  std::uint64_t png_written = ~0ULL;  // framebuffer version last written to png_path
   std::string typed;           // keys for the console, not yet taken
 };
 
@@ -82,6 +83,7 @@ void to_png_default() {
   window::stop();
   state.kind = Kind::png;
   state.png_path = default_png;
+  state.png_written = ~0ULL;
 }
 
 // Shows the window with the present screen, or in text mode with the last
@@ -147,6 +149,7 @@ void decide() {
   const bool sixel = terminal::reports_sixel(state.typed, terminal_reply_ms);
   state.kind = sixel ? Kind::sixel : Kind::png;
   state.png_path = default_png;
+  state.png_written = ~0ULL;
   const std::string where = sixel ? std::string("the graphics screen is drawn in the terminal as sixel images ")
                                   : std::string("the graphics screen is written to ") + default_png +
                                         " at every prompt ";
@@ -166,12 +169,19 @@ void decide() {
 
 bool png_file(const std::string& path, std::string& reason);
 
-// A PNG that cannot be written is reported once until the reason changes,
-// and recorded as a failed output of the run.
+// The PNG of the present screen, unless the same picture was written there
+// last and the file is still there. A PNG that cannot be written is
+// reported once until the reason changes, and recorded as a failed output
+// of the run.
 void png_now() {
+  const std::uint64_t version = video::framebuffer().version;
+  struct stat st;
+  if (version == state.png_written && ::stat(state.png_path.c_str(), &st) == 0) return;
+  state.png_written = ~0ULL;
   std::string reason;
   if (png_file(state.png_path, reason)) {
     state.last_png_error.clear();
+    state.png_written = version;
     return;
   }
   const std::string why = "screen PNG " + state.png_path + ": " + reason;
@@ -203,6 +213,7 @@ bool select(std::string_view setting) {
   if (setting.substr(0, 4) == "png:" && setting.size() > 4) {
     state.kind = Kind::png;
     state.png_path = std::string(setting.substr(4));
+    state.png_written = ~0ULL;
     return true;
   }
   if (setting == "window") {
@@ -296,6 +307,8 @@ bool png_file(const std::string& path, std::string& reason) {
   image.height = static_cast<png_uint_32>(fb.height);
   image.format = PNG_FORMAT_RGB_COLORMAP;
   image.colormap_entries = 16;
+  // Speed over size: the picture is written again whenever it changed.
+  image.flags = PNG_IMAGE_FLAG_FAST;
   // A regular file is replaced whole (written beside it, then renamed);
   // anything else that is there (a device, a pipe) is written to as it is,
   // never replaced.
