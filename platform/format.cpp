@@ -1,5 +1,6 @@
 #include "platform/format.hpp"
 
+#include <charconv>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -110,7 +111,24 @@ std::string e_field(int w, int d, float v, bool scaled) {
 
 }  // namespace detail
 
-std::string I(int w, std::int32_t v) { return detail::right(w, std::to_string(v)); }
+std::string I(int w, std::int32_t v) {
+  std::string s;
+  append_I(s, w, v);
+  return s;
+}
+
+void append_I(std::string& out, int w, std::int32_t v) {
+  char buf[16];
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  (void)ec;  // 16 bytes hold every int32
+  const int n = static_cast<int>(end - buf);
+  if (n > w) {
+    out.append(static_cast<std::size_t>(w > 0 ? w : 0), '*');
+    return;
+  }
+  out.append(static_cast<std::size_t>(w - n), ' ');
+  out.append(buf, end);
+}
 
 std::string F(int w, int d, float v) {
   using namespace detail;
@@ -214,6 +232,20 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 // Converts a cleaned number text ("-1.25E+3") to a finite float.
 std::optional<float> to_float(const std::string& s) {
   if (s.empty()) return std::nullopt;
+  // The common case in one correctly rounded conversion (as strtof rounds);
+  // the edges (beyond the floats, below the smallest, at the largest) go
+  // the long way below.
+  {
+    const char* first = s.data();
+    const char* last = first + s.size();
+    if (*first == '+') ++first;
+    float f = 0.0F;
+    const auto [end, ec] = std::from_chars(first, last, f, std::chars_format::general);
+    if (ec == std::errc() && end == last && std::isfinite(f) &&
+        std::fabs(f) < std::numeric_limits<float>::max()) {
+      return f;
+    }
+  }
   errno = 0;
   char* end = nullptr;
   double d = std::strtod(s.c_str(), &end);

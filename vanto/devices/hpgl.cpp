@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <numbers>
 #include <string>
@@ -101,20 +102,42 @@ bool hpopen(std::string_view name) {
 void hpline(std::string_view text) {
   if (plotfile.f == nullptr) return;
   errno = 0;
-  if (std::fwrite(text.data(), 1, text.size(), plotfile.f) != text.size() ||
-      std::fputs("\r\n", plotfile.f) == EOF) {
+  // (The stream is the program's alone: no other thread writes to it.)
+  if (fwrite_unlocked(text.data(), 1, text.size(), plotfile.f) != text.size() ||
+      fwrite_unlocked("\r\n", 1, 2, plotfile.f) != 2) {
     note_error(errno);
   }
 }
 
 void hppen(bool down) { hpline(down ? " pd;" : " pu;"); }
 
+namespace {
+
+// The line of a pen move, built in one buffer kept from call to call: a
+// pass writes one for every point of every curve.
+std::string& point_line(std::string_view head) {
+  static std::string line;
+  line.assign(head);
+  return line;
+}
+
+}  // namespace
+
 void hpmove(std::int32_t ix, std::int32_t iy) {
-  hpline(" pa  " + fmt::I(6, ix) + fmt::I(6, iy) + ";");
+  std::string& line = point_line(" pa  ");
+  fmt::append_I(line, 6, ix);
+  fmt::append_I(line, 6, iy);
+  line += ';';
+  hpline(line);
 }
 
 void hplift(std::int32_t ix, std::int32_t iy) {
-  hpline(" pu  " + fmt::I(4, ix) + "," + fmt::I(4, iy) + ";");
+  std::string& line = point_line(" pu  ");
+  fmt::append_I(line, 4, ix);
+  line += ',';
+  fmt::append_I(line, 4, iy);
+  line += ';';
+  hpline(line);
 }
 
 void hpselect(std::int32_t pen) { hpline(" SP" + fmt::I(1, pen) + ";"); }
