@@ -10,7 +10,6 @@
 // goes on. Keys typed into it are handed to the console as typed.
 #include "platform/viewer.hpp"
 
-#include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,6 +22,7 @@
 
 #include "platform/sixel.hpp"
 #include "platform/terminal.hpp"
+#include "platform/png.hpp"
 #include "platform/program.hpp"
 #include "platform/video.hpp"
 #include "platform/window.hpp"
@@ -286,6 +286,16 @@ void mode_changed() {
 namespace detail {
 namespace {
 
+// Writes all of bytes to f and flushes it; false with the reason.
+bool put_all(std::FILE* f, const std::string& bytes, std::string& reason) {
+  errno = 0;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  const bool flushed = std::fflush(f) == 0;
+  if (written && flushed) return true;
+  reason = std::strerror(errno != 0 ? errno : EIO);
+  return false;
+}
+
 // Writes the present screen to path; false with the reason when it cannot.
 bool png_file(const std::string& path, std::string& reason) {
   const video::Framebuffer fb = video::framebuffer();
@@ -293,62 +303,42 @@ bool png_file(const std::string& path, std::string& reason) {
     reason = "no graphics mode is on";
     return false;
   }
-  const std::array<video::Rgb, 16> pal = video::palette();
-  std::array<png_byte, 16 * 3> colormap{};
-  for (std::size_t i = 0; i < 16; ++i) {
-    colormap[3 * i] = pal[i].r;
-    colormap[3 * i + 1] = pal[i].g;
-    colormap[3 * i + 2] = pal[i].b;
+  const std::string bytes = png::encode(fb.width, fb.height, fb.pixels, video::palette());
+  if (bytes.empty()) {
+    reason = "out of memory";
+    return false;
   }
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(fb.width);
-  image.height = static_cast<png_uint_32>(fb.height);
-  image.format = PNG_FORMAT_RGB_COLORMAP;
-  image.colormap_entries = 16;
-  // Speed over size: the picture is written again whenever it changed.
-  image.flags = PNG_IMAGE_FLAG_FAST;
   // A regular file is replaced whole (written beside it, then renamed);
   // anything else that is there (a device, a pipe) is written to as it is,
   // never replaced.
   struct stat st;
-  // (The stdio form: the file form removes what it cannot write.)
   if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (f == nullptr) {
       reason = std::strerror(errno);
       return false;
     }
-    const bool ok = png_image_write_to_stdio(&image, f, 0, fb.pixels.data(), fb.width,
-                                             colormap.data()) != 0;
-    errno = 0;
-    const bool flushed = std::fflush(f) == 0;
-    const int err = errno;
+    const bool ok = put_all(f, bytes, reason);
     std::fclose(f);
-    if (!ok) {
-      reason = image.message;
-      return false;
-    }
-    if (!flushed) {
-      reason = std::strerror(err != 0 ? err : EIO);
-      return false;
-    }
-    return true;
+    return ok;
   }
   const std::string tmp = path + ".tmp";
-  if (png_image_write_to_file(&image, tmp.c_str(), 0, fb.pixels.data(), fb.width,
-                              colormap.data()) == 0) {
-    reason = image.message;
-    std::remove(tmp.c_str());
-    return false;
-  }
-  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+  std::FILE* f = std::fopen(tmp.c_str(), "wbe");
+  if (f == nullptr) {
     reason = std::strerror(errno);
-    std::remove(tmp.c_str());
     return false;
   }
-  return true;
+  bool ok = put_all(f, bytes, reason);
+  if (std::fclose(f) != 0 && ok) {
+    reason = std::strerror(errno);
+    ok = false;
+  }
+  if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) {
+    reason = std::strerror(errno);
+    ok = false;
+  }
+  if (!ok) std::remove(tmp.c_str());
+  return ok;
 }
 
 }  // namespace

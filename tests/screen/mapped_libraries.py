@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The libraries a piped session maps: with no display, VANTO draws a plot,
 writes the screen PNG and waits at the prompt below the plot; its memory
-map, read while it waits, holds libc and libpng but none of the window's
+map, read while it waits, holds libc and zlib but none of the window's
 libraries (SDL, X11, xcb, Wayland, sound, D-Bus) nor cairo. GLYFO alike at
 its first prompt after the font is drawn."""
 import os
@@ -14,7 +14,7 @@ import clients
 PLOT = b"xysig.dat\n0 3\n0 1.0\n2\n1 0\n"
 REST = b"OK\nn\n"
 NOT_MAPPED = re.compile(r"sdl|x11|xcb|wayland|pulse|asound|dbus|cairo", re.IGNORECASE)
-MAPPED = ["libc.so", "libpng"]
+MAPPED = ["libc.so", "libz.so"]
 
 
 def mapped_files(pid):
