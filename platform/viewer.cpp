@@ -13,6 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -50,6 +52,16 @@ struct Kept {
   std::uint64_t version = 0;
 };
 
+// The picture last written to the PNG file: a redraw that gives the same
+// pixels again is not written again.
+struct Written {
+  std::uint64_t version = ~0ULL;  // ~0: nothing written
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  std::vector<std::uint8_t> pixels;
+  std::array<video::Rgb, 16> palette{};
+};
+
 struct State {
   Kind kind = Kind::undecided;
   std::string png_path;
@@ -58,13 +70,39 @@ struct State {
   bool closed = false;         // window closed by the user since the last graphics mode
   Kept kept;                   // shown by the window in text mode
   std::uint64_t sixel_drawn = ~0ULL;  // framebuffer version last drawn as sixel
-  std::uint64_t png_written = ~0ULL;  // framebuffer version last written to png_path
+  Written png_written;         // the picture last written to png_path
   std::string typed;           // keys for the console, not yet taken
 };
 
 State state;
 
 bool graphics_on() { return video::framebuffer().width > 0; }
+
+bool same_palette(const std::array<video::Rgb, 16>& a, const std::array<video::Rgb, 16>& b) {
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i].r != b[i].r || a[i].g != b[i].g || a[i].b != b[i].b) return false;
+  }
+  return true;
+}
+
+// The present screen is the picture w holds: the same version, or the same
+// size, palette and pixels (a redraw of the same plot).
+bool unchanged(const Written& w) {
+  const video::Framebuffer fb = video::framebuffer();
+  if (fb.version == w.version) return true;
+  return w.version != ~0ULL && fb.width == w.width && fb.height == w.height &&
+         same_palette(video::palette(), w.palette) &&
+         std::equal(fb.pixels.begin(), fb.pixels.end(), w.pixels.begin(), w.pixels.end());
+}
+
+void remember(Written& w) {
+  const video::Framebuffer fb = video::framebuffer();
+  w.version = fb.version;
+  w.width = fb.width;
+  w.height = fb.height;
+  w.pixels.assign(fb.pixels.begin(), fb.pixels.end());
+  w.palette = video::palette();
+}
 
 bool display_named() {
   const char* x = std::getenv("DISPLAY");
@@ -83,7 +121,7 @@ void to_png_default() {
   window::stop();
   state.kind = Kind::png;
   state.png_path = default_png;
-  state.png_written = ~0ULL;
+  state.png_written.version = ~0ULL;
 }
 
 // Shows the window with the present screen, or in text mode with the last
@@ -115,6 +153,8 @@ void show_window(bool repaint) {
 // below it.
 void draw_sixel(std::string_view open_line) {
   const video::Framebuffer fb = video::framebuffer();
+  // (A redraw of the same picture is drawn again: the text of the dialogue
+  // has scrolled the last image away.)
   if (fb.width == 0 || fb.version == state.sixel_drawn) return;
   std::string out;
   if (!open_line.empty()) out += isatty(STDOUT_FILENO) != 0 ? "\r\x1b[2K" : "\n";
@@ -149,7 +189,7 @@ void decide() {
   const bool sixel = terminal::reports_sixel(state.typed, terminal_reply_ms);
   state.kind = sixel ? Kind::sixel : Kind::png;
   state.png_path = default_png;
-  state.png_written = ~0ULL;
+  state.png_written.version = ~0ULL;
   const std::string where = sixel ? std::string("the graphics screen is drawn in the terminal as sixel images ")
                                   : std::string("the graphics screen is written to ") + default_png +
                                         " at every prompt ";
@@ -174,14 +214,13 @@ bool png_file(const std::string& path, std::string& reason);
 // reported once until the reason changes, and recorded as a failed output
 // of the run.
 void png_now() {
-  const std::uint64_t version = video::framebuffer().version;
   struct stat st;
-  if (version == state.png_written && ::stat(state.png_path.c_str(), &st) == 0) return;
-  state.png_written = ~0ULL;
+  if (unchanged(state.png_written) && ::stat(state.png_path.c_str(), &st) == 0) return;
+  state.png_written.version = ~0ULL;
   std::string reason;
   if (png_file(state.png_path, reason)) {
     state.last_png_error.clear();
-    state.png_written = version;
+    remember(state.png_written);
     return;
   }
   const std::string why = "screen PNG " + state.png_path + ": " + reason;
@@ -213,7 +252,7 @@ bool select(std::string_view setting) {
   if (setting.substr(0, 4) == "png:" && setting.size() > 4) {
     state.kind = Kind::png;
     state.png_path = std::string(setting.substr(4));
-    state.png_written = ~0ULL;
+    state.png_written.version = ~0ULL;
     return true;
   }
   if (setting == "window") {

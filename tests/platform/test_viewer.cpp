@@ -120,8 +120,8 @@ void put(const fs::path& p, const std::string& text) {
 }
 
 // A wait writes the PNG again only when the picture changed since it was
-// written, or the file is gone: a file replaced by other bytes stays as it
-// is while nothing changed.
+// written (not after a redraw of the same pixels), or the file is gone: a
+// file replaced by other bytes stays as it is while nothing changed.
 TEST(ViewerPng, WrittenAgainOnlyWhenThePictureChanged) {
   const fs::path p = scratch("again.png");
   fs::remove(p);
@@ -139,6 +139,10 @@ TEST(ViewerPng, WrittenAgainOnlyWhenThePictureChanged) {
   viewer::on_wait();
   viewer::on_wait("prompt: ");
   EXPECT_EQ(slurp(p), marker) << "the unchanged picture was written again";
+  v::clearscreen();
+  draw_picture();  // drawn anew, the same pixels
+  viewer::on_wait();
+  EXPECT_EQ(slurp(p), marker) << "a redraw of the same picture was written again";
 
   v::setcolor(12);
   v::setpixel(320, 240);  // one pixel more: a new picture
