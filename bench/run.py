@@ -17,7 +17,8 @@ that a drift of the machine's speed cancels.
   tape       the last section (MAT 1296, MT 102) of a tape of at least 50 MB made
              from the tapes in tests/data/endf; against cat of the tape
   redraw     a screen redraw of 50 curves x 5000 points (bench_curves of the
-             binary's build tree, its time on the processor)
+             binary's build tree, its time on the processor): a histogram and a
+             line on linear axes, the histogram on log-log axes
   peak RSS   of the scripted session and of gnuplot's run, as GNU time
              (/usr/bin/time) reports it
 
@@ -273,6 +274,8 @@ def main():
          {n: redraw_cell(n, "BM_ScreenHistogram") for n in binaries}, ""),
         ("screen redraw 50 x 5000, line (ms)", "<= 10",
          {n: redraw_cell(n, "BM_ScreenLine") for n in binaries}, ""),
+        ("screen redraw 50 x 5000, histogram, log-log (ms)", "<= 10",
+         {n: redraw_cell(n, "BM_ScreenHistogramLogLog") for n in binaries}, ""),
         ("peak RSS of the scripted session (MiB)", "<= 6",
          {n: "%.1f" % rss[n] if n in rss else "no GNU time" for n in binaries},
          "%.1f (gnuplot)" % rss["ref"] if "ref" in rss else "-"),
