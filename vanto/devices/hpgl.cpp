@@ -4,6 +4,8 @@
 // carriage return + line feed; all but the end line begin with a blank.
 #include "vanto/devices/hpgl.hpp"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -89,6 +91,11 @@ bool hpopen(std::string_view name) {
       platform::output_failed(output_name(n), why);
       return false;
     }
+    // A plot file on disk is written in large blocks (a pass writes some
+    // hundred kilobytes); a plotter's device or a pipe keeps the stream's
+    // own buffer, so that the lines reach it as before.
+    struct stat st;
+    if (::fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode)) std::setvbuf(f, nullptr, _IOFBF, 1 << 16);
     plotfile.f = f;
     plotfile.name = n;
     plotfile.write_failed = false;
