@@ -94,8 +94,10 @@ bool hpopen(std::string_view name) {
     // A plot file on disk is written in large blocks (a pass writes some
     // hundred kilobytes); a plotter's device or a pipe keeps the stream's
     // own buffer, so that the lines reach it as before.
+    // (One plot file is open at a time; its buffer is this one.)
+    static char block[1 << 16];
     struct stat st;
-    if (::fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode)) std::setvbuf(f, nullptr, _IOFBF, 1 << 16);
+    if (::fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode)) std::setvbuf(f, block, _IOFBF, sizeof block);
     plotfile.f = f;
     plotfile.name = n;
     plotfile.write_failed = false;
