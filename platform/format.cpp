@@ -118,16 +118,27 @@ std::string I(int w, std::int32_t v) {
 }
 
 void append_I(std::string& out, int w, std::int32_t v) {
-  char buf[16];
-  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-  (void)ec;  // 16 bytes hold every int32
-  const int n = static_cast<int>(end - buf);
+  // The field is built right-aligned at the end of buf and appended whole.
+  constexpr int room = 24;
+  char buf[room];
+  char* p = buf + room;
+  std::uint32_t a = v < 0 ? 0U - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v);
+  do {
+    *--p = static_cast<char>('0' + a % 10U);
+    a /= 10U;
+  } while (a != 0U);
+  if (v < 0) *--p = '-';
+  const int n = static_cast<int>(buf + room - p);
   if (n > w) {
     out.append(static_cast<std::size_t>(w > 0 ? w : 0), '*');
     return;
   }
-  out.append(static_cast<std::size_t>(w - n), ' ');
-  out.append(buf, end);
+  if (w > room) {
+    out.append(static_cast<std::size_t>(w - n), ' ');
+  } else {
+    while (buf + room - p < w) *--p = ' ';
+  }
+  out.append(p, static_cast<std::size_t>(buf + room - p));
 }
 
 std::string F(int w, int d, float v) {

@@ -108,17 +108,28 @@ bool hpopen(std::string_view name) {
   return true;
 }
 
-void hpline(std::string_view text) {
+namespace {
+
+// Writes bytes, a whole line with its line end, to the plot file.
+void put(std::string_view bytes) {
   if (plotfile.f == nullptr) return;
   errno = 0;
   // (The stream is the program's alone: no other thread writes to it.)
+  if (fwrite_unlocked(bytes.data(), 1, bytes.size(), plotfile.f) != bytes.size()) note_error(errno);
+}
+
+}  // namespace
+
+void hpline(std::string_view text) {
+  if (plotfile.f == nullptr) return;
+  errno = 0;
   if (fwrite_unlocked(text.data(), 1, text.size(), plotfile.f) != text.size() ||
       fwrite_unlocked("\r\n", 1, 2, plotfile.f) != 2) {
     note_error(errno);
   }
 }
 
-void hppen(bool down) { hpline(down ? " pd;" : " pu;"); }
+void hppen(bool down) { put(down ? " pd;\r\n" : " pu;\r\n"); }
 
 namespace {
 
@@ -136,8 +147,8 @@ void hpmove(std::int32_t ix, std::int32_t iy) {
   std::string& line = point_line(" pa  ");
   fmt::append_I(line, 6, ix);
   fmt::append_I(line, 6, iy);
-  line += ';';
-  hpline(line);
+  line += ";\r\n";
+  put(line);
 }
 
 void hplift(std::int32_t ix, std::int32_t iy) {
@@ -145,8 +156,8 @@ void hplift(std::int32_t ix, std::int32_t iy) {
   fmt::append_I(line, 4, ix);
   line += ',';
   fmt::append_I(line, 4, iy);
-  line += ';';
-  hpline(line);
+  line += ";\r\n";
+  put(line);
 }
 
 void hpselect(std::int32_t pen) { hpline(" SP" + fmt::I(1, pen) + ";"); }
