@@ -1,9 +1,10 @@
 // A full page of 50 curves of 5000 points each, drawn by the plot pass as a
 // redraw draws it: (a) on the emulated screen, (b) into the plot file; each
 // with histogram input drawn as a histogram and with point input drawn as
-// a line. The goal is a screen redraw in under 1/20 s. The line page also
-// goes into PDF, SVG and PNG plot files beside the HP-GL file (the page
-// writer module is copied beside this program by the build).
+// a line, and the histogram once more on logarithmic axes. The goal is a
+// screen redraw in under 10 ms. The line page also goes into PDF, SVG and
+// PNG plot files beside the HP-GL file (the page writer module is copied
+// beside this program by the build).
 #include <unistd.h>
 
 #include <array>
@@ -70,12 +71,13 @@ void workdir() {
 // The store and settings of a page of ncurves curves: curve k a wavy
 // spectrum over x = 1 .. 5001, each curve a little higher than the one
 // before.
-vanto::store::Settings makepage(std::int32_t modin, std::int32_t modpl) {
+vanto::store::Settings makepage(std::int32_t modin, std::int32_t modpl, std::int32_t lay = 1) {
   namespace fmt = platform::fmt;
   vanto::store::reset();
   vanto::store::create();
   vanto::store::Settings s;
   s.limits = {1.0F, 5001.0F, 0.0F, 0.0F};
+  s.lay = lay;
   s.xtext = fmt::text_field("ENERGY/keV", 20);
   s.ytext = fmt::text_field("FLUX", 20);
   s.com = fmt::text_field("BENCHMARK PAGE", 20);
@@ -103,9 +105,9 @@ void drawpage(const vanto::store::Settings& s, vanto::devices::Pass pass) {
   vanto::plot::draw_plot(s, work, pass);
 }
 
-void screenpage(benchmark::State& state, std::int32_t modin, std::int32_t modpl) {
+void screenpage(benchmark::State& state, std::int32_t modin, std::int32_t modpl, std::int32_t lay = 1) {
   workdir();
-  const vanto::store::Settings s = makepage(modin, modpl);
+  const vanto::store::Settings s = makepage(modin, modpl, lay);
   for (auto _ : state) {
     drawpage(s, vanto::devices::Pass::screen);
     benchmark::ClobberMemory();
@@ -133,6 +135,7 @@ void plotpage(benchmark::State& state, std::int32_t modin, std::int32_t modpl,
 
 void BM_ScreenHistogram(benchmark::State& s) { screenpage(s, 1, 1); }
 void BM_ScreenLine(benchmark::State& s) { screenpage(s, 2, 2); }
+void BM_ScreenHistogramLogLog(benchmark::State& s) { screenpage(s, 1, 1, 4); }
 void BM_PlotFileHistogram(benchmark::State& s) { plotpage(s, 1, 1); }
 void BM_PlotFileLine(benchmark::State& s) { plotpage(s, 2, 2); }
 void BM_PlotFileLinePdf(benchmark::State& s) { plotpage(s, 2, 2, "bench.pdf"); }
@@ -141,6 +144,7 @@ void BM_PlotFileLinePng(benchmark::State& s) { plotpage(s, 2, 2, "bench.png"); }
 
 BENCHMARK(BM_ScreenHistogram)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScreenLine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScreenHistogramLogLog)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlotFileHistogram)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlotFileLine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlotFileLinePdf)->Unit(benchmark::kMillisecond);

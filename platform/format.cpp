@@ -1,5 +1,6 @@
 #include "platform/format.hpp"
 
+#include <charconv>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -110,7 +111,35 @@ std::string e_field(int w, int d, float v, bool scaled) {
 
 }  // namespace detail
 
-std::string I(int w, std::int32_t v) { return detail::right(w, std::to_string(v)); }
+std::string I(int w, std::int32_t v) {
+  std::string s;
+  append_I(s, w, v);
+  return s;
+}
+
+void append_I(std::string& out, int w, std::int32_t v) {
+  // The field is built right-aligned at the end of buf and appended whole.
+  constexpr int room = 24;
+  char buf[room];
+  char* p = buf + room;
+  std::uint32_t a = v < 0 ? 0U - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v);
+  do {
+    *--p = static_cast<char>('0' + a % 10U);
+    a /= 10U;
+  } while (a != 0U);
+  if (v < 0) *--p = '-';
+  const int n = static_cast<int>(buf + room - p);
+  if (n > w) {
+    out.append(static_cast<std::size_t>(w > 0 ? w : 0), '*');
+    return;
+  }
+  if (w > room) {
+    out.append(static_cast<std::size_t>(w - n), ' ');
+  } else {
+    while (buf + room - p < w) *--p = ' ';
+  }
+  out.append(p, static_cast<std::size_t>(buf + room - p));
+}
 
 std::string F(int w, int d, float v) {
   using namespace detail;
@@ -214,6 +243,20 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 // Converts a cleaned number text ("-1.25E+3") to a finite float.
 std::optional<float> to_float(const std::string& s) {
   if (s.empty()) return std::nullopt;
+  // The common case in one correctly rounded conversion (as strtof rounds);
+  // the edges (beyond the floats, below the smallest, at the largest) go
+  // the long way below.
+  {
+    const char* first = s.data();
+    const char* last = first + s.size();
+    if (*first == '+') ++first;
+    float f = 0.0F;
+    const auto [end, ec] = std::from_chars(first, last, f, std::chars_format::general);
+    if (ec == std::errc() && end == last && std::isfinite(f) &&
+        std::fabs(f) < std::numeric_limits<float>::max()) {
+      return f;
+    }
+  }
   errno = 0;
   char* end = nullptr;
   double d = std::strtod(s.c_str(), &end);

@@ -27,6 +27,9 @@
 namespace platform::fmt {
 
 std::string I(int w, std::int32_t v);
+// The same Iw field appended to out (no string of its own: for the plot
+// file's lines, written many thousand times a pass).
+void append_I(std::string& out, int w, std::int32_t v);
 std::string F(int w, int d, float v);
 std::string E(int w, int d, float v);
 std::string PE(int w, int d, float v);

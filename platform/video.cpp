@@ -148,7 +148,12 @@ std::int32_t to_pixel(double v) {
   constexpr double limit = 1.0e9;
   if (!(v > -limit)) v = -limit;
   if (!(v < limit)) v = limit;
-  return static_cast<std::int32_t>(std::floor(v + 0.5));
+  // floor(v + 0.5) without a call: the sum is exact enough and in range,
+  // and truncation is one step too high only for a negative fraction.
+  const double t = v + 0.5;
+  auto i = static_cast<std::int32_t>(t);
+  if (static_cast<double>(i) > t) --i;
+  return i;
 }
 
 PixelPoint window_to_pixel(double x, double y) {

@@ -1,6 +1,6 @@
 // Seeing the emulated screen: a window kept live while the console waits
-// (window.cpp), a PNG file written at each wait, a sixel image drawn into
-// the terminal when the picture changed, or nothing.
+// (window.cpp), a PNG file or a sixel image drawn into the terminal, each
+// at a wait when the picture changed, or nothing.
 //
 // The window takes the new screen contents whenever the framebuffer's
 // version has changed. When the program goes back to the default text
@@ -10,10 +10,11 @@
 // goes on. Keys typed into it are handed to the console as typed.
 #include "platform/viewer.hpp"
 
-#include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -23,6 +24,7 @@
 
 #include "platform/sixel.hpp"
 #include "platform/terminal.hpp"
+#include "platform/png.hpp"
 #include "platform/program.hpp"
 #include "platform/video.hpp"
 #include "platform/window.hpp"
@@ -50,6 +52,16 @@ struct Kept {
   std::uint64_t version = 0;
 };
 
+// The picture last written to the PNG file: a redraw that gives the same
+// pixels again is not written again.
+struct Written {
+  std::uint64_t version = ~0ULL;  // ~0: nothing written
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  std::vector<std::uint8_t> pixels;
+  std::array<video::Rgb, 16> palette{};
+};
+
 struct State {
   Kind kind = Kind::undecided;
   std::string png_path;
@@ -58,12 +70,39 @@ struct State {
   bool closed = false;         // window closed by the user since the last graphics mode
   Kept kept;                   // shown by the window in text mode
   std::uint64_t sixel_drawn = ~0ULL;  // framebuffer version last drawn as sixel
+  Written png_written;         // the picture last written to png_path
   std::string typed;           // keys for the console, not yet taken
 };
 
 State state;
 
 bool graphics_on() { return video::framebuffer().width > 0; }
+
+bool same_palette(const std::array<video::Rgb, 16>& a, const std::array<video::Rgb, 16>& b) {
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i].r != b[i].r || a[i].g != b[i].g || a[i].b != b[i].b) return false;
+  }
+  return true;
+}
+
+// The present screen is the picture w holds: the same version, or the same
+// size, palette and pixels (a redraw of the same plot).
+bool unchanged(const Written& w) {
+  const video::Framebuffer fb = video::framebuffer();
+  if (fb.version == w.version) return true;
+  return w.version != ~0ULL && fb.width == w.width && fb.height == w.height &&
+         same_palette(video::palette(), w.palette) &&
+         std::equal(fb.pixels.begin(), fb.pixels.end(), w.pixels.begin(), w.pixels.end());
+}
+
+void remember(Written& w) {
+  const video::Framebuffer fb = video::framebuffer();
+  w.version = fb.version;
+  w.width = fb.width;
+  w.height = fb.height;
+  w.pixels.assign(fb.pixels.begin(), fb.pixels.end());
+  w.palette = video::palette();
+}
 
 bool display_named() {
   const char* x = std::getenv("DISPLAY");
@@ -82,6 +121,7 @@ void to_png_default() {
   window::stop();
   state.kind = Kind::png;
   state.png_path = default_png;
+  state.png_written.version = ~0ULL;
 }
 
 // Shows the window with the present screen, or in text mode with the last
@@ -113,6 +153,8 @@ void show_window(bool repaint) {
 // below it.
 void draw_sixel(std::string_view open_line) {
   const video::Framebuffer fb = video::framebuffer();
+  // (A redraw of the same picture is drawn again: the text of the dialogue
+  // has scrolled the last image away.)
   if (fb.width == 0 || fb.version == state.sixel_drawn) return;
   std::string out;
   if (!open_line.empty()) out += isatty(STDOUT_FILENO) != 0 ? "\r\x1b[2K" : "\n";
@@ -135,7 +177,10 @@ void decide() {
   }
   std::string why;
   const bool named = display_named();
-  if (named && window::start(why)) {
+  // The window's library is loaded only when a display is named.
+  std::string unloadable;
+  const bool no_library = named && window::available() && !window::load(unloadable);
+  if (named && !no_library && window::start(why)) {
     state.kind = Kind::window;
     return;
   }
@@ -144,10 +189,14 @@ void decide() {
   const bool sixel = terminal::reports_sixel(state.typed, terminal_reply_ms);
   state.kind = sixel ? Kind::sixel : Kind::png;
   state.png_path = default_png;
+  state.png_written.version = ~0ULL;
   const std::string where = sixel ? std::string("the graphics screen is drawn in the terminal as sixel images ")
                                   : std::string("the graphics screen is written to ") + default_png +
                                         " at every prompt ";
-  if (named && !window::available()) {
+  if (no_library) {
+    std::fprintf(stderr, "%s: the screen window needs SDL2, which cannot be loaded (%s): %s%s\n",
+                 program_invocation_short_name, unloadable.c_str(), where.c_str(), choices);
+  } else if (named && !window::available()) {
     std::fprintf(stderr, "%s: built without the screen window: %s%s\n", program_invocation_short_name,
                  where.c_str(), choices);
   } else if (named) {
@@ -160,12 +209,18 @@ void decide() {
 
 bool png_file(const std::string& path, std::string& reason);
 
-// A PNG that cannot be written is reported once until the reason changes,
-// and recorded as a failed output of the run.
+// The PNG of the present screen, unless the same picture was written there
+// last and the file is still there. A PNG that cannot be written is
+// reported once until the reason changes, and recorded as a failed output
+// of the run.
 void png_now() {
+  struct stat st;
+  if (unchanged(state.png_written) && ::stat(state.png_path.c_str(), &st) == 0) return;
+  state.png_written.version = ~0ULL;
   std::string reason;
   if (png_file(state.png_path, reason)) {
     state.last_png_error.clear();
+    remember(state.png_written);
     return;
   }
   const std::string why = "screen PNG " + state.png_path + ": " + reason;
@@ -197,6 +252,7 @@ bool select(std::string_view setting) {
   if (setting.substr(0, 4) == "png:" && setting.size() > 4) {
     state.kind = Kind::png;
     state.png_path = std::string(setting.substr(4));
+    state.png_written.version = ~0ULL;
     return true;
   }
   if (setting == "window") {
@@ -274,6 +330,16 @@ void mode_changed() {
 namespace detail {
 namespace {
 
+// Writes all of bytes to f and flushes it; false with the reason.
+bool put_all(std::FILE* f, const std::string& bytes, std::string& reason) {
+  errno = 0;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  const bool flushed = std::fflush(f) == 0;
+  if (written && flushed) return true;
+  reason = std::strerror(errno != 0 ? errno : EIO);
+  return false;
+}
+
 // Writes the present screen to path; false with the reason when it cannot.
 bool png_file(const std::string& path, std::string& reason) {
   const video::Framebuffer fb = video::framebuffer();
@@ -281,60 +347,42 @@ bool png_file(const std::string& path, std::string& reason) {
     reason = "no graphics mode is on";
     return false;
   }
-  const std::array<video::Rgb, 16> pal = video::palette();
-  std::array<png_byte, 16 * 3> colormap{};
-  for (std::size_t i = 0; i < 16; ++i) {
-    colormap[3 * i] = pal[i].r;
-    colormap[3 * i + 1] = pal[i].g;
-    colormap[3 * i + 2] = pal[i].b;
+  const std::string bytes = png::encode(fb.width, fb.height, fb.pixels, video::palette());
+  if (bytes.empty()) {
+    reason = "out of memory";
+    return false;
   }
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(fb.width);
-  image.height = static_cast<png_uint_32>(fb.height);
-  image.format = PNG_FORMAT_RGB_COLORMAP;
-  image.colormap_entries = 16;
   // A regular file is replaced whole (written beside it, then renamed);
   // anything else that is there (a device, a pipe) is written to as it is,
   // never replaced.
   struct stat st;
-  // (The stdio form: the file form removes what it cannot write.)
   if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (f == nullptr) {
       reason = std::strerror(errno);
       return false;
     }
-    const bool ok = png_image_write_to_stdio(&image, f, 0, fb.pixels.data(), fb.width,
-                                             colormap.data()) != 0;
-    errno = 0;
-    const bool flushed = std::fflush(f) == 0;
-    const int err = errno;
+    const bool ok = put_all(f, bytes, reason);
     std::fclose(f);
-    if (!ok) {
-      reason = image.message;
-      return false;
-    }
-    if (!flushed) {
-      reason = std::strerror(err != 0 ? err : EIO);
-      return false;
-    }
-    return true;
+    return ok;
   }
   const std::string tmp = path + ".tmp";
-  if (png_image_write_to_file(&image, tmp.c_str(), 0, fb.pixels.data(), fb.width,
-                              colormap.data()) == 0) {
-    reason = image.message;
-    std::remove(tmp.c_str());
-    return false;
-  }
-  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+  std::FILE* f = std::fopen(tmp.c_str(), "wbe");
+  if (f == nullptr) {
     reason = std::strerror(errno);
-    std::remove(tmp.c_str());
     return false;
   }
-  return true;
+  bool ok = put_all(f, bytes, reason);
+  if (std::fclose(f) != 0 && ok) {
+    reason = std::strerror(errno);
+    ok = false;
+  }
+  if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) {
+    reason = std::strerror(errno);
+    ok = false;
+  }
+  if (!ok) std::remove(tmp.c_str());
+  return ok;
 }
 
 }  // namespace

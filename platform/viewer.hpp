@@ -1,6 +1,7 @@
 // Seeing the emulated screen (VANTO_SCREEN): a real window ("window"), a
-// PNG file written at every wait for console input ("png:PATH"), a sixel
-// image drawn into the terminal ("sixel"), or nothing ("none"). Unset: a
+// PNG file written at a wait for console input when the picture changed
+// ("png:PATH"), a sixel image drawn into the terminal ("sixel"), or
+// nothing ("none"). Unset: a
 // window when a display answers; else sixel when standard input and output
 // are a terminal that reports sixel graphics; else png:vanto-screen.png in
 // the current directory, announced once on standard error.
@@ -18,7 +19,7 @@ void set_program_name(std::string_view name);
 
 // Before each wait for console input: shows the screen when a graphics mode
 // is on (updates the window, writes the PNG, or draws the sixel image when
-// the picture changed). open_line is the console text written since the
+// the picture changed; the PNG also when its file is gone). open_line is the console text written since the
 // last line end (the prompt); a sixel image is drawn above it.
 void on_wait(std::string_view open_line = {});
 // True while a window is shown that must be kept live during a wait.

@@ -4,9 +4,11 @@
 // program, and that closing the last window is no end of the program.
 //
 // Every SDL function the programs use is called through the table `sdl`
-// below, so that the library can be bound in one place.
+// below, filled from the library when the first window is wanted (the
+// programs do not link SDL; its header gives the functions' types).
 #include "platform/window.hpp"
 
+#include <dlfcn.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -22,45 +24,83 @@ namespace platform::window {
 namespace {
 
 struct Api {
-  decltype(&SDL_SetHint) SetHint;
-  decltype(&SDL_InitSubSystem) InitSubSystem;
-  decltype(&SDL_QuitSubSystem) QuitSubSystem;
-  decltype(&SDL_GetError) GetError;
-  decltype(&SDL_GetCurrentVideoDriver) GetCurrentVideoDriver;
-  decltype(&SDL_StartTextInput) StartTextInput;
-  decltype(&SDL_CreateWindow) CreateWindow;
-  decltype(&SDL_DestroyWindow) DestroyWindow;
-  decltype(&SDL_SetWindowTitle) SetWindowTitle;
-  decltype(&SDL_SetWindowSize) SetWindowSize;
-  decltype(&SDL_ShowWindow) ShowWindow;
-  decltype(&SDL_HideWindow) HideWindow;
-  decltype(&SDL_GetWindowPosition) GetWindowPosition;
-  decltype(&SDL_GetWindowSize) GetWindowSize;
-  decltype(&SDL_CreateRenderer) CreateRenderer;
-  decltype(&SDL_DestroyRenderer) DestroyRenderer;
-  decltype(&SDL_GetRendererOutputSize) GetRendererOutputSize;
-  decltype(&SDL_CreateTexture) CreateTexture;
-  decltype(&SDL_DestroyTexture) DestroyTexture;
-  decltype(&SDL_LockTexture) LockTexture;
-  decltype(&SDL_UnlockTexture) UnlockTexture;
-  decltype(&SDL_SetRenderDrawColor) SetRenderDrawColor;
-  decltype(&SDL_RenderClear) RenderClear;
-  decltype(&SDL_RenderCopy) RenderCopy;
-  decltype(&SDL_RenderPresent) RenderPresent;
-  decltype(&SDL_PollEvent) PollEvent;
+  decltype(&SDL_SetHint) SetHint = nullptr;
+  decltype(&SDL_InitSubSystem) InitSubSystem = nullptr;
+  decltype(&SDL_QuitSubSystem) QuitSubSystem = nullptr;
+  decltype(&SDL_GetError) GetError = nullptr;
+  decltype(&SDL_GetCurrentVideoDriver) GetCurrentVideoDriver = nullptr;
+  decltype(&SDL_StartTextInput) StartTextInput = nullptr;
+  decltype(&SDL_CreateWindow) CreateWindow = nullptr;
+  decltype(&SDL_DestroyWindow) DestroyWindow = nullptr;
+  decltype(&SDL_SetWindowTitle) SetWindowTitle = nullptr;
+  decltype(&SDL_SetWindowSize) SetWindowSize = nullptr;
+  decltype(&SDL_ShowWindow) ShowWindow = nullptr;
+  decltype(&SDL_HideWindow) HideWindow = nullptr;
+  decltype(&SDL_GetWindowPosition) GetWindowPosition = nullptr;
+  decltype(&SDL_GetWindowSize) GetWindowSize = nullptr;
+  decltype(&SDL_CreateRenderer) CreateRenderer = nullptr;
+  decltype(&SDL_DestroyRenderer) DestroyRenderer = nullptr;
+  decltype(&SDL_GetRendererOutputSize) GetRendererOutputSize = nullptr;
+  decltype(&SDL_CreateTexture) CreateTexture = nullptr;
+  decltype(&SDL_DestroyTexture) DestroyTexture = nullptr;
+  decltype(&SDL_LockTexture) LockTexture = nullptr;
+  decltype(&SDL_UnlockTexture) UnlockTexture = nullptr;
+  decltype(&SDL_SetRenderDrawColor) SetRenderDrawColor = nullptr;
+  decltype(&SDL_RenderClear) RenderClear = nullptr;
+  decltype(&SDL_RenderCopy) RenderCopy = nullptr;
+  decltype(&SDL_RenderPresent) RenderPresent = nullptr;
+  decltype(&SDL_PollEvent) PollEvent = nullptr;
 };
 
-const Api sdl{
-    &SDL_SetHint,          &SDL_InitSubSystem,      &SDL_QuitSubSystem,
-    &SDL_GetError,         &SDL_GetCurrentVideoDriver, &SDL_StartTextInput,
-    &SDL_CreateWindow,     &SDL_DestroyWindow,      &SDL_SetWindowTitle,
-    &SDL_SetWindowSize,    &SDL_ShowWindow,         &SDL_HideWindow,
-    &SDL_GetWindowPosition, &SDL_GetWindowSize,     &SDL_CreateRenderer,
-    &SDL_DestroyRenderer,  &SDL_GetRendererOutputSize, &SDL_CreateTexture,
-    &SDL_DestroyTexture,   &SDL_LockTexture,        &SDL_UnlockTexture,
-    &SDL_SetRenderDrawColor, &SDL_RenderClear,      &SDL_RenderCopy,
-    &SDL_RenderPresent,    &SDL_PollEvent,
-};
+// The library is loaded on the first window wanted, so that a run without
+// a window maps none of SDL's libraries (X11, Wayland, sound, D-Bus).
+constexpr const char* library = "libSDL2-2.0.so.0";
+
+Api sdl;
+bool loaded = false;
+std::string load_error;  // why the library could not be loaded, once tried
+
+template <typename F>
+bool bind(void* lib, F& fn, const char* name) {
+  fn = reinterpret_cast<F>(::dlsym(lib, name));
+  return fn != nullptr;
+}
+
+bool bind_all(void* lib, std::string& missing) {
+  const auto one = [&](auto& fn, const char* name) {
+    if (bind(lib, fn, name)) return true;
+    if (missing.empty()) missing = name;
+    return false;
+  };
+  bool ok = true;
+  ok = one(sdl.SetHint, "SDL_SetHint") && ok;
+  ok = one(sdl.InitSubSystem, "SDL_InitSubSystem") && ok;
+  ok = one(sdl.QuitSubSystem, "SDL_QuitSubSystem") && ok;
+  ok = one(sdl.GetError, "SDL_GetError") && ok;
+  ok = one(sdl.GetCurrentVideoDriver, "SDL_GetCurrentVideoDriver") && ok;
+  ok = one(sdl.StartTextInput, "SDL_StartTextInput") && ok;
+  ok = one(sdl.CreateWindow, "SDL_CreateWindow") && ok;
+  ok = one(sdl.DestroyWindow, "SDL_DestroyWindow") && ok;
+  ok = one(sdl.SetWindowTitle, "SDL_SetWindowTitle") && ok;
+  ok = one(sdl.SetWindowSize, "SDL_SetWindowSize") && ok;
+  ok = one(sdl.ShowWindow, "SDL_ShowWindow") && ok;
+  ok = one(sdl.HideWindow, "SDL_HideWindow") && ok;
+  ok = one(sdl.GetWindowPosition, "SDL_GetWindowPosition") && ok;
+  ok = one(sdl.GetWindowSize, "SDL_GetWindowSize") && ok;
+  ok = one(sdl.CreateRenderer, "SDL_CreateRenderer") && ok;
+  ok = one(sdl.DestroyRenderer, "SDL_DestroyRenderer") && ok;
+  ok = one(sdl.GetRendererOutputSize, "SDL_GetRendererOutputSize") && ok;
+  ok = one(sdl.CreateTexture, "SDL_CreateTexture") && ok;
+  ok = one(sdl.DestroyTexture, "SDL_DestroyTexture") && ok;
+  ok = one(sdl.LockTexture, "SDL_LockTexture") && ok;
+  ok = one(sdl.UnlockTexture, "SDL_UnlockTexture") && ok;
+  ok = one(sdl.SetRenderDrawColor, "SDL_SetRenderDrawColor") && ok;
+  ok = one(sdl.RenderClear, "SDL_RenderClear") && ok;
+  ok = one(sdl.RenderCopy, "SDL_RenderCopy") && ok;
+  ok = one(sdl.RenderPresent, "SDL_RenderPresent") && ok;
+  ok = one(sdl.PollEvent, "SDL_PollEvent") && ok;
+  return ok;
+}
 
 struct State {
   bool up = false;  // SDL's video is started
@@ -198,8 +238,34 @@ void present() {
 
 bool available() { return true; }
 
+bool load(std::string& why) {
+  if (loaded) return true;
+  if (load_error.empty()) {
+    void* lib = ::dlopen(library, RTLD_NOW | RTLD_LOCAL);
+    std::string missing;
+    if (lib == nullptr) {
+      const char* e = ::dlerror();
+      load_error = e != nullptr ? e : std::string(library) + " not found";
+    } else if (!bind_all(lib, missing)) {
+      load_error = std::string(library) + " has no " + missing;
+      sdl = Api{};
+      ::dlclose(lib);
+    } else {
+      loaded = true;  // kept to the end of the process
+      return true;
+    }
+  }
+  why = load_error;
+  return false;
+}
+
 bool start(std::string& why) {
   if (state.up) return true;
+  std::string unloadable;
+  if (!load(unloadable)) {
+    why = "SDL2 cannot be loaded (" + unloadable + ")";
+    return false;
+  }
   sdl.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   sdl.SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   sdl.SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
@@ -310,6 +376,10 @@ void stop() {
 #else  // built without SDL2
 
 bool available() { return false; }
+bool load(std::string& why) {
+  why = "built without SDL2";
+  return false;
+}
 bool start(std::string& why) {
   why = "built without SDL2";
   return false;

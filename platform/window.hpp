@@ -1,6 +1,7 @@
 // The screen window of the viewer: an SDL2 window on a display that answers
 // (X11 or Wayland). Every SDL call of the programs is in window.cpp, made
-// through one table of the few SDL functions used. Used by viewer.cpp only.
+// through one table of the few SDL functions used, which is filled from
+// libSDL2-2.0.so.0 when the first window is wanted. Used by viewer.cpp only.
 #pragma once
 
 #include <array>
@@ -28,10 +29,14 @@ struct Picture {
 // False when the program was built without SDL2.
 bool available();
 
+// Loads the SDL2 library and its functions (once; a failure is kept).
+// False, with why (the loader's message), when it cannot be loaded.
+bool load(std::string& why);
+
 // Starts SDL's video on the display of DISPLAY or WAYLAND_DISPLAY. False,
 // with why, when no display is named, none answers, the program was built
 // without SDL2, or SDL would show no window there (an offscreen or dummy
-// driver).
+// driver), or SDL2 cannot be loaded.
 bool start(std::string& why);
 
 // Shows pic under title (creating the window at the picture's size, 4:3, on

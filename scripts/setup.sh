@@ -1,6 +1,7 @@
 #!/bin/sh
-# Installs, on Debian 12, the packages the build and the tests need that are
-# not installed yet. Safe to run again: it installs only what is missing.
+# Installs, on Debian 12, the packages the build, the tests and the benchmarks
+# need that are not installed yet. Safe to run again: it installs only what is
+# missing.
 set -eu
 
 packages="
@@ -14,6 +15,7 @@ packages="
   groff-base man-db
   clang libclang-rt-14-dev
   python3
+  gnuplot-nox time
 "
 
 missing=""

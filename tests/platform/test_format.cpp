@@ -5,6 +5,9 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -31,7 +34,18 @@ TEST(Format, IntegerFields) {
       {fmt::I(2, -10), "**"},
       {fmt::I(1, 0), "0"},
       {fmt::I(11, -2147483647 - 1), "-2147483648"},
+      {fmt::I(10, -2147483647 - 1), "**********"},
+      {fmt::I(30, -7), std::string(28, ' ') + "-7"},
   });
+}
+
+TEST(Format, IntegerFieldAppendedToALine) {
+  std::string line = " pa  ";
+  fmt::append_I(line, 6, 2970);
+  fmt::append_I(line, 6, -12);
+  fmt::append_I(line, 3, 12345);
+  fmt::append_I(line, 1, 0);
+  EXPECT_EQ(line, " pa    2970   -12***0");
 }
 
 TEST(Format, FixedPointRoundsTheExactFloatHalvesAway) {
@@ -240,6 +254,59 @@ TEST(NumericFields, FortranFormattedInput) {
   EXPECT_EQ(platform::parse_int_field("    "), 0);
   EXPECT_EQ(platform::parse_int_field(" 1 2"), 12);  // blanks ignored
   EXPECT_FALSE(platform::parse_int_field("1.0").has_value());
+}
+
+// A real read is the float nearest to the decimal text, as strtof gives it,
+// bit for bit; beyond the largest float it is no number, below the
+// smallest it is zero.
+TEST(NumericFields, RealsAreTheNearestFloatBitForBit) {
+  const auto bits = [](float f) {
+    std::uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+  };
+  struct Case {
+    const char* field;
+    std::optional<float> want;
+  };
+  const Case edges[] = {
+      {"+1.5", 1.5F},
+      {"1.", 1.0F},
+      {".5", 0.5F},
+      {"-0.0", -0.0F},
+      {"3.4028234E38", std::numeric_limits<float>::max()},  // rounds to the largest float
+      {"3.4028235E38", std::nullopt},                       // above it, though it would round to it
+      {"-3.5E38", std::nullopt},
+      {"1.0E-40", std::strtof("1.0E-40", nullptr)},  // subnormal
+      {"1.0E-50", 0.0F},                             // below the smallest: zero
+      {"1.17549435E-38", std::numeric_limits<float>::min()},
+      {"16777217", 16777216.0F},  // a half between two floats: to the even one
+  };
+  for (const auto& c : edges) {
+    auto got = platform::parse_real_field(c.field);
+    ASSERT_EQ(got.has_value(), c.want.has_value()) << c.field;
+    if (got) {
+      EXPECT_EQ(bits(*got), bits(*c.want)) << c.field;
+    }
+  }
+  // Decimal texts of 1 to 9 digits over the whole range of the floats
+  // (below 10**38, down to where they read as zero).
+  std::uint32_t seed = 12345U;
+  const auto next = [&seed] {
+    seed = seed * 1664525U + 1013904223U;
+    return seed >> 8;
+  };
+  for (int k = 0; k < 5000; ++k) {
+    std::string digits = std::to_string(next() % 1000000000U);
+    digits.resize(1 + next() % digits.size());
+    const int point = static_cast<int>(next() % (digits.size() + 1));
+    const std::string text = (next() % 2 != 0 ? "-" : "") + digits.substr(0, point) + "." +
+                             digits.substr(point) + "E" + std::to_string(static_cast<int>(next() % 84) - 46 - point);
+    const float want = std::strtof(text.c_str(), nullptr);
+    auto got = platform::parse_real_field(text);
+    ASSERT_TRUE(got.has_value()) << text;
+    EXPECT_EQ(bits(*got), bits(want)) << text;
+  }
 }
 
 TEST(YesNo, OnlyNIsNo) {

@@ -4,6 +4,7 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -98,6 +99,68 @@ TEST(ViewerPng, WrittenAtAWaitWithThePaletteColours) {
   ASSERT_TRUE(read_png(p, img));
   EXPECT_EQ(differences(img), 0);
   EXPECT_EQ(img.rgb[2], 0xAA);
+  viewer::select("none");
+}
+
+std::string slurp(const fs::path& p) {
+  std::FILE* f = std::fopen(p.c_str(), "rb");
+  if (f == nullptr) return {};
+  std::string s;
+  char buf[4096];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) s.append(buf, n);
+  std::fclose(f);
+  return s;
+}
+
+void put(const fs::path& p, const std::string& text) {
+  std::FILE* f = std::fopen(p.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(text.data(), 1, text.size(), f);
+  std::fclose(f);
+}
+
+// A wait writes the PNG again only when the picture changed since it was
+// written (not after a redraw of the same pixels), or the file is gone: a
+// file replaced by other bytes stays as it is while nothing changed.
+TEST(ViewerPng, WrittenAgainOnlyWhenThePictureChanged) {
+  const fs::path p = scratch("again.png");
+  fs::remove(p);
+  ASSERT_TRUE(viewer::select("png:" + p.string()));
+  v::select_adapter(*v::parse_adapter("vga"));
+  ASSERT_NE(v::setvideomode(v::Mode::vga_16color), 0);
+  draw_picture();
+  viewer::on_wait();
+  Image img;
+  ASSERT_TRUE(read_png(p, img));
+  EXPECT_EQ(differences(img), 0);
+
+  const std::string marker = "not written again";
+  put(p, marker);
+  viewer::on_wait();
+  viewer::on_wait("prompt: ");
+  EXPECT_EQ(slurp(p), marker) << "the unchanged picture was written again";
+  v::clearscreen();
+  draw_picture();  // drawn anew, the same pixels
+  viewer::on_wait();
+  EXPECT_EQ(slurp(p), marker) << "a redraw of the same picture was written again";
+
+  v::setcolor(12);
+  v::setpixel(320, 240);  // one pixel more: a new picture
+  viewer::on_wait();
+  ASSERT_TRUE(read_png(p, img));
+  EXPECT_EQ(differences(img), 0);
+  EXPECT_EQ(img.rgb[3 * (240 * 640 + 320)], 0xFF);
+
+  fs::remove(p);
+  viewer::on_wait();  // gone: written again, although nothing changed
+  ASSERT_TRUE(read_png(p, img));
+  EXPECT_EQ(differences(img), 0);
+
+  put(p, marker);
+  ASSERT_TRUE(viewer::select("png:" + p.string()));  // chosen again: written afresh
+  viewer::on_wait();
+  ASSERT_TRUE(read_png(p, img));
+  EXPECT_EQ(differences(img), 0);
   viewer::select("none");
 }
 

@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
 """A display that cannot be reached: a display number no server answers, a
 Wayland display without its socket, or SDL's offscreen or dummy driver
-chosen on a display that does answer (under Xvfb). Each gives one clear
+chosen on a display that does answer (under Xvfb), or an SDL2 library
+that cannot be loaded (a damaged file found first on LD_LIBRARY_PATH). Each gives one clear
 line on standard error and the PNG of the screen in the current directory,
 as when no display is set, and the transcript of VANTO_SCREEN=none. Built
 without the window, a display set is never tried, and the line says so."""
 import os
 import re
 import shutil
+import tempfile
 
 import clients
 
@@ -25,8 +27,9 @@ def free_display():
     return f":{n}"
 
 
-def cases(free, live, window):
-    """(what, program, environment, standard error as a pattern)"""
+def cases(free, live, window, broken_sdl):
+    """(what, program, environment, standard error as a pattern); broken_sdl
+    is a directory whose libSDL2-2.0.so.0 is no library."""
     if not window:
         # Built without the window: a display set is never tried.
         return [(f"{what}, built without the window", name, env,
@@ -47,6 +50,13 @@ def cases(free, live, window):
         ("VANTO_SCREEN=window on a display no server answers", "vanto",
          {"DISPLAY": free, "VANTO_SCREEN": "window"},
          rf"vanto: screen window: DISPLAY={free}: [^;]+; the screen goes to vanto-screen.png instead\n"),
+        ("SDL2 that cannot be loaded", "vanto", {"DISPLAY": live or free, "LD_LIBRARY_PATH": broken_sdl},
+         r"vanto: the screen window needs SDL2, which cannot be loaded \([^)]*libSDL2-2\.0\.so\.0[^)]*\): "
+         rf"{TO_PNG}\n"),
+        ("VANTO_SCREEN=window with SDL2 that cannot be loaded", "vanto",
+         {"DISPLAY": live or free, "VANTO_SCREEN": "window", "LD_LIBRARY_PATH": broken_sdl},
+         r"vanto: screen window: SDL2 cannot be loaded \([^)]*libSDL2-2\.0\.so\.0[^)]*\); "
+         r"the screen goes to vanto-screen.png instead\n"),
     ]
     if live:
         for driver in ("offscreen", "dummy"):
@@ -84,11 +94,14 @@ def check(a, rows):
 def main():
     a = clients.args()
     clients.need("pngtopnm")
-    if shutil.which("Xvfb") is None:
-        print("(no Xvfb: the offscreen and dummy drivers are not tried)")
-        return clients.report(check(a, cases(free_display(), None, not a.no_window)))
-    with clients.Xvfb() as x:
-        return clients.report(check(a, cases(free_display(), x.display, not a.no_window)))
+    with tempfile.TemporaryDirectory(prefix="vanto-nosdl-") as broken:
+        with open(os.path.join(broken, "libSDL2-2.0.so.0"), "wb") as f:
+            f.write(b"not a shared library\n")
+        if shutil.which("Xvfb") is None:
+            print("(no Xvfb: the offscreen and dummy drivers are not tried)")
+            return clients.report(check(a, cases(free_display(), None, not a.no_window, broken)))
+        with clients.Xvfb() as x:
+            return clients.report(check(a, cases(free_display(), x.display, not a.no_window, broken)))
 
 
 if __name__ == "__main__":

@@ -21,7 +21,8 @@ A case is a folder holding:
   <output>.golden  golden copy of each listed output
 
 Every plot file among the outputs must also convert cleanly with hp2xx
-(tests/common/hp2xx_check.py), when hp2xx is installed.
+(tests/common/hp2xx_check.py), when hp2xx is installed. A PNG output is
+compared by its size and pixels, not its bytes (the compression may differ).
 
 Dates ("12-30-2026" after "orven,") are masked before comparing. With
 VANTO_UPDATE_GOLDEN=1 the goldens are rewritten instead of compared; review
@@ -38,6 +39,7 @@ import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
 import hp2xx_check as hp2xx  # noqa: E402
+import png_pixels  # noqa: E402
 
 DATE = re.compile(rb"orven,[ 0-9]{2}-[ 0-9]{2}-[0-9]{4}")
 
@@ -101,9 +103,34 @@ def hp2xx_check(name, data: bytes):
     return True
 
 
+def compare_png(label, want: bytes, got: bytes):
+    try:
+        w = png_pixels.pixels(want)
+    except ValueError as e:
+        print(f"golden {label}: {e}")
+        return False
+    try:
+        g = png_pixels.pixels(got)
+    except ValueError as e:
+        print(f"session {label}: {e}")
+        return False
+    if w[:2] != g[:2]:
+        print(f"{label}: {g[0]}x{g[1]} pixels, the golden has {w[0]}x{w[1]}")
+        return False
+    differ = [i // 3 for i in range(0, len(w[2]), 3) if w[2][i:i + 3] != g[2][i:i + 3]]
+    if differ:
+        first = differ[0]
+        print(f"{label}: {len(differ)} pixels differ from the golden, the first at "
+              f"x={first % w[0]} y={first // w[0]}")
+        return False
+    return True
+
+
 def compare(label, want: bytes, got: bytes):
     if want == got:
         return True
+    if label.endswith(".png.golden"):
+        return compare_png(label, want, got)
     diff = difflib.unified_diff(want.decode("latin-1").splitlines(),
                                 got.decode("latin-1").splitlines(),
                                 "golden " + label, "session " + label, lineterm="", n=2)

@@ -5,9 +5,12 @@
 // into it through one sink, which notes the first write error.
 #include "vanto/devices/hpgl.hpp"
 
+#include <sys/stat.h>
+
 #include <array>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -42,7 +45,8 @@ void note_reason(const std::string& why) {
 bool write_bytes(void*, const unsigned char* data, std::size_t n) {
   if (plotfile.f == nullptr) return false;
   errno = 0;
-  if (std::fwrite(data, 1, n, plotfile.f) != n) {
+  // (The stream is the program's alone: no other thread writes to it.)
+  if (fwrite_unlocked(data, 1, n, plotfile.f) != n) {
     note_error(errno);
     return false;
   }
@@ -124,6 +128,13 @@ bool hpopen(std::string_view name) {
     // Close-on-exec ("e"): a shell command run from the menu does not get it.
     std::FILE* f = n.empty() ? nullptr : std::fopen(n.c_str(), "wbe");
     if (f == nullptr) return open_failed(n, n.empty() ? "no name given" : std::strerror(errno));
+    // A plot file on disk is written in large blocks (a pass writes some
+    // hundred kilobytes); a plotter's device or a pipe keeps the stream's
+    // own buffer, so that the lines reach it as before.
+    // (One plot file is open at a time; its buffer is this one.)
+    static char block[1 << 16];
+    struct stat st;
+    if (::fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode)) std::setvbuf(f, block, _IOFBF, sizeof block);
     plotfile.f = f;
     plotfile.name = n;
     plotfile.write_failed = false;

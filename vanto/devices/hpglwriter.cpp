@@ -58,12 +58,29 @@ void select(void* page, std::int32_t pen) { line(page, " SP" + fmt::I(1, pen) + 
 
 void pen(void* page, bool down) { line(page, down ? " pd;" : " pu;"); }
 
+// The line of a pen move, built in one buffer kept from call to call: a
+// pass writes one for every point of every curve.
+std::string& point_line(std::string_view head) {
+  static std::string buffer;
+  buffer.assign(head);
+  return buffer;
+}
+
 void move(void* page, std::int32_t x, std::int32_t y) {
-  line(page, " pa  " + fmt::I(6, x) + fmt::I(6, y) + ";");
+  std::string& l = point_line(" pa  ");
+  fmt::append_I(l, 6, x);
+  fmt::append_I(l, 6, y);
+  l += ';';
+  line(page, l);
 }
 
 void lift(void* page, std::int32_t x, std::int32_t y) {
-  line(page, " pu  " + fmt::I(4, x) + "," + fmt::I(4, y) + ";");
+  std::string& l = point_line(" pu  ");
+  fmt::append_I(l, 4, x);
+  l += ',';
+  fmt::append_I(l, 4, y);
+  l += ';';
+  line(page, l);
 }
 
 void label(void* page, std::int32_t x, std::int32_t y, LabelSize size, Direction dir,

@@ -11,14 +11,29 @@ void reset() { block = PageBlock{}; }
 
 namespace {
 
+// The two logarithms of a logarithmic axis's mapping, kept for the origin
+// and range they were taken of: every point of a pass maps with the same
+// ones, so they are taken once a pass, not twice a point.
+struct LogMapping {
+  float org = 0.0F, lo = 0.0F, hi = 0.0F;  // 0: none taken yet
+  float origin = 0.0F;                     // log10(org / lo)
+  float range = 0.0F;                      // log10(hi / lo)
+};
+
+LogMapping xmapping, ymapping;
+
 // Page mapping of one axis; lx the length of the axis in frame cm.
-float frame_of(float u, bool log, float org, float step, float lo, float hi, float lx) {
+float frame_of(float u, bool log, float org, float step, float lo, float hi, float lx,
+               LogMapping& m) {
   if (!log) {
     if (!(hi > lo)) return u;
     return (step * u + org - lo) * lx / (hi - lo);
   }
   if (!(org > 0.0F && lo > 0.0F && hi > lo)) return u;
-  return (step * u + std::log10(org / lo)) * lx / std::log10(hi / lo);
+  if (m.org != org || m.lo != lo || m.hi != hi) {
+    m = {org, lo, hi, std::log10(org / lo), std::log10(hi / lo)};
+  }
+  return (step * u + m.origin) * lx / m.range;
 }
 
 }  // namespace
@@ -26,11 +41,13 @@ float frame_of(float u, bool log, float org, float step, float lo, float hi, flo
 float framewidth() { return 1.666F * block.xlen; }
 
 float framex(float u) {
-  return frame_of(u, logx(block.laypg), block.xorg, block.xstep, block.xlo, block.xhi, framewidth());
+  return frame_of(u, logx(block.laypg), block.xorg, block.xstep, block.xlo, block.xhi, framewidth(),
+                  xmapping);
 }
 
 float framey(float v) {
-  return frame_of(v, logy(block.laypg), block.yorg, block.ystep, block.ylo, block.yhi, block.ylen);
+  return frame_of(v, logy(block.laypg), block.yorg, block.ystep, block.ylo, block.yhi, block.ylen,
+                  ymapping);
 }
 
 }  // namespace vanto::page

@@ -1,0 +1,297 @@
+#!/usr/bin/env python3
+"""Whole-process figures of VANTO, each next to the program it is held against.
+
+  python3 bench/run.py [--vanto BIN] [--vs OTHER_BIN] [-n RUNS] [--tape-mb MB] [--quick]
+
+Every figure is measured in one run, the commands interleaved round by round
+(their order turned each round, after one round of warm-up), and quoted as the
+median over the rounds; a ratio is the median of the ratios round by round, so
+that a drift of the machine's speed cancels.
+
+  start      VANTO with its input from /dev/null (it ends at its first prompt)
+             against /bin/true started the same way
+  session    a scripted session: a 5000-point column file read, drawn with the
+             screen written as a PNG at every prompt, drawn again into the plot
+             file, accepted, end; against gnuplot plotting the same file with
+             steps into a 640x480 PNG
+  tape       the last section (MAT 1296, MT 102) of a tape of at least 50 MB made
+             from the tapes in tests/data/endf; against cat of the tape
+  redraw     a screen redraw of 50 curves x 5000 points (bench_curves of the
+             binary's build tree, its time on the processor): a histogram and a
+             line on linear axes, the histogram on log-log axes
+  peak RSS   of the scripted session and of gnuplot's run, as GNU time
+             (/usr/bin/time) reports it
+
+--vs OTHER_BIN measures a second VANTO binary (another build tree) in the same
+rounds and shows it in a column of its own. --quick makes one round without
+warm-up on a small tape: it checks that everything runs, not the speed.
+"""
+import argparse
+import json
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+ENDF = os.path.join(TOP, "tests", "data", "endf")
+
+# The scripted session: file, ifee and lay, iun and fakt, ifmt, iskip and
+# ichenn; below the plot HP (short ticks: n), OK, and no new file.
+SESSION_ANSWERS = "spectrum.dat\n0 1\n1 1.0\n2\n0 1\nHP\nn\nOK\nn\n"
+GNUPLOT_SCRIPT = ("set terminal png size 640,480\n"
+                  "set output 'gnuplot.png'\n"
+                  "plot 'spectrum.dat' using 1:2 with steps\n")
+# The tape session: ENDF format, the last material's section, end.
+TAPE_ANSWERS = "tape.endf\n0 1\n0 1.0\n3\n1296 102\nEN\n"
+
+
+def write_spectrum(path):
+    """5000 points x, y, dy of a wavy spectrum."""
+    import math
+    with open(path, "w") as f:
+        for i in range(1, 5001):
+            f.write("%g %g %g\n" % (i * 0.01, 100 + 50 * math.sin(i / 200.0), 3))
+
+
+def write_tape(path, megabytes):
+    """The real tapes repeated to the size asked for, then the 14-material
+    tape, whose last material is searched for. Returns the size in bytes."""
+    def slurp(name):
+        with open(os.path.join(ENDF, name), "rb") as f:
+            return f.read()
+    # The H1 tape has no line end after its last record.
+    parts = [slurp("jeff33_H1_sandy.endf") + b"\n", slurp("endfb81_n-048_Cd_110.endf"),
+             slurp("endfb81_n-023_V_051_mf3.endf")]
+    size = 0
+    with open(path, "wb") as out:
+        while size < megabytes * 1000000:
+            for p in parts:
+                out.write(p)
+                size += len(p)
+        last = slurp("njoy_t404_endfb4_14mat.endf")
+        out.write(last)
+        size += len(last)
+    return size
+
+
+class Command:
+    """One program run as a whole process: stdin from a file, stdout and
+    stderr to /dev/null, in the current directory."""
+
+    def __init__(self, argv, stdin="/dev/null", env=None):
+        self.argv = argv
+        self.stdin = stdin
+        self.env = env if env is not None else dict(os.environ)
+
+    def run(self, argv=None):
+        """Returns the wall time in seconds."""
+        argv = argv or self.argv
+        actions = [(os.POSIX_SPAWN_OPEN, 0, self.stdin, os.O_RDONLY, 0),
+                   (os.POSIX_SPAWN_OPEN, 1, "/dev/null", os.O_WRONLY, 0),
+                   (os.POSIX_SPAWN_OPEN, 2, "/dev/null", os.O_WRONLY, 0)]
+        start = time.perf_counter()
+        pid = os.posix_spawn(argv[0], argv, self.env, file_actions=actions)
+        _, status, _ = os.wait4(pid, 0)
+        wall = time.perf_counter() - start
+        code = os.waitstatus_to_exitcode(status)
+        if code != 0:
+            sys.exit("run.py: %s exited with %d" % (" ".join(argv), code))
+        return wall
+
+    def peak_rss_kib(self, gnu_time):
+        """The peak resident memory of one run, as GNU time reports it. A
+        child of this Python process would count Python's own memory too, the
+        kernel carrying the parent's peak over through fork and exec."""
+        self.run([gnu_time, "-f", "%M", "-o", "rss.txt"] + self.argv)
+        with open("rss.txt") as f:
+            return int(f.read().split()[-1])
+
+
+def check(command, expected, outputs=()):
+    """One untimed run that must print every line part of expected and write
+    every file of outputs: the figure is of the session it claims to be."""
+    for f in outputs:
+        if os.path.exists(f):
+            os.remove(f)
+    with open(command.stdin, "rb") as answers:
+        out = subprocess.run(command.argv, stdin=answers, env=command.env, capture_output=True,
+                             text=True, errors="replace").stdout
+    missing = [e for e in expected if e not in out] + [f for f in outputs if not os.path.exists(f)]
+    if missing:
+        sys.exit("run.py: %s < %s did not give %s" % (command.argv[0], command.stdin, missing))
+
+
+def interleaved(commands, rounds, warmup):
+    """Runs the named commands in turn, the order turned by one each round.
+    Returns {name: [wall seconds of each counted round]}."""
+    names = list(commands)
+    got = {n: [] for n in names}
+    for r in range(warmup + rounds):
+        k = r % len(names)
+        for n in names[k:] + names[:k]:
+            wall = commands[n].run()
+            if r >= warmup:
+                got[n].append(wall)
+    return got
+
+
+def peak_rss_mib(commands, rounds, gnu_time):
+    """{name: median peak RSS in MiB}, or {} without GNU time."""
+    if gnu_time is None:
+        return {}
+    return {n: statistics.median(c.peak_rss_kib(gnu_time) for _ in range(rounds)) / 1024.0
+            for n, c in commands.items()}
+
+
+def median_ratio(runs, ref):
+    return statistics.median(a / b for a, b in zip(runs, ref))
+
+
+def redraw_ms(benches, rounds, quick):
+    """{name: {benchmark: median ms}} of the screen redraw benchmarks of each
+    bench_curves, run in turn once per round; the time quoted is the time on
+    the processor (the drawing is single-threaded: the time on one core)."""
+    times = {n: {} for n in benches}
+    for _ in range(rounds):
+        for n, bench in benches.items():
+            out = subprocess.run(
+                [bench, "--benchmark_filter=BM_Screen", "--benchmark_format=json",
+                 "--benchmark_min_time=%s" % ("0.001" if quick else "0.2")],
+                check=True, capture_output=True, text=True).stdout
+            for b in json.loads(out)["benchmarks"]:
+                assert b["time_unit"] == "ms", b["time_unit"]
+                times[n].setdefault(b["name"], []).append(b["cpu_time"])
+    return {n: {b: statistics.median(t) for b, t in got.items()} for n, got in times.items()}
+
+
+def bench_curves_of(vanto):
+    """bench_curves of the build tree the binary lies in (BUILD/bin/vanto)."""
+    path = os.path.join(os.path.dirname(os.path.dirname(vanto)), "bench", "bench_curves")
+    return path if os.access(path, os.X_OK) else None
+
+
+def machine():
+    model = "unknown processor"
+    try:
+        with open("/proc/cpuinfo") as f:
+            for line in f:
+                if line.startswith("model name"):
+                    model = line.split(":", 1)[1].strip()
+                    break
+    except OSError:
+        pass
+    return "%d processors (%d usable), %s" % (os.cpu_count(), len(os.sched_getaffinity(0)), model)
+
+
+def ms(seconds):
+    return "%.1f ms" % (seconds * 1000.0)
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    ap.add_argument("--vanto", default=os.path.join(TOP, "build", "bin", "vanto"),
+                    help="the VANTO binary (default: build/bin/vanto)")
+    ap.add_argument("--vs", metavar="OTHER_BIN", help="a second VANTO binary, measured alongside")
+    ap.add_argument("-n", type=int, default=15, help="counted rounds (default 15)")
+    ap.add_argument("--tape-mb", type=int, default=50, help="tape size in MB (default 50)")
+    ap.add_argument("--quick", action="store_true",
+                    help="one round, no warm-up, a 2 MB tape: checks that it runs")
+    a = ap.parse_args()
+    rounds, warmup, tape_mb = (1, 0, 2) if a.quick else (max(1, a.n), 1, a.tape_mb)
+
+    binaries = {"this": os.path.abspath(a.vanto)}
+    if a.vs:
+        binaries["other"] = os.path.abspath(a.vs)
+    for b in binaries.values():
+        if not os.access(b, os.X_OK):
+            sys.exit("run.py: no VANTO binary at %s (build first, or give --vanto)" % b)
+    gnuplot = shutil.which("gnuplot")
+    cat = shutil.which("cat")
+    gnu_time = "/usr/bin/time" if os.access("/usr/bin/time", os.X_OK) else None
+
+    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+    quiet = dict(env, VANTO_SCREEN="none")
+    png = dict(env, VANTO_SCREEN="png:screen.png")
+
+    work = tempfile.mkdtemp(prefix="vanto-bench-")
+    here = os.getcwd()
+    try:
+        os.chdir(work)
+        write_spectrum("spectrum.dat")
+        tape_bytes = write_tape("tape.endf", tape_mb)
+        for name, text in (("session.txt", SESSION_ANSWERS), ("tape.txt", TAPE_ANSWERS),
+                           ("plot.gp", GNUPLOT_SCRIPT)):
+            with open(name, "w") as f:
+                f.write(text)
+
+        start = {n: Command([b], "/dev/null", quiet) for n, b in binaries.items()}
+        start["ref"] = Command(["/bin/true"], "/dev/null", quiet)
+        session = {n: Command([b], "session.txt", png) for n, b in binaries.items()}
+        if gnuplot:
+            session["ref"] = Command([gnuplot, "plot.gp"], "/dev/null", env)
+        tape = {n: Command([b], "tape.txt", quiet) for n, b in binaries.items()}
+        tape["ref"] = Command([cat, "tape.endf"], "/dev/null", env)
+
+        for n in binaries:
+            check(session[n], ["5000 points read in", "plot-file name:COM1"],
+                  ["screen.png", "COM1"])
+            check(tape[n], ["found: MAT=1296", "found: MT= 102", "NP=   333"])
+        if gnuplot:
+            check(session["ref"], [], ["gnuplot.png"])
+
+        got_start = interleaved(start, rounds, warmup)
+        got_session = interleaved(session, rounds, warmup)
+        got_tape = interleaved(tape, rounds, warmup)
+        rss = peak_rss_mib(session, min(rounds, 5), gnu_time)
+        benches = {n: bench_curves_of(b) for n, b in binaries.items()}
+        redraw = redraw_ms({n: b for n, b in benches.items() if b}, rounds, a.quick)
+    finally:
+        os.chdir(here)
+        shutil.rmtree(work, ignore_errors=True)
+
+    def ratio_cell(got, n):
+        if "ref" not in got:
+            return ms(statistics.median(got[n]))
+        return "%.2f (%s)" % (median_ratio(got[n], got["ref"]), ms(statistics.median(got[n])))
+
+    def redraw_cell(n, name):
+        r = redraw.get(n, {})
+        return "%.1f" % r[name] if name in r else "not built"
+
+    rows = [
+        ("start to first prompt / /bin/true", "<= 3",
+         {n: ratio_cell(got_start, n) for n in binaries}, ms(statistics.median(got_start["ref"]))),
+        ("scripted session / gnuplot", "<= 0.25",
+         {n: ratio_cell(got_session, n) for n in binaries},
+         ms(statistics.median(got_session["ref"])) if gnuplot else "no gnuplot"),
+        ("last section of a %.0f MB tape / cat" % (tape_bytes / 1e6), "<= 1.5",
+         {n: ratio_cell(got_tape, n) for n in binaries}, ms(statistics.median(got_tape["ref"]))),
+        ("screen redraw 50 x 5000, histogram (ms)", "<= 10",
+         {n: redraw_cell(n, "BM_ScreenHistogram") for n in binaries}, ""),
+        ("screen redraw 50 x 5000, line (ms)", "<= 10",
+         {n: redraw_cell(n, "BM_ScreenLine") for n in binaries}, ""),
+        ("screen redraw 50 x 5000, histogram, log-log (ms)", "<= 10",
+         {n: redraw_cell(n, "BM_ScreenHistogramLogLog") for n in binaries}, ""),
+        ("peak RSS of the scripted session (MiB)", "<= 6",
+         {n: "%.1f" % rss[n] if n in rss else "no GNU time" for n in binaries},
+         "%.1f (gnuplot)" % rss["ref"] if "ref" in rss else "-"),
+    ]
+    head = ["figure", "goal"] + list(binaries) + ["reference"]
+    table = [head] + [[f, g] + [cells[n] for n in binaries] + [ref] for f, g, cells, ref in rows]
+    widths = [max(len(r[i]) for r in table) for i in range(len(head))]
+    for r in table:
+        print("  ".join(c.ljust(w) for c, w in zip(r, widths)).rstrip())
+    print()
+    for n, b in binaries.items():
+        print("%s: %s" % (n, b))
+    print("medians of %d interleaved round(s)%s; %s" %
+          (rounds, " after 1 of warm-up" if warmup else "", machine()))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

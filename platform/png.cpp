@@ -1,0 +1,78 @@
+#include "platform/png.hpp"
+
+#include <zlib.h>
+
+#include <vector>
+
+namespace platform::png {
+
+namespace {
+
+void put32(std::string& out, std::uint32_t v) {
+  out += static_cast<char>((v >> 24) & 0xFF);
+  out += static_cast<char>((v >> 16) & 0xFF);
+  out += static_cast<char>((v >> 8) & 0xFF);
+  out += static_cast<char>(v & 0xFF);
+}
+
+// One chunk: length, type, data, and the CRC of type and data.
+void chunk(std::string& out, const char (&type)[5], const std::uint8_t* data, std::size_t size) {
+  put32(out, static_cast<std::uint32_t>(size));
+  const std::size_t from = out.size();
+  out.append(type, 4);
+  out.append(reinterpret_cast<const char*>(data), size);
+  const auto* crc_from = reinterpret_cast<const Bytef*>(out.data() + from);
+  put32(out, static_cast<std::uint32_t>(::crc32(0L, crc_from, static_cast<uInt>(size + 4))));
+}
+
+// The rows as PNG stores them: a filter byte (0: none), then two pixels a
+// byte, the left one in the high half.
+std::vector<std::uint8_t> packed_rows(std::int32_t width, std::int32_t height,
+                                      std::span<const std::uint8_t> pixels) {
+  const auto w = static_cast<std::size_t>(width);
+  const std::size_t stride = 1 + (w + 1) / 2;
+  std::vector<std::uint8_t> rows(stride * static_cast<std::size_t>(height), 0);
+  for (std::size_t y = 0; y < static_cast<std::size_t>(height); ++y) {
+    const std::uint8_t* src = pixels.data() + y * w;
+    std::uint8_t* dst = rows.data() + y * stride + 1;
+    for (std::size_t x = 0; x + 1 < w; x += 2) {
+      dst[x / 2] = static_cast<std::uint8_t>(((src[x] & 15) << 4) | (src[x + 1] & 15));
+    }
+    if (w % 2 != 0) dst[w / 2] = static_cast<std::uint8_t>((src[w - 1] & 15) << 4);
+  }
+  return rows;
+}
+
+}  // namespace
+
+std::string encode(std::int32_t width, std::int32_t height, std::span<const std::uint8_t> pixels,
+                   const std::array<video::Rgb, 16>& palette) {
+  const std::vector<std::uint8_t> rows = packed_rows(width, height, pixels);
+  uLongf zsize = ::compressBound(static_cast<uLong>(rows.size()));
+  std::vector<std::uint8_t> z(zsize);
+  if (::compress2(z.data(), &zsize, rows.data(), static_cast<uLong>(rows.size()), Z_BEST_SPEED) != Z_OK) {
+    return {};
+  }
+
+  std::string out = "\x89PNG\r\n\x1a\n";
+  out.reserve(out.size() + zsize + 128);
+  std::string ihdr;
+  put32(ihdr, static_cast<std::uint32_t>(width));
+  put32(ihdr, static_cast<std::uint32_t>(height));
+  ihdr += '\x04';  // 4 bits a pixel
+  ihdr += '\x03';  // indexed colour
+  ihdr += std::string(3, '\0');  // deflate, adaptive filters, not interlaced
+  chunk(out, "IHDR", reinterpret_cast<const std::uint8_t*>(ihdr.data()), ihdr.size());
+  std::array<std::uint8_t, 16 * 3> plte{};
+  for (std::size_t i = 0; i < 16; ++i) {
+    plte[3 * i] = palette[i].r;
+    plte[3 * i + 1] = palette[i].g;
+    plte[3 * i + 2] = palette[i].b;
+  }
+  chunk(out, "PLTE", plte.data(), plte.size());
+  chunk(out, "IDAT", z.data(), zsize);
+  chunk(out, "IEND", nullptr, 0);
+  return out;
+}
+
+}  // namespace platform::png
