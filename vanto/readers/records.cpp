@@ -23,13 +23,11 @@ std::string_view record_view(const char* start, std::size_t n) {
 inline std::uint64_t line_ends64(const char* p) {
 #if defined(__SSE2__)
   const __m128i nl = _mm_set1_epi8('\n');
-  std::uint64_t m = 0;
-  for (int k = 0; k < 4; ++k) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-    m |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, nl))))
-         << (16 * k);
-  }
-  return m;
+  const auto mask16 = [&nl](const char* q) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, nl))));
+  };
+  return mask16(p) | mask16(p + 16) << 16 | mask16(p + 32) << 32 | mask16(p + 48) << 48;
 #else
   std::uint64_t m = 0;
   for (int k = 0; k < 64; ++k) m |= static_cast<std::uint64_t>(p[k] == '\n') << k;
@@ -267,6 +265,7 @@ std::optional<std::string_view> Tape::next_where_mapped(std::size_t first, std::
       map_.reading_at(at);
       if (map_.cut_short()) break;
     }
+    __builtin_prefetch(d + at + 2048);  // the pages are 4 KiB apart in memory: the hardware does not read ahead across them
     for (std::uint64_t m = line_ends64(d + at); m != 0; m &= m - 1) {
       const std::size_t nl = at + static_cast<std::size_t>(__builtin_ctzll(m));
       if (hit(nl, nl + 1)) return found;
