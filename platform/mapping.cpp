@@ -9,15 +9,11 @@
 #include <atomic>
 #include <cstdint>
 
-#ifndef MADV_POPULATE_READ
-#define MADV_POPULATE_READ 22  // Linux 5.14; an older kernel refuses it, and faults come one by one
-#endif
-
 namespace platform {
 
 namespace {
 
-constexpr std::size_t window = std::size_t{4} << 20;  // bytes faulted in ahead of the reader
+constexpr std::size_t window = std::size_t{4} << 20;  // bytes kept mapped behind the reader
 
 // The mappings the SIGBUS handler may repair: the address range (whole
 // pages) and whether it was cut short. A few files are open at a time.
@@ -76,22 +72,26 @@ bool MappedFile::map(int fd) {
   for (int i = 0; i < guarded_count && slot < 0; ++i) {
     if (!in_use[i].exchange(true)) slot = i;
   }
-  if (slot < 0) return false;  // too many mapped at once: read the stream
+  install_handler();
+  if (slot < 0 || !installed) {  // too many mapped at once, or no guard: read the stream
+    if (slot >= 0) in_use[slot].store(false);
+    return false;
+  }
   void* p = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
   if (p == MAP_FAILED) {
     in_use[slot].store(false);
     return false;
   }
   madvise(p, size, MADV_SEQUENTIAL);
-  install_handler();
-  const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  const auto page = static_cast<std::size_t>(page_bytes);
   const auto begin = reinterpret_cast<std::uintptr_t>(p);
   guarded[slot].cut.store(false);
   guarded[slot].end.store(begin + (size + page - 1) / page * page);
   guarded[slot].begin.store(begin);
   data_ = static_cast<const char*>(p);
   size_ = size;
-  ready_ = 0;
+  released_ = 0;
+  next_release_ = window;
   slot_ = slot;
   return true;
 }
@@ -103,21 +103,23 @@ void MappedFile::unmap() {
   munmap(const_cast<char*>(data_), size_);
   in_use[slot_].store(false);
   data_ = nullptr;
-  size_ = ready_ = 0;
+  size_ = released_ = next_release_ = 0;
   slot_ = -1;
 }
 
 bool MappedFile::cut_short() const { return data_ != nullptr && guarded[slot_].cut.load(); }
 
-void MappedFile::prepare(std::size_t offset) {
-  if (data_ == nullptr || offset >= size_) return;
-  // Whole pages from the window's start; a kernel that cannot populate
-  // (or a range past a cut end) leaves the pages to fault one by one.
-  const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-  const std::size_t from = offset / page * page;
-  const std::size_t to = std::min(size_, from + window);
-  madvise(const_cast<char*>(data_) + from, to - from, MADV_POPULATE_READ);
-  ready_ = to;
+void MappedFile::release(std::size_t offset) {
+  next_release_ = offset + window;
+  if (offset < released_) {  // back before the pages given back: from here on again
+    released_ = offset / page_bytes * page_bytes;
+    return;
+  }
+  if (data_ == nullptr || offset < 2 * window) return;
+  const std::size_t to = (offset - window) / page_bytes * page_bytes;
+  if (to <= released_) return;
+  madvise(const_cast<char*>(data_) + released_, to - released_, MADV_DONTNEED);
+  released_ = to;
 }
 
 }  // namespace platform

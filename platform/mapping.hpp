@@ -1,7 +1,9 @@
 // A regular file mapped read-only into memory, for a reader that scans a
 // long file from start to end: the bytes are read where the kernel keeps
 // them, with no copy into a buffer, and the kernel reads ahead (sequential
-// advice; the pages ahead of the reader are faulted in a window at a time).
+// advice). The pages far behind the reader are given back as it goes on,
+// so the memory held does not grow with the file (a page given back and
+// read again is mapped again).
 //
 // Only the size seen when the file is mapped is mapped. A file cut shorter
 // while it is mapped would raise SIGBUS at the first touch of a page past
@@ -31,21 +33,23 @@ class MappedFile {
   const char* data() const { return data_; }
   std::size_t size() const { return size_; }
 
-  // The reader is at offset: the pages of the window ahead of it are
-  // faulted in now, one window at a time (a cheap test otherwise).
+  // The reader is at offset: once a window, the pages more than a window
+  // behind it are given back (a cheap test otherwise). After a step back
+  // or a rewind the pages read again are given back as well.
   void reading_at(std::size_t offset) {
-    if (offset >= ready_) prepare(offset);
+    if (offset >= next_release_ || offset < released_) release(offset);
   }
   // A page past the file's end was touched: the file was cut short while
   // mapped, and the bytes from that page on read as zeros.
   bool cut_short() const;
 
  private:
-  void prepare(std::size_t offset);
+  void release(std::size_t offset);
 
   const char* data_ = nullptr;
   std::size_t size_ = 0;
-  std::size_t ready_ = 0;  // the bytes before this offset are faulted in (or asked for)
+  std::size_t released_ = 0;      // the pages before this offset were given back
+  std::size_t next_release_ = 0;  // the reader's offset at which release runs again
   int slot_ = -1;          // the mapping's entry in the SIGBUS handler's table
 };
 
