@@ -222,15 +222,25 @@ std::optional<std::string_view> Tape::next_mapped() {
   const char* d = map_.data();
   const std::size_t size = map_.size();
   if (pos_ >= size) return std::nullopt;
-  map_.reading_at(pos_);
-  const char* start = d + pos_;
-  const void* nl = std::memchr(start, '\n', size - pos_);
-  const std::size_t len =
-      nl != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nl) - start) : size - pos_;
+  // The line end, looked for a step at a time so that the pages behind
+  // are given back on a record without end.
+  constexpr std::size_t step = std::size_t{1} << 20;
+  std::size_t at = pos_;
+  const void* nl = nullptr;
+  for (;;) {
+    map_.reading_at(at);
+    const std::size_t n = std::min(step, size - at);
+    nl = std::memchr(d + at, '\n', n);
+    if (nl != nullptr || at + n == size) break;
+    at += n;
+  }
   if (map_.cut_short()) {  // the file was cut under us: it ends here
     pos_ = size;
     return std::nullopt;
   }
+  const char* start = d + pos_;
+  const std::size_t len =
+      nl != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nl) - start) : size - pos_;
   last_start_ = static_cast<std::int64_t>(pos_);
   pos_ += len + (nl != nullptr ? 1 : 0);
   return record_view(start, len);
