@@ -13,7 +13,7 @@ namespace platform {
 
 namespace {
 
-constexpr std::size_t window = std::size_t{4} << 20;  // bytes kept mapped behind the reader
+constexpr std::size_t window = std::size_t{1} << 20;  // bytes kept mapped behind the reader
 
 // The mappings the SIGBUS handler may repair: the address range (whole
 // pages) and whether it was cut short. A few files are open at a time.
