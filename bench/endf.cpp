@@ -87,7 +87,7 @@ void finish(benchmark::State& state, const fs::path& path) {
   state.counters["peak_rss_MB"] = peak_rss_mb();
 }
 
-// The reader's search: the tape read through its fixed buffer.
+// The reader's search: the tape mapped into memory.
 void BM_find_section_tape(benchmark::State& state) {
   const fs::path& path = tape_of(state.range(0));
   vanto::readers::detail::Tape tape;
@@ -124,7 +124,7 @@ void BM_cat_to_dev_null(benchmark::State& state) {
 }
 
 // The listing of the whole tape (0,0 at the mat, mt prompt): one pass
-// through the fixed buffer.
+// through the mapped tape.
 void BM_list_tape(benchmark::State& state) {
   const fs::path& path = tape_of(state.range(0));
   vanto::readers::detail::Tape tape;

@@ -1,10 +1,39 @@
 #include "vanto/readers/records.hpp"
 
+#include <algorithm>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace vanto::readers::detail {
 
 namespace {
+
+// A record of n bytes at start as it is handed out: its first buffer_size
+// bytes at most, without the CR of a CR LF line end.
+std::string_view record_view(const char* start, std::size_t n) {
+  n = std::min(n, Tape::buffer_size);
+  if (n > 0 && start[n - 1] == '\r') --n;
+  return {start, n};
+}
+
+// Bit k set where p[k] is a line end, for the 64 bytes at p.
+inline std::uint64_t line_ends64(const char* p) {
+#if defined(__SSE2__)
+  const __m128i nl = _mm_set1_epi8('\n');
+  const auto mask16 = [&nl](const char* q) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, nl))));
+  };
+  return mask16(p) | mask16(p + 16) << 16 | mask16(p + 32) << 32 | mask16(p + 48) << 48;
+#else
+  std::uint64_t m = 0;
+  for (int k = 0; k < 64; ++k) m |= static_cast<std::uint64_t>(p[k] == '\n') << k;
+  return m;
+#endif
+}
 
 // The field of the record before, to ask the test only when it changes.
 // A short field (the MAT or MT columns) is kept as one word with its
@@ -63,19 +92,31 @@ bool Tape::open(const std::string& path) {
   close();
   f_ = std::fopen(path.c_str(), "rbe");  // close-on-exec
   if (f_ == nullptr) return false;
-  // The buffer below is the only one: the stream reads straight into it.
-  std::setvbuf(f_, nullptr, _IONBF, 0);
-  buf_.resize(buffer_size);
+  if (!map_.map(fileno(f_))) {
+    // The buffer below is the only one: the stream reads straight into it.
+    std::setvbuf(f_, nullptr, _IONBF, 0);
+    buf_.resize(buffer_size);
+  }
   seek(0);
   return true;
 }
 
 void Tape::close() {
+  map_.unmap();
   if (f_ != nullptr) std::fclose(f_);
   f_ = nullptr;
+  buf_ = {};
 }
 
 void Tape::seek(std::int64_t offset) {
+  if (map_.is_mapped()) {  // the whole file is held: a step anywhere
+    buf_offset_ = 0;
+    end_ = map_.size();
+    pos_ = static_cast<std::size_t>(offset);
+    at_end_ = true;
+    skip_rest_ = false;
+    return;
+  }
   if (f_ != nullptr) std::fseek(f_, static_cast<long>(offset), SEEK_SET);
   buf_offset_ = offset;
   pos_ = end_ = 0;
@@ -105,6 +146,7 @@ bool Tape::fill() {
 
 std::optional<std::string_view> Tape::next() {
   if (f_ == nullptr) return std::nullopt;
+  if (map_.is_mapped()) return next_mapped();
   // Drop the rest of a record that was cut at the buffer's size.
   while (skip_rest_) {
     const void* nl = std::memchr(buf_.data() + pos_, '\n', end_ - pos_);
@@ -149,6 +191,7 @@ std::optional<std::string_view> Tape::next() {
 std::optional<std::string_view> Tape::next_where(std::size_t first, std::size_t width,
                                                  const FieldTest& test) {
   if (f_ == nullptr) return std::nullopt;
+  if (map_.is_mapped()) return next_where_mapped(first, width, test);
   LastField last;
   for (;;) {
     // The whole records held in the buffer.
@@ -173,6 +216,83 @@ std::optional<std::string_view> Tape::next_where(std::size_t first, std::size_t 
     const std::string_view f = field(*rec, first, width);
     if (last.changed(f) && test(f)) return rec;
   }
+}
+
+std::optional<std::string_view> Tape::next_mapped() {
+  const char* d = map_.data();
+  const std::size_t size = map_.size();
+  if (pos_ >= size) return std::nullopt;
+  // The line end, looked for a step at a time so that the pages behind
+  // are given back on a record without end.
+  constexpr std::size_t step = std::size_t{1} << 20;
+  std::size_t at = pos_;
+  const void* nl = nullptr;
+  for (;;) {
+    map_.reading_at(at);
+    const std::size_t n = std::min(step, size - at);
+    nl = std::memchr(d + at, '\n', n);
+    if (nl != nullptr || at + n == size) break;
+    at += n;
+  }
+  if (map_.cut_short()) {  // the file was cut under us: it ends here
+    pos_ = size;
+    return std::nullopt;
+  }
+  const char* start = d + pos_;
+  const std::size_t len =
+      nl != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nl) - start) : size - pos_;
+  last_start_ = static_cast<std::int64_t>(pos_);
+  pos_ += len + (nl != nullptr ? 1 : 0);
+  return record_view(start, len);
+}
+
+// The same records as next() gives them, found 64 bytes at a time: a
+// mask of the line ends, and for each record only its field is looked at.
+std::optional<std::string_view> Tape::next_where_mapped(std::size_t first, std::size_t width,
+                                                        const FieldTest& test) {
+  const char* d = map_.data();
+  const std::size_t size = map_.size();
+  LastField last;
+  std::size_t rec = pos_;  // start of the record whose end is looked for
+  std::string_view found;
+  // Asks about the record [rec, end), whose successor starts at next.
+  auto hit = [&](std::size_t end, std::size_t next) {
+    const std::string_view r = record_view(d + rec, end - rec);
+    const std::string_view f = field(r, first, width);
+    if (last.changed(f) && test(f)) {
+      found = r;
+      last_start_ = static_cast<std::int64_t>(rec);
+      pos_ = next;
+      return true;
+    }
+    rec = next;
+    return false;
+  };
+  constexpr std::size_t check_every = std::size_t{1} << 16;  // bytes between looks for a cut file
+  std::size_t at = pos_;
+  while (at + 64 <= size) {
+    if (at % check_every < 64) {
+      map_.reading_at(at);
+      if (map_.cut_short()) break;
+    }
+    __builtin_prefetch(d + at + 2048);  // the pages are 4 KiB apart in memory: the hardware does not read ahead across them
+    for (std::uint64_t m = line_ends64(d + at); m != 0; m &= m - 1) {
+      const std::size_t nl = at + static_cast<std::size_t>(__builtin_ctzll(m));
+      if (hit(nl, nl + 1)) return found;
+    }
+    at += 64;
+  }
+  // The last bytes, fewer than 64, and the last record.
+  map_.reading_at(at);
+  while (!map_.cut_short() && rec < size) {
+    const void* p = std::memchr(d + at, '\n', size - at);
+    const std::size_t nl = p != nullptr ? static_cast<std::size_t>(static_cast<const char*>(p) - d) : size;
+    if (map_.cut_short()) break;
+    if (hit(nl, p != nullptr ? nl + 1 : size)) return found;
+    at = rec;
+  }
+  pos_ = size;
+  return std::nullopt;
 }
 
 void Tape::backspace() {

@@ -2,11 +2,12 @@
 // record, one step back, and back to the start.
 //
 // Two sources: a TextFile as the dialogue opened it, and a Tape, which
-// reads the file by path through one fixed buffer so that a search over a
-// long tape runs near the speed of the disk. A record is handed out as a
-// view without its line end (LF or CR LF); it stays valid until the next
-// call. Memory does not grow with the file: a record longer than the
-// buffer keeps its first part only (no reader looks past column 80).
+// takes the file by path and maps it into memory (or, where it cannot be
+// mapped, reads it through one fixed buffer), so that a search over a long
+// tape runs near the speed of reading the file once. A record is handed
+// out as a view without its line end (LF or CR LF); it stays valid until
+// the next call. A record longer than the buffer keeps its first part only
+// (no reader looks past column 80), mapped or not.
 #pragma once
 
 #include <cstddef>
@@ -18,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/mapping.hpp"
 #include "platform/textfile.hpp"
 
 namespace vanto::readers::detail {
@@ -62,7 +64,10 @@ class TextRecords final : public Records {
   std::string line_;
 };
 
-// Records of a file read by path through one buffer of fixed size.
+// Records of a file taken by path: a regular file is mapped; anything
+// else, or a file that cannot be mapped, is read through one buffer of
+// fixed size. A file cut short while mapped ends at the cut (the record in
+// which it was cut is dropped).
 class Tape final : public Records {
  public:
   static constexpr std::size_t buffer_size = std::size_t{1} << 18;
@@ -87,9 +92,13 @@ class Tape final : public Records {
  private:
   void seek(std::int64_t offset);
   bool fill();  // reads more bytes after end_; false when none came
+  std::optional<std::string_view> next_mapped();
+  std::optional<std::string_view> next_where_mapped(std::size_t first, std::size_t width,
+                                                    const FieldTest& test);
 
   std::FILE* f_ = nullptr;
-  std::vector<char> buf_;
+  platform::MappedFile map_;    // the whole file, when mapped; then pos_ and last_start_ are offsets in it
+  std::vector<char> buf_;       // the bytes read ahead, when not mapped
   std::size_t pos_ = 0;         // next unread byte in buf_
   std::size_t end_ = 0;         // bytes held in buf_
   std::int64_t buf_offset_ = 0; // file offset of buf_[0]

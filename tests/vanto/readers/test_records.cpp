@@ -1,10 +1,15 @@
 // Records of a tape: line ends, a missing last line end, one step back,
 // rewind, records longer than the buffer; the same records from a
-// TextFile.
+// TextFile; the same records and search hits from a mapped file and from
+// one read as a stream (a FIFO); a file cut short while it is read.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "session.hpp"
@@ -201,6 +206,174 @@ TEST(TapeSearch, TestAskedOnlyWhenTheFieldChanges) {
   });
   EXPECT_FALSE(hit);
   EXPECT_EQ(asked, (std::vector<std::string>{"1", "2", "1"}));
+}
+
+}  // namespace
+
+namespace {
+
+// A FIFO fed with bytes by a thread of its own, for a Tape that must read
+// the stream (a FIFO cannot be mapped).
+class Fifo {
+ public:
+  explicit Fifo(std::string bytes) : file_("fifo") {
+    std::filesystem::remove(file_.path());
+    if (::mkfifo(file_.path().c_str(), 0600) != 0) return;
+    writer_ = std::thread([this, b = std::move(bytes)] {
+      std::ofstream out(file_.path(), std::ios::binary);  // waits for the reader
+      out.write(b.data(), static_cast<std::streamsize>(b.size()));
+    });
+  }
+  ~Fifo() {
+    if (writer_.joinable()) writer_.join();
+  }
+  Fifo(const Fifo&) = delete;
+  Fifo& operator=(const Fifo&) = delete;
+  const std::string& path() const { return file_.path(); }
+
+ private:
+  TempFile file_;
+  std::thread writer_;
+};
+
+// What a tape gives: every record, and the hits of a search for a field
+// that changes (columns 2-3) with a step back after each hit, as "hit|again".
+struct Seen {
+  std::vector<std::string> records;
+  std::vector<std::string> hits;
+  bool operator==(const Seen&) const = default;
+};
+
+Seen records_of(Tape& tape) {
+  Seen s;
+  s.records = all(tape);
+  return s;
+}
+
+Seen hits_of(Tape& tape) {
+  Seen s;
+  while (auto hit = tape.next_where(2, 2, [](std::string_view f) { return f != "--"; })) {
+    std::string h(*hit);
+    tape.backspace();
+    const auto again = tape.next();
+    h += "|" + (again ? std::string(*again) : std::string("none"));
+    s.hits.push_back(h);
+  }
+  return s;
+}
+
+struct EdgeCase {
+  const char* name;
+  std::string bytes;
+};
+
+const std::string long_record(Tape::buffer_size + 300, 'L');
+
+class MappedAndStreamed : public ::testing::TestWithParam<EdgeCase> {};
+
+// The mapped file, the stream and the record-by-record search over the
+// stream agree record for record and hit for hit.
+TEST_P(MappedAndStreamed, SameRecordsAndHits) {
+  const EdgeCase& k = GetParam();
+  TempFile file("t.txt");
+  file.write(k.bytes);
+
+  Tape mapped;
+  ASSERT_TRUE(mapped.open(file.path()));
+  const Seen mapped_records = records_of(mapped);
+  mapped.rewind();
+  const Seen mapped_hits = hits_of(mapped);
+
+  Seen streamed_records, streamed_hits, one_by_one;
+  {
+    Fifo fifo(k.bytes);
+    Tape streamed;
+    ASSERT_TRUE(streamed.open(fifo.path()));
+    streamed_records = records_of(streamed);
+  }
+  {
+    Fifo fifo(k.bytes);
+    Tape streamed;
+    ASSERT_TRUE(streamed.open(fifo.path()));
+    streamed_hits = hits_of(streamed);
+  }
+  {
+    // The base search: record by record through next().
+    platform::TextFile f;
+    ASSERT_TRUE(f.open(file.path()));
+    Tape tape;
+    ASSERT_TRUE(tape.open(file.path()));
+    while (auto hit = tape.Records::next_where(2, 2, [](std::string_view fld) { return fld != "--"; })) {
+      std::string h(*hit);
+      tape.backspace();
+      h += "|" + std::string(*tape.next());
+      one_by_one.hits.push_back(h);
+    }
+  }
+  EXPECT_EQ(mapped_records, streamed_records);
+  EXPECT_EQ(mapped_hits, streamed_hits);
+  EXPECT_EQ(mapped_hits, one_by_one);
+  EXPECT_FALSE(mapped_hits.hits.empty() && !mapped_records.records.empty()) << "no hit to compare";
+}
+
+// Records of 63, 64 and 65 bytes with their line ends put the line ends on,
+// before and after the 64-byte steps of the mapped search.
+std::string block_edges() {
+  std::string b;
+  for (int i = 0; i < 40; ++i) {
+    const std::size_t n = 62 + static_cast<std::size_t>(i % 4);
+    b += "a" + std::to_string(10 + i) + std::string(n - 3, '.') + (i % 5 == 0 ? "\r\n" : "\n");
+  }
+  return b;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, MappedAndStreamed,
+    ::testing::Values(
+        EdgeCase{"last_line_without_end", "a11 one\na22 two\na33 the last, no line end"},
+        EdgeCase{"last_line_crlf_without_lf", "a11 one\r\na22 two\r"},
+        EdgeCase{"cr_inside_kept", "a1\r1 x\r\na2\r2\n"},
+        EdgeCase{"empty_file", ""},
+        EdgeCase{"only_line_ends", "\n\r\n\n"},
+        EdgeCase{"over_long_record", "a11\n" + long_record + "\na22 after\n"},
+        EdgeCase{"over_long_record_with_cr", "a11\n" + long_record + "\r\na22\n"},
+        EdgeCase{"over_long_last_record", "a11\na22" + long_record},
+        EdgeCase{"record_of_the_buffer_size", "a11\n" + std::string(Tape::buffer_size, 'B') + "\na22\n"},
+        EdgeCase{"runs_of_equal_fields", "a11 x\na11 y\na--\na22\na22\na11\n"},
+        EdgeCase{"line_ends_at_block_edges", block_edges()},
+        EdgeCase{"nul_bytes", std::string("a1\0 x\na22\0\n", 11)}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// A tape cut short while it is read (mapped): no crash; it ends at the cut,
+// and every record it gave before is one of the file's.
+TEST(Tape, FileCutShortWhileReadEndsThere) {
+  std::string bytes;
+  std::vector<std::string> expect;
+  for (int i = 0; i < 60000; ++i) {
+    expect.push_back("r" + std::to_string(1000 + i / 100) + " record " + std::to_string(i));
+    bytes += expect.back() + "\n";
+  }
+  for (const bool search : {false, true}) {
+    TempFile file("cut.txt");
+    file.write(bytes);
+    Tape tape;
+    ASSERT_TRUE(tape.open(file.path()));
+    ASSERT_EQ(std::string(*tape.next()), expect[0]);
+    std::filesystem::resize_file(file.path(), 20000);
+    std::size_t count = 1;
+    if (search) {
+      // A field found nowhere: the search runs into the cut.
+      EXPECT_FALSE(tape.next_where(2, 4, [](std::string_view f) { return f == "9999"; }));
+    } else {
+      while (auto r = tape.next()) {
+        ASSERT_LT(count, expect.size());
+        EXPECT_EQ(std::string(*r), expect[count]) << count;
+        ++count;
+      }
+      EXPECT_LT(count * 20, bytes.size() / 10) << "records read far past the cut";
+    }
+    EXPECT_FALSE(tape.next());
+  }
 }
 
 }  // namespace
