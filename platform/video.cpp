@@ -155,9 +155,11 @@ inline std::int32_t to_pixel(double v) {
   v = v > -limit ? v : -limit;
   v = v < limit ? v : limit;
   // floor(v + 0.5) without a call: the sum is exact enough and in range,
-  // and truncation is one step too high only for a negative fraction.
+  // and truncation is one step too high only for a negative fraction
+  // (tested only then: pixels are seldom left of or above the viewport).
   const double t = v + 0.5;
   const auto i = static_cast<std::int32_t>(t);
+  if (t >= 0.0) return i;
   return i - static_cast<std::int32_t>(static_cast<double>(i) > t);
 }
 
