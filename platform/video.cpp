@@ -150,10 +150,9 @@ bool graphics() { return screen.info.width > 0; }
 // that keeps the line arithmetic exact.
 inline std::int32_t to_pixel(double v) {
   constexpr double limit = 1.0e9;
-  // Written as selections so that they compile to max/min without branches;
-  // a value that is not a number goes to -limit.
-  v = v > -limit ? v : -limit;
-  v = v < limit ? v : limit;
+  // A value that is not a number goes to -limit.
+  if (!(v > -limit)) v = -limit;
+  if (!(v < limit)) v = limit;
   // floor(v + 0.5) without a call: the sum is exact enough and in range,
   // and truncation is one step too high only for a negative fraction
   // (tested only then: pixels are seldom left of or above the viewport).
