@@ -219,6 +219,19 @@ void draw_line(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y
   std::uint8_t* origin = screen.pixels.data() + screen.vy1 * w + screen.vx1;
 
   std::int64_t dx = x1 - x0, dy = y1 - y0;
+  if (static_cast<std::uint64_t>(dx + 1) <= 2 && static_cast<std::uint64_t>(dy + 1) <= 2) {
+    // At most one pixel along each axis: the line is its two end points
+    // (one when they coincide). Set without branches, an end point outside
+    // the viewport going to a byte of no use.
+    static std::uint8_t outside;
+    const auto in = [&](std::int64_t x, std::int64_t y) {
+      return static_cast<std::uint64_t>(x) <= static_cast<std::uint64_t>(cx2) &&
+             static_cast<std::uint64_t>(y) <= static_cast<std::uint64_t>(cy2);
+    };
+    *(in(x0, y0) ? origin + y0 * w + x0 : &outside) = ink;
+    *(in(x1, y1) ? origin + y1 * w + x1 : &outside) = ink;
+    return;
+  }
   std::int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
   const bool xmajor = adx >= ady;
   // Major axis a, minor axis b.
