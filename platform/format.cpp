@@ -1,9 +1,11 @@
 #include "platform/format.hpp"
 
+#include <array>
 #include <charconv>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 
@@ -273,6 +275,37 @@ std::optional<float> to_float(const std::string& s) {
 // digits with an optional point, optional exponent written as a letter
 // (E, D, Q) with optional sign, or as a sign alone ("1.5+3").
 std::optional<float> parse_real_text(std::string_view t) {
+  // The common short form, [sign] digits [. digits] without an exponent,
+  // whose digits make an integer m of at most 2**24 with at most 10 digits
+  // after the point: m and the power of ten are floats exactly, so the one
+  // division rounds as a correctly rounded conversion of the text does.
+  {
+    std::size_t i = 0;
+    const bool neg = i < t.size() && t[i] == '-';
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    std::uint64_t m = 0;
+    std::size_t ndigits = 0, after = 0;
+    bool point = false, plain = true;
+    for (; i < t.size(); ++i) {
+      const char c = t[i];
+      if (is_digit(c)) {
+        if (++ndigits > 18) break;
+        m = m * 10 + static_cast<std::uint64_t>(c - '0');
+        if (point) ++after;
+      } else if (c == '.' && !point) {
+        point = true;
+      } else {
+        plain = false;
+        break;
+      }
+    }
+    constexpr std::array<float, 11> tens{1e0F, 1e1F, 1e2F, 1e3F, 1e4F, 1e5F,
+                                         1e6F, 1e7F, 1e8F, 1e9F, 1e10F};
+    if (plain && i == t.size() && ndigits > 0 && m <= (std::uint64_t{1} << 24) && after <= 10) {
+      const float f = static_cast<float>(m) / tens[after];
+      return neg ? -f : f;
+    }
+  }
   std::string clean;
   std::size_t i = 0;
   if (i < t.size() && (t[i] == '+' || t[i] == '-')) clean += t[i++];

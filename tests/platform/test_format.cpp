@@ -307,6 +307,26 @@ TEST(NumericFields, RealsAreTheNearestFloatBitForBit) {
     ASSERT_TRUE(got.has_value()) << text;
     EXPECT_EQ(bits(*got), bits(want)) << text;
   }
+  // Plain decimal texts without an exponent, the form of most column files:
+  // 1 to 12 digits (about 2**24, the largest integer of a float's digits,
+  // and past it), the point anywhere, up to 12 digits after it.
+  for (int k = 0; k < 20000; ++k) {
+    std::string digits;
+    if (k % 4 == 0) {
+      digits = std::to_string((1U << 24) - 3U + next() % 7U);  // about 2**24
+    } else {
+      digits = std::to_string(next() % 1000000000U) + std::to_string(next() % 1000U);
+      digits.resize(1 + next() % digits.size());
+    }
+    const std::size_t point = next() % (digits.size() + 1);
+    const char* sign = next() % 3 == 0 ? "-" : (next() % 5 == 0 ? "+" : "");
+    std::string text = sign + digits;
+    if (next() % 8 != 0) text.insert(std::strlen(sign) + point, ".");
+    const float want = std::strtof(text.c_str(), nullptr);
+    auto got = platform::parse_real_field(text);
+    ASSERT_TRUE(got.has_value()) << text;
+    EXPECT_EQ(bits(*got), bits(want)) << text;
+  }
 }
 
 TEST(YesNo, OnlyNIsNo) {
