@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace platform::fmt {
@@ -119,28 +120,41 @@ std::string I(int w, std::int32_t v) {
   return s;
 }
 
-void append_I(std::string& out, int w, std::int32_t v) {
-  // The field is built right-aligned at the end of buf and appended whole.
-  constexpr int room = 24;
-  char buf[room];
-  char* p = buf + room;
+char* put_I(char* out, int w, std::int32_t v) {
+  if (w <= 0) return out;
+  char* const end = out + w;
+  char* p = end;
   std::uint32_t a = v < 0 ? 0U - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v);
+  // Digits from the right; a field too narrow for them is all '*'.
   do {
+    if (p == out) {
+      std::memset(out, '*', static_cast<std::size_t>(w));
+      return end;
+    }
     *--p = static_cast<char>('0' + a % 10U);
     a /= 10U;
   } while (a != 0U);
-  if (v < 0) *--p = '-';
-  const int n = static_cast<int>(buf + room - p);
-  if (n > w) {
-    out.append(static_cast<std::size_t>(w > 0 ? w : 0), '*');
+  if (v < 0) {
+    if (p == out) {
+      std::memset(out, '*', static_cast<std::size_t>(w));
+      return end;
+    }
+    *--p = '-';
+  }
+  while (p != out) *--p = ' ';
+  return end;
+}
+
+void append_I(std::string& out, int w, std::int32_t v) {
+  if (w <= max_put_I) {
+    char buf[max_put_I];
+    out.append(buf, static_cast<std::size_t>(put_I(buf, w, v) - buf));
     return;
   }
-  if (w > room) {
-    out.append(static_cast<std::size_t>(w - n), ' ');
-  } else {
-    while (buf + room - p < w) *--p = ' ';
-  }
-  out.append(p, static_cast<std::size_t>(buf + room - p));
+  // A field wider than the largest number: blanks, then the number.
+  const std::size_t at = out.size();
+  append_I(out, max_put_I, v);
+  out.insert(at, static_cast<std::size_t>(w - max_put_I), ' ');
 }
 
 std::string F(int w, int d, float v) {

@@ -48,6 +48,30 @@ TEST(Format, IntegerFieldAppendedToALine) {
   EXPECT_EQ(line, " pa    2970   -12***0");
 }
 
+// A field written into a buffer takes exactly its w bytes and leaves the
+// bytes around it alone.
+TEST(Format, IntegerFieldPutIntoABuffer) {
+  struct Case {
+    int w;
+    std::int32_t v;
+    std::string want;
+  };
+  const Case cases[] = {
+      {6, 2970, "  2970"}, {6, -12, "   -12"}, {3, 12345, "***"},  {3, -99, "-99"},
+      {2, -99, "**"},      {1, 0, "0"},         {0, 5, ""},          {-3, 5, ""},
+      {11, -2147483647 - 1, "-2147483648"},     {24, 7, std::string(23, ' ') + "7"},
+  };
+  for (const Case& c : cases) {
+    std::array<char, 2 + fmt::max_put_I> buf;
+    buf.fill('#');
+    char* end = fmt::put_I(buf.data() + 1, c.w, c.v);
+    const std::string got(buf.data() + 1, end);
+    EXPECT_EQ(got, c.want) << c.w << " " << c.v;
+    EXPECT_EQ(buf[0], '#');
+    EXPECT_EQ(*end, '#');
+  }
+}
+
 TEST(Format, FixedPointRoundsTheExactFloatHalvesAway) {
   check({
       {fmt::F(5, 2, 0.125F), " 0.13"},   // 0.125 is exact: a half, away from zero

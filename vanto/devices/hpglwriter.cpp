@@ -70,29 +70,25 @@ void select(void* page, std::int32_t pen) { line(page, " SP" + fmt::I(1, pen) + 
 
 void pen(void* page, bool down) { line(page, down ? " pd;" : " pu;"); }
 
-// The line of a pen move, built in one buffer kept from call to call: a
-// pass writes one for every point of every curve.
-std::string& point_line(std::string_view head) {
-  static std::string buffer;
-  buffer.assign(head);
-  return buffer;
-}
-
+// The line of a pen move, built on the stack: a pass writes one for every
+// point of every curve.
 void move(void* page, std::int32_t x, std::int32_t y) {
-  std::string& l = point_line(" pa  ");
-  fmt::append_I(l, 6, x);
-  fmt::append_I(l, 6, y);
-  l += ';';
-  line(page, l);
+  std::array<char, 18> l;  // " pa  " I6 I6 ";"
+  std::memcpy(l.data(), " pa  ", 5);
+  char* p = fmt::put_I(l.data() + 5, 6, x);
+  p = fmt::put_I(p, 6, y);
+  *p = ';';
+  line(page, std::string_view(l.data(), l.size()));
 }
 
 void lift(void* page, std::int32_t x, std::int32_t y) {
-  std::string& l = point_line(" pu  ");
-  fmt::append_I(l, 4, x);
-  l += ',';
-  fmt::append_I(l, 4, y);
-  l += ';';
-  line(page, l);
+  std::array<char, 15> l;  // " pu  " I4 "," I4 ";"
+  std::memcpy(l.data(), " pu  ", 5);
+  char* p = fmt::put_I(l.data() + 5, 4, x);
+  *p++ = ',';
+  p = fmt::put_I(p, 4, y);
+  *p = ';';
+  line(page, std::string_view(l.data(), l.size()));
 }
 
 void label(void* page, std::int32_t x, std::int32_t y, LabelSize size, Direction dir,
