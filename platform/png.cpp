@@ -2,6 +2,9 @@
 
 #include <zlib.h>
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace platform::png {
@@ -35,7 +38,21 @@ std::vector<std::uint8_t> packed_rows(std::int32_t width, std::int32_t height,
   for (std::size_t y = 0; y < static_cast<std::size_t>(height); ++y) {
     const std::uint8_t* src = pixels.data() + y * w;
     std::uint8_t* dst = rows.data() + y * stride + 1;
-    for (std::size_t x = 0; x + 1 < w; x += 2) {
+    std::size_t x = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+      // Eight pixels at a time in one 64-bit word: each pair's two halves
+      // joined in its 16-bit lane, then the four lanes' low bytes packed.
+      for (; x + 8 <= w; x += 8) {
+        std::uint64_t v;
+        std::memcpy(&v, src + x, 8);
+        v &= 0x0F0F0F0F0F0F0F0FULL;
+        v = ((v << 4) | (v >> 8)) & 0x00FF00FF00FF00FFULL;
+        v = (v | (v >> 8)) & 0x0000FFFF0000FFFFULL;
+        const auto four = static_cast<std::uint32_t>(v | (v >> 16));
+        std::memcpy(dst + x / 2, &four, 4);
+      }
+    }
+    for (; x + 1 < w; x += 2) {
       dst[x / 2] = static_cast<std::uint8_t>(((src[x] & 15) << 4) | (src[x + 1] & 15));
     }
     if (w % 2 != 0) dst[w / 2] = static_cast<std::uint8_t>((src[w - 1] & 15) << 4);
