@@ -1,10 +1,13 @@
 #include "platform/format.hpp"
 
+#include <array>
 #include <charconv>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace platform::fmt {
@@ -117,28 +120,41 @@ std::string I(int w, std::int32_t v) {
   return s;
 }
 
-void append_I(std::string& out, int w, std::int32_t v) {
-  // The field is built right-aligned at the end of buf and appended whole.
-  constexpr int room = 24;
-  char buf[room];
-  char* p = buf + room;
+char* put_I(char* out, int w, std::int32_t v) {
+  if (w <= 0) return out;
+  char* const end = out + w;
+  char* p = end;
   std::uint32_t a = v < 0 ? 0U - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v);
+  // Digits from the right; a field too narrow for them is all '*'.
   do {
+    if (p == out) {
+      std::memset(out, '*', static_cast<std::size_t>(w));
+      return end;
+    }
     *--p = static_cast<char>('0' + a % 10U);
     a /= 10U;
   } while (a != 0U);
-  if (v < 0) *--p = '-';
-  const int n = static_cast<int>(buf + room - p);
-  if (n > w) {
-    out.append(static_cast<std::size_t>(w > 0 ? w : 0), '*');
+  if (v < 0) {
+    if (p == out) {
+      std::memset(out, '*', static_cast<std::size_t>(w));
+      return end;
+    }
+    *--p = '-';
+  }
+  while (p != out) *--p = ' ';
+  return end;
+}
+
+void append_I(std::string& out, int w, std::int32_t v) {
+  if (w <= max_put_I) {
+    char buf[max_put_I];
+    out.append(buf, static_cast<std::size_t>(put_I(buf, w, v) - buf));
     return;
   }
-  if (w > room) {
-    out.append(static_cast<std::size_t>(w - n), ' ');
-  } else {
-    while (buf + room - p < w) *--p = ' ';
-  }
-  out.append(p, static_cast<std::size_t>(buf + room - p));
+  // A field wider than the largest number: blanks, then the number.
+  const std::size_t at = out.size();
+  append_I(out, max_put_I, v);
+  out.insert(at, static_cast<std::size_t>(w - max_put_I), ' ');
 }
 
 std::string F(int w, int d, float v) {
@@ -273,6 +289,37 @@ std::optional<float> to_float(const std::string& s) {
 // digits with an optional point, optional exponent written as a letter
 // (E, D, Q) with optional sign, or as a sign alone ("1.5+3").
 std::optional<float> parse_real_text(std::string_view t) {
+  // The common short form, [sign] digits [. digits] without an exponent,
+  // whose digits make an integer m of at most 2**24 with at most 10 digits
+  // after the point: m and the power of ten are floats exactly, so the one
+  // division rounds as a correctly rounded conversion of the text does.
+  {
+    std::size_t i = 0;
+    const bool neg = i < t.size() && t[i] == '-';
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    std::uint64_t m = 0;
+    std::size_t ndigits = 0, after = 0;
+    bool point = false, plain = true;
+    for (; i < t.size(); ++i) {
+      const char c = t[i];
+      if (is_digit(c)) {
+        if (++ndigits > 18) break;
+        m = m * 10 + static_cast<std::uint64_t>(c - '0');
+        if (point) ++after;
+      } else if (c == '.' && !point) {
+        point = true;
+      } else {
+        plain = false;
+        break;
+      }
+    }
+    constexpr std::array<float, 11> tens{1e0F, 1e1F, 1e2F, 1e3F, 1e4F, 1e5F,
+                                         1e6F, 1e7F, 1e8F, 1e9F, 1e10F};
+    if (plain && i == t.size() && ndigits > 0 && m <= (std::uint64_t{1} << 24) && after <= 10) {
+      const float f = static_cast<float>(m) / tens[after];
+      return neg ? -f : f;
+    }
+  }
   std::string clean;
   std::size_t i = 0;
   if (i < t.size() && (t[i] == '+' || t[i] == '-')) clean += t[i++];

@@ -30,6 +30,10 @@ std::string I(int w, std::int32_t v);
 // The same Iw field appended to out (no string of its own: for the plot
 // file's lines, written many thousand times a pass).
 void append_I(std::string& out, int w, std::int32_t v);
+// The same field written into out[0 .. w) for a field of at most
+// max_put_I characters; returns out + w (out itself for w <= 0).
+inline constexpr int max_put_I = 24;
+char* put_I(char* out, int w, std::int32_t v);
 std::string F(int w, int d, float v);
 std::string E(int w, int d, float v);
 std::string PE(int w, int d, float v);

@@ -2,6 +2,9 @@
 
 #include <zlib.h>
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace platform::png {
@@ -25,8 +28,32 @@ void chunk(std::string& out, const char (&type)[5], const std::uint8_t* data, st
   put32(out, static_cast<std::uint32_t>(::crc32(0L, crc_from, static_cast<uInt>(size + 4))));
 }
 
-// The rows as PNG stores them: a filter byte (0: none), then two pixels a
-// byte, the left one in the high half.
+// PNG's filter "up" on packed rows, in place: each byte less the byte above
+// it (modulo 256), the first row less a row of zeros. A plot's rows mostly
+// repeat the row above (axes, frame, blank areas), which then deflate as
+// runs of zeros. Done from the last row up, so that the row above is still
+// unfiltered; eight bytes at a time, without carries between them.
+void up_filter(std::vector<std::uint8_t>& rows, std::size_t stride, std::size_t height) {
+  constexpr std::uint64_t high = 0x8080808080808080ULL;
+  for (std::size_t y = height; y-- > 1;) {
+    std::uint8_t* row = rows.data() + y * stride + 1;
+    const std::uint8_t* above = row - stride;
+    const std::size_t n = stride - 1;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+      std::uint64_t a, b;
+      std::memcpy(&a, row + i, 8);
+      std::memcpy(&b, above + i, 8);
+      const std::uint64_t d = ((a | high) - (b & ~high)) ^ ((a ^ ~b) & high);
+      std::memcpy(row + i, &d, 8);
+    }
+    for (; i < n; ++i) row[i] = static_cast<std::uint8_t>(row[i] - above[i]);
+  }
+  for (std::size_t y = 0; y < height; ++y) rows[y * stride] = 2;  // filter "up"
+}
+
+// The rows as PNG stores them: a filter byte, then two pixels a byte, the
+// left one in the high half; filtered "up".
 std::vector<std::uint8_t> packed_rows(std::int32_t width, std::int32_t height,
                                       std::span<const std::uint8_t> pixels) {
   const auto w = static_cast<std::size_t>(width);
@@ -35,11 +62,26 @@ std::vector<std::uint8_t> packed_rows(std::int32_t width, std::int32_t height,
   for (std::size_t y = 0; y < static_cast<std::size_t>(height); ++y) {
     const std::uint8_t* src = pixels.data() + y * w;
     std::uint8_t* dst = rows.data() + y * stride + 1;
-    for (std::size_t x = 0; x + 1 < w; x += 2) {
+    std::size_t x = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+      // Eight pixels at a time in one 64-bit word: each pair's two halves
+      // joined in its 16-bit lane, then the four lanes' low bytes packed.
+      for (; x + 8 <= w; x += 8) {
+        std::uint64_t v;
+        std::memcpy(&v, src + x, 8);
+        v &= 0x0F0F0F0F0F0F0F0FULL;
+        v = ((v << 4) | (v >> 8)) & 0x00FF00FF00FF00FFULL;
+        v = (v | (v >> 8)) & 0x0000FFFF0000FFFFULL;
+        const auto four = static_cast<std::uint32_t>(v | (v >> 16));
+        std::memcpy(dst + x / 2, &four, 4);
+      }
+    }
+    for (; x + 1 < w; x += 2) {
       dst[x / 2] = static_cast<std::uint8_t>(((src[x] & 15) << 4) | (src[x + 1] & 15));
     }
     if (w % 2 != 0) dst[w / 2] = static_cast<std::uint8_t>((src[w - 1] & 15) << 4);
   }
+  up_filter(rows, stride, static_cast<std::size_t>(height));
   return rows;
 }
 
@@ -48,11 +90,21 @@ std::vector<std::uint8_t> packed_rows(std::int32_t width, std::int32_t height,
 std::string encode(std::int32_t width, std::int32_t height, std::span<const std::uint8_t> pixels,
                    const std::array<video::Rgb, 16>& palette) {
   const std::vector<std::uint8_t> rows = packed_rows(width, height, pixels);
-  uLongf zsize = ::compressBound(static_cast<uLong>(rows.size()));
+  // Run-length matches only: the filtered rows are mostly runs of zeros,
+  // which this finds quicker than the string search of a level, in fewer
+  // bytes.
+  z_stream zs{};
+  if (::deflateInit2(&zs, Z_BEST_SPEED, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK) return {};
+  uLongf zsize = ::deflateBound(&zs, static_cast<uLong>(rows.size()));
   std::vector<std::uint8_t> z(zsize);
-  if (::compress2(z.data(), &zsize, rows.data(), static_cast<uLong>(rows.size()), Z_BEST_SPEED) != Z_OK) {
-    return {};
-  }
+  zs.next_in = const_cast<Bytef*>(rows.data());
+  zs.avail_in = static_cast<uInt>(rows.size());
+  zs.next_out = z.data();
+  zs.avail_out = static_cast<uInt>(zsize);
+  const int done = ::deflate(&zs, Z_FINISH);
+  zsize = zs.total_out;
+  ::deflateEnd(&zs);
+  if (done != Z_STREAM_END) return {};
 
   std::string out = "\x89PNG\r\n\x1a\n";
   out.reserve(out.size() + zsize + 128);

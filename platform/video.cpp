@@ -110,6 +110,10 @@ struct Screen {
   double wx1 = 0.0, wy1 = 0.0, wx2 = 0.0, wy2 = 0.0;
   double sx = 1.0, sy = 1.0;      // pixels per window unit
   PixelPoint pos;                 // current position, viewport pixels
+  // The version at which a line ended on pos in the present ink: while it
+  // is the version, the pixel at pos holds that ink (or lies outside the
+  // viewport), and a line of no length from pos changes nothing.
+  std::uint64_t inked = ~std::uint64_t{0};
   WindowPoint wpos;               // current position, window coordinates
   std::int32_t color = 0;         // drawing colour as set
   std::uint8_t ink = 0;           // drawing colour as stored in a pixel
@@ -144,19 +148,21 @@ bool graphics() { return screen.info.width > 0; }
 
 // A real mapped to an integer pixel, far-away values held at a distance
 // that keeps the line arithmetic exact.
-std::int32_t to_pixel(double v) {
+inline std::int32_t to_pixel(double v) {
   constexpr double limit = 1.0e9;
+  // A value that is not a number goes to -limit.
   if (!(v > -limit)) v = -limit;
   if (!(v < limit)) v = limit;
   // floor(v + 0.5) without a call: the sum is exact enough and in range,
-  // and truncation is one step too high only for a negative fraction.
+  // and truncation is one step too high only for a negative fraction
+  // (tested only then: pixels are seldom left of or above the viewport).
   const double t = v + 0.5;
-  auto i = static_cast<std::int32_t>(t);
-  if (static_cast<double>(i) > t) --i;
-  return i;
+  const auto i = static_cast<std::int32_t>(t);
+  if (t >= 0.0) return i;
+  return i - static_cast<std::int32_t>(static_cast<double>(i) > t);
 }
 
-PixelPoint window_to_pixel(double x, double y) {
+inline PixelPoint window_to_pixel(double x, double y) {
   if (!screen.has_window) return {to_pixel(x), to_pixel(y)};
   double px = (x - screen.wx1) * screen.sx;
   double py = screen.invert ? (screen.wy2 - y) * screen.sy : (y - screen.wy1) * screen.sy;
@@ -213,6 +219,19 @@ void draw_line(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y
   std::uint8_t* origin = screen.pixels.data() + screen.vy1 * w + screen.vx1;
 
   std::int64_t dx = x1 - x0, dy = y1 - y0;
+  if (static_cast<std::uint64_t>(dx + 1) <= 2 && static_cast<std::uint64_t>(dy + 1) <= 2) {
+    // At most one pixel along each axis: the line is its two end points
+    // (one when they coincide). Set without branches, an end point outside
+    // the viewport going to a byte of no use.
+    static std::uint8_t outside;
+    const auto in = [&](std::int64_t x, std::int64_t y) {
+      return static_cast<std::uint64_t>(x) <= static_cast<std::uint64_t>(cx2) &&
+             static_cast<std::uint64_t>(y) <= static_cast<std::uint64_t>(cy2);
+    };
+    *(in(x0, y0) ? origin + y0 * w + x0 : &outside) = ink;
+    *(in(x1, y1) ? origin + y1 * w + x1 : &outside) = ink;
+    return;
+  }
   std::int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
   const bool xmajor = adx >= ady;
   // Major axis a, minor axis b.
@@ -233,16 +252,29 @@ void draw_line(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y
     kmax = std::min(kmax, a0 - alo);
   }
   if (kmin > kmax) return;
-  if (n == 0) {
-    if (b0 >= blo && b0 <= bhi) origin[(xmajor ? b0 : a0) * w + (xmajor ? a0 : b0)] = ink;
+  if (m == 0) {
+    // Horizontal or vertical (or a single pixel): one row or column run.
+    if (b0 < blo || b0 > bhi) return;
+    const std::int64_t first = sa > 0 ? a0 + kmin : a0 - kmax;
+    const std::int64_t count = kmax - kmin + 1;
+    if (xmajor) {
+      std::memset(origin + b0 * w + first, ink, static_cast<std::size_t>(count));
+    } else {
+      std::uint8_t* p = origin + first * w + b0;
+      for (std::int64_t k = 0; k < count; ++k, p += w) *p = ink;
+    }
     return;
   }
   // Minor offset at step k: floor((2 k m + n) / (2 n)), carried as quotient
-  // and remainder from kmin on.
+  // and remainder from kmin on (from the start: quotient 0, remainder n).
   const std::int64_t two_n = 2 * n, two_m = 2 * m;
-  Wide num = static_cast<Wide>(2) * kmin * m + n;
-  std::int64_t b = b0 + sb * static_cast<std::int64_t>(num / two_n);
-  std::int64_t rem = static_cast<std::int64_t>(num % two_n);
+  std::int64_t b = b0;
+  std::int64_t rem = n;
+  if (kmin > 0) {
+    const Wide num = static_cast<Wide>(2) * kmin * m + n;
+    b = b0 + sb * static_cast<std::int64_t>(num / two_n);
+    rem = static_cast<std::int64_t>(num % two_n);
+  }
   std::int64_t a = a0 + sa * kmin;
   for (std::int64_t k = kmin; k <= kmax; ++k) {
     if (b >= blo && b <= bhi) {
@@ -427,6 +459,7 @@ void setviewport(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t
   detail::window_scale();
   screen.pos = {};
   screen.wpos = detail::pixel_to_window(screen.pos);
+  screen.inked = ~std::uint64_t{0};
 }
 
 void setwindow(bool invert, double x1, double y1, double x2, double y2) {
@@ -446,25 +479,32 @@ void setwindow(bool invert, double x1, double y1, double x2, double y2) {
 void moveto(std::int32_t x, std::int32_t y) {
   screen.pos = {x, y};
   screen.wpos = detail::pixel_to_window(screen.pos);
+  screen.inked = ~std::uint64_t{0};
 }
 
 void lineto(std::int32_t x, std::int32_t y) {
   detail::draw_line(screen.pos.x, screen.pos.y, x, y);
   ++screen.version;
-  moveto(x, y);
+  screen.pos = {x, y};
+  screen.wpos = detail::pixel_to_window(screen.pos);
+  screen.inked = screen.version;
 }
 
 void moveto_w(double x, double y) {
   screen.pos = detail::window_to_pixel(x, y);
   screen.wpos = {x, y};
+  screen.inked = ~std::uint64_t{0};
 }
 
 void lineto_w(double x, double y) {
-  PixelPoint to = detail::window_to_pixel(x, y);
+  const PixelPoint to = detail::window_to_pixel(x, y);
+  screen.wpos = {x, y};
+  // A line that stays on the pixel the last line ended on: already drawn.
+  if (to.x == screen.pos.x && to.y == screen.pos.y && screen.inked == screen.version) return;
   detail::draw_line(screen.pos.x, screen.pos.y, to.x, to.y);
   ++screen.version;
   screen.pos = to;
-  screen.wpos = {x, y};
+  screen.inked = screen.version;
 }
 
 PixelPoint getcurrentposition() { return screen.pos; }
@@ -499,7 +539,9 @@ std::int32_t getpixel(std::int32_t x, std::int32_t y) {
 
 void setcolor(std::int32_t colour) {
   screen.color = colour;
-  screen.ink = detail::stored(colour);
+  const std::uint8_t ink = detail::stored(colour);
+  if (ink != screen.ink) screen.inked = ~std::uint64_t{0};
+  screen.ink = ink;
 }
 
 std::int32_t getcolor() { return screen.ink; }

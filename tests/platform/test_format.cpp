@@ -48,6 +48,30 @@ TEST(Format, IntegerFieldAppendedToALine) {
   EXPECT_EQ(line, " pa    2970   -12***0");
 }
 
+// A field written into a buffer takes exactly its w bytes and leaves the
+// bytes around it alone.
+TEST(Format, IntegerFieldPutIntoABuffer) {
+  struct Case {
+    int w;
+    std::int32_t v;
+    std::string want;
+  };
+  const Case cases[] = {
+      {6, 2970, "  2970"}, {6, -12, "   -12"}, {3, 12345, "***"},  {3, -99, "-99"},
+      {2, -99, "**"},      {1, 0, "0"},         {0, 5, ""},          {-3, 5, ""},
+      {11, -2147483647 - 1, "-2147483648"},     {24, 7, std::string(23, ' ') + "7"},
+  };
+  for (const Case& c : cases) {
+    std::array<char, 2 + fmt::max_put_I> buf;
+    buf.fill('#');
+    char* end = fmt::put_I(buf.data() + 1, c.w, c.v);
+    const std::string got(buf.data() + 1, end);
+    EXPECT_EQ(got, c.want) << c.w << " " << c.v;
+    EXPECT_EQ(buf[0], '#');
+    EXPECT_EQ(*end, '#');
+  }
+}
+
 TEST(Format, FixedPointRoundsTheExactFloatHalvesAway) {
   check({
       {fmt::F(5, 2, 0.125F), " 0.13"},   // 0.125 is exact: a half, away from zero
@@ -302,6 +326,26 @@ TEST(NumericFields, RealsAreTheNearestFloatBitForBit) {
     const int point = static_cast<int>(next() % (digits.size() + 1));
     const std::string text = (next() % 2 != 0 ? "-" : "") + digits.substr(0, point) + "." +
                              digits.substr(point) + "E" + std::to_string(static_cast<int>(next() % 84) - 46 - point);
+    const float want = std::strtof(text.c_str(), nullptr);
+    auto got = platform::parse_real_field(text);
+    ASSERT_TRUE(got.has_value()) << text;
+    EXPECT_EQ(bits(*got), bits(want)) << text;
+  }
+  // Plain decimal texts without an exponent, the form of most column files:
+  // 1 to 12 digits (about 2**24, the largest integer of a float's digits,
+  // and past it), the point anywhere, up to 12 digits after it.
+  for (int k = 0; k < 20000; ++k) {
+    std::string digits;
+    if (k % 4 == 0) {
+      digits = std::to_string((1U << 24) - 3U + next() % 7U);  // about 2**24
+    } else {
+      digits = std::to_string(next() % 1000000000U) + std::to_string(next() % 1000U);
+      digits.resize(1 + next() % digits.size());
+    }
+    const std::size_t point = next() % (digits.size() + 1);
+    const char* sign = next() % 3 == 0 ? "-" : (next() % 5 == 0 ? "+" : "");
+    std::string text = sign + digits;
+    if (next() % 8 != 0) text.insert(std::strlen(sign) + point, ".");
     const float want = std::strtof(text.c_str(), nullptr);
     auto got = platform::parse_real_field(text);
     ASSERT_TRUE(got.has_value()) << text;

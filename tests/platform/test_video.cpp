@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/video.hpp"
@@ -169,6 +171,102 @@ TEST(Video, LinesAreClippedToTheViewportPixelExactly) {
   v::lineto(INT32_MAX, INT32_MAX);  // below the viewport: nothing
   v::lineto(INT32_MIN, INT32_MIN);  // the diagonal again
   EXPECT_EQ(set_pixels(), expected);
+}
+
+// The pixels of a line by its definition, step by step: every major
+// coordinate from start to end, the minor one the start value plus
+// floor((2 k m + n) / (2 n)), kept where they lie in the viewport.
+std::vector<std::string> line_by_definition(std::int32_t vx1, std::int32_t vy1, std::int32_t vx2,
+                                            std::int32_t vy2, std::int64_t x0, std::int64_t y0,
+                                            std::int64_t x1, std::int64_t y1) {
+  const std::int64_t dx = x1 - x0, dy = y1 - y0;
+  const bool xmajor = std::abs(dx) >= std::abs(dy);
+  const std::int64_t n = xmajor ? std::abs(dx) : std::abs(dy), m = xmajor ? std::abs(dy) : std::abs(dx);
+  const std::int64_t sa = (xmajor ? dx : dy) < 0 ? -1 : 1, sb = (xmajor ? dy : dx) < 0 ? -1 : 1;
+  std::vector<std::pair<std::int64_t, std::int64_t>> pts;
+  for (std::int64_t k = 0; k <= n; ++k) {
+    const std::int64_t off = n == 0 ? 0 : (2 * k * m + n) / (2 * n);
+    const std::int64_t a = (xmajor ? x0 : y0) + sa * k, b = (xmajor ? y0 : x0) + sb * off;
+    const std::int64_t sx = (xmajor ? a : b) + vx1, sy = (xmajor ? b : a) + vy1;
+    if (sx >= vx1 && sx <= vx2 && sy >= vy1 && sy <= vy2) pts.emplace_back(sy, sx);
+  }
+  std::sort(pts.begin(), pts.end());
+  pts.erase(std::unique(pts.begin(), pts.end()), pts.end());
+  std::vector<std::string> out;
+  for (const auto& [y, x] : pts) out.push_back(std::to_string(x) + "," + std::to_string(y));
+  return out;
+}
+
+struct LineCase {
+  const char* what;
+  std::int32_t x0, y0, x1, y1;
+};
+
+TEST(Video, LinesOfEveryDirectionMatchTheirDefinitionInAViewport) {
+  const LineCase cases[] = {
+      {"horizontal, to the right", 3, 7, 40, 7},
+      {"horizontal, to the left", 40, 7, 3, 7},
+      {"horizontal, cut on both sides", -20, 30, 90, 30},
+      {"horizontal, cut on the left, drawn leftwards", 50, 0, -5, 0},
+      {"horizontal above the viewport", -5, -1, 50, -1},
+      {"vertical, downwards", 9, 2, 9, 45},
+      {"vertical, upwards", 9, 45, 9, 2},
+      {"vertical, cut at both ends", 0, -30, 0, 200},
+      {"vertical, cut, drawn upwards", 63, 200, 63, -3},
+      {"vertical beside the viewport", 64, 0, 64, 40},
+      {"a point", 12, 12, 12, 12},
+      {"a point outside", -1, 12, -1, 12},
+      {"one pixel across", 30, 30, 31, 31},
+      {"one pixel down and left", 30, 30, 29, 31},
+      {"one pixel, from outside in", -1, 0, 0, 1},
+      {"one pixel, from inside out", 63, 47, 64, 48},
+      {"one pixel along the edge", 63, 5, 63, 4},
+      {"shallow", 2, 3, 50, 9},
+      {"shallow, cut on the left, drawn leftwards", 60, 40, -30, 10},
+      {"steep, cut at the top", 5, -40, 20, 30},
+      {"diagonal upwards", 0, 47, 47, 0},
+  };
+  for (const LineCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    start("vga", v::Mode::vga_16color);
+    v::setviewport(100, 200, 163, 247);  // 64 x 48 pixels
+    v::setcolor(9);
+    v::moveto(c.x0, c.y0);
+    v::lineto(c.x1, c.y1);
+    EXPECT_EQ(set_pixels(), line_by_definition(100, 200, 163, 247, c.x0, c.y0, c.x1, c.y1));
+  }
+}
+
+// A line that stays on the pixel the last line ended on draws that pixel in
+// the present ink, whatever came in between.
+struct ZeroLineCase {
+  const char* what;
+  void (*between)();
+  std::int32_t sx, sy;   // the screen pixel of the second line
+  std::uint8_t colour;   // its colour afterwards
+};
+
+TEST(Video, LineOfNoLengthAfterALineDrawsItsPixelAgainWhenNeeded) {
+  const ZeroLineCase cases[] = {
+      {"nothing", [] {}, 10, 10, 2},
+      {"a colour of the same ink", [] { v::setcolor(18); }, 10, 10, 2},
+      {"another colour", [] { v::setcolor(4); }, 10, 10, 4},
+      {"the screen cleared", [] { v::clearscreen(); }, 10, 10, 2},
+      {"a pixel of another colour", [] { v::setcolor(6); v::setpixel(0, 0); v::setcolor(2); }, 10, 10, 2},
+      {"a viewport of another corner", [] { v::setviewport(20, 20, 100, 100); }, 20, 20, 2},
+  };
+  for (const ZeroLineCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    start("vga", v::Mode::vga_16color);
+    v::setviewport(10, 10, 639, 479);
+    v::setcolor(2);
+    v::moveto(0, 0);
+    v::lineto(0, 0);
+    ASSERT_EQ(screen_at(10, 10), 2);
+    c.between();
+    v::lineto_w(0.2, -0.3);  // no window: rounded to the viewport's pixel (0, 0)
+    EXPECT_EQ(screen_at(c.sx, c.sy), c.colour);
+  }
 }
 
 struct WindowCase {

@@ -4,12 +4,14 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/png.hpp"
 #include "platform/video.hpp"
 #include "platform/viewer.hpp"
 
@@ -74,6 +76,48 @@ void draw_picture() {
 }
 
 }  // namespace
+
+// Pictures of every width from 1 to 19 pixels (whole words of eight
+// pixels, and the odd ones left over), indices above 15 taken modulo 16:
+// each pixel in its palette colour.
+TEST(ViewerPng, EveryWidthKeepsEachPixelsColour) {
+  const std::array<v::Rgb, 16> pal = [] {
+    std::array<v::Rgb, 16> p{};
+    for (std::size_t i = 0; i < 16; ++i) {
+      p[i] = {static_cast<std::uint8_t>(16 * i), static_cast<std::uint8_t>(255 - 16 * i),
+              static_cast<std::uint8_t>(i * 7)};
+    }
+    return p;
+  }();
+  std::uint32_t seed = 7U;
+  for (std::int32_t w = 1; w <= 19; ++w) {
+    SCOPED_TRACE("width " + std::to_string(w));
+    const std::int32_t h = 3;
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w * h));
+    for (auto& px : pixels) {
+      seed = seed * 1664525U + 1013904223U;
+      px = static_cast<std::uint8_t>(seed >> 24);
+    }
+    const std::string bytes = platform::png::encode(w, h, pixels, pal);
+    const fs::path file = scratch("widths.png");
+    {
+      std::FILE* f = std::fopen(file.c_str(), "wb");
+      ASSERT_NE(f, nullptr);
+      std::fwrite(bytes.data(), 1, bytes.size(), f);
+      std::fclose(f);
+    }
+    Image img;
+    ASSERT_TRUE(read_png(file, img));
+    ASSERT_EQ(img.w, static_cast<std::uint32_t>(w));
+    ASSERT_EQ(img.h, static_cast<std::uint32_t>(h));
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+      const v::Rgb c = pal[pixels[i] & 15];
+      EXPECT_EQ(img.rgb[3 * i], c.r) << i;
+      EXPECT_EQ(img.rgb[3 * i + 1], c.g) << i;
+      EXPECT_EQ(img.rgb[3 * i + 2], c.b) << i;
+    }
+  }
+}
 
 TEST(ViewerPng, WrittenAtAWaitWithThePaletteColours) {
   fs::path p = scratch("screen.png");

@@ -80,7 +80,11 @@ bool printable_lines(const std::string& s) {
 std::string record(const std::string& data) {
   std::string out;
   std::size_t at = 0;
-  for (; data.size() - at > 128; at += 128) out += '\x81' + data.substr(at, 128) + '\x81';
+  for (; data.size() - at > 128; at += 128) {
+    out += '\x81';
+    out.append(data, at, 128);
+    out += '\x81';
+  }
   const char len = static_cast<char>(data.size() - at);
   return out + len + data.substr(at) + len;
 }

@@ -42,8 +42,20 @@ void note_reason(const std::string& why) {
   plotfile.error = why;
 }
 
-bool write_bytes(void*, const unsigned char* data, std::size_t n) {
-  if (plotfile.f == nullptr) return false;
+// A plot file on disk collects its bytes in a block of its own, which goes
+// to the stream whole: a pass writes some hundred kilobytes in lines of
+// about 20 bytes, and a call of the stream for each line costs more than
+// copying it. A plotter's device or a pipe gets each line through the
+// stream at once, as before. (One plot file is open at a time.)
+struct PendingBlock {
+  std::array<unsigned char, std::size_t{1} << 16> bytes;
+  std::size_t used = 0;
+  bool on = false;
+};
+
+PendingBlock pending;
+
+bool put_stream(const unsigned char* data, std::size_t n) {
   errno = 0;
   // (The stream is the program's alone: no other thread writes to it.)
   if (fwrite_unlocked(data, 1, n, plotfile.f) != n) {
@@ -51,6 +63,42 @@ bool write_bytes(void*, const unsigned char* data, std::size_t n) {
     return false;
   }
   return true;
+}
+
+bool flush_pending() {
+  const std::size_t n = pending.used;
+  pending.used = 0;
+  return n == 0 || put_stream(pending.bytes.data(), n);
+}
+
+bool write_bytes(void*, const unsigned char* data, std::size_t n) {
+  if (plotfile.f == nullptr) return false;
+  if (!pending.on) return put_stream(data, n);
+  if (n > pending.bytes.size() - pending.used) {
+    if (!flush_pending()) return false;
+    if (n >= pending.bytes.size()) return put_stream(data, n);
+  }
+  std::memcpy(pending.bytes.data() + pending.used, data, n);
+  pending.used += n;
+  return true;
+}
+
+// Closes the stream after writing what is pending; false when either fails.
+bool close_file() {
+  bool ok = flush_pending();
+  pending.on = false;
+  errno = 0;
+  if (std::fflush(plotfile.f) != 0 || std::ferror(plotfile.f) != 0) {
+    note_error(errno);
+    ok = false;
+  }
+  errno = 0;
+  if (std::fclose(plotfile.f) != 0) {
+    note_error(errno);
+    ok = false;
+  }
+  plotfile.f = nullptr;
+  return ok;
 }
 
 // A writer's reason, as a string.
@@ -69,11 +117,7 @@ void close_stream() {
     if (!plotfile.writer->close(plotfile.page, why.data(), why.size())) note_reason(reason_text(why));
     plotfile.page = nullptr;
   }
-  errno = 0;
-  if (std::fflush(plotfile.f) != 0 || std::ferror(plotfile.f) != 0) note_error(errno);
-  errno = 0;
-  if (std::fclose(plotfile.f) != 0) note_error(errno);
-  plotfile.f = nullptr;
+  close_file();
   if (plotfile.write_failed) {
     platform::console::line(" write error on the plot file " + plotfile.name + ": " +
                             plotfile.error + "; the plot file is incomplete");
@@ -128,13 +172,9 @@ bool hpopen(std::string_view name) {
     // Close-on-exec ("e"): a shell command run from the menu does not get it.
     std::FILE* f = n.empty() ? nullptr : std::fopen(n.c_str(), "wbe");
     if (f == nullptr) return open_failed(n, n.empty() ? "no name given" : std::strerror(errno));
-    // A plot file on disk is written in large blocks (a pass writes some
-    // hundred kilobytes); a plotter's device or a pipe keeps the stream's
-    // own buffer, so that the lines reach it as before.
-    // (One plot file is open at a time; its buffer is this one.)
-    static char block[1 << 16];
     struct stat st;
-    if (::fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode)) std::setvbuf(f, block, _IOFBF, sizeof block);
+    pending.used = 0;
+    pending.on = ::fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode);
     plotfile.f = f;
     plotfile.name = n;
     plotfile.write_failed = false;
@@ -146,6 +186,7 @@ bool hpopen(std::string_view name) {
     Reason why{};
     plotfile.page = writer->open(setup, why.data(), why.size());
     if (plotfile.page == nullptr) {
+      pending.on = false;
       std::fclose(plotfile.f);
       plotfile.f = nullptr;
       return open_failed(n, reason_text(why));
@@ -198,6 +239,20 @@ void hppoint() {
 
 void hpclose() { close_stream(); }
 
+void hpreset() {
+  if (plotfile.page != nullptr) plotfile.writer->discard(plotfile.page);
+  if (plotfile.f != nullptr) close_file();
+  pending.used = 0;
+  pending.on = false;
+  plotfile = PlotFile{};
+}
+
 bool hpisopen() { return plotfile.f != nullptr; }
+
+void hpflush() {
+  if (plotfile.f == nullptr) return;
+  errno = 0;
+  if (flush_pending() && std::fflush(plotfile.f) != 0) note_error(errno);
+}
 
 }  // namespace vanto::devices

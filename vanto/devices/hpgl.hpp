@@ -60,6 +60,12 @@ void hpline(std::string_view text);
 // console. Does nothing when the file is not open.
 void hpclose();
 bool hpisopen();
+// Writes what the plot file holds back through to the file (its stream
+// flushed as well), so that the file shows every line written so far.
+void hpflush();
+// Back to the program-start state: the page dropped unfinished, the stream
+// closed with what was written to it, nothing reported.
+void hpreset();
 
 // The format a plot-file name asks for (trailing blanks dropped).
 PageFormat format_of(std::string_view name);

@@ -2,7 +2,9 @@
 // ended by carriage return + line feed; all but the end line begin with a
 // blank. The header scales the page to plotter units (0.1 mm) and lets
 // pen 2 write the dated label at the lower right.
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <string>
 #include <string_view>
@@ -20,8 +22,18 @@ namespace fmt = platform::fmt;
 // The writer's one page: where its lines go.
 PageSetup hpgl_page;
 
+// A line and its line end go to the sink in one piece (a short line through
+// a buffer on the stack): a pass writes two lines for every point.
 void line(void* page, std::string_view text) {
   const auto* p = static_cast<const PageSetup*>(page);
+  std::array<unsigned char, 128> buffer;
+  if (text.size() + 2 <= buffer.size()) {
+    std::memcpy(buffer.data(), text.data(), text.size());
+    buffer[text.size()] = '\r';
+    buffer[text.size() + 1] = '\n';
+    p->sink(p->closure, buffer.data(), text.size() + 2);
+    return;
+  }
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   const auto* end = reinterpret_cast<const unsigned char*>("\r\n");
   if (p->sink(p->closure, bytes, text.size())) p->sink(p->closure, end, 2);
@@ -58,29 +70,25 @@ void select(void* page, std::int32_t pen) { line(page, " SP" + fmt::I(1, pen) + 
 
 void pen(void* page, bool down) { line(page, down ? " pd;" : " pu;"); }
 
-// The line of a pen move, built in one buffer kept from call to call: a
-// pass writes one for every point of every curve.
-std::string& point_line(std::string_view head) {
-  static std::string buffer;
-  buffer.assign(head);
-  return buffer;
-}
-
+// The line of a pen move, built on the stack: a pass writes one for every
+// point of every curve.
 void move(void* page, std::int32_t x, std::int32_t y) {
-  std::string& l = point_line(" pa  ");
-  fmt::append_I(l, 6, x);
-  fmt::append_I(l, 6, y);
-  l += ';';
-  line(page, l);
+  std::array<char, 18> l;  // " pa  " I6 I6 ";"
+  std::memcpy(l.data(), " pa  ", 5);
+  char* p = fmt::put_I(l.data() + 5, 6, x);
+  p = fmt::put_I(p, 6, y);
+  *p = ';';
+  line(page, std::string_view(l.data(), l.size()));
 }
 
 void lift(void* page, std::int32_t x, std::int32_t y) {
-  std::string& l = point_line(" pu  ");
-  fmt::append_I(l, 4, x);
-  l += ',';
-  fmt::append_I(l, 4, y);
-  l += ';';
-  line(page, l);
+  std::array<char, 15> l;  // " pu  " I4 "," I4 ";"
+  std::memcpy(l.data(), " pu  ", 5);
+  char* p = fmt::put_I(l.data() + 5, 4, x);
+  *p++ = ',';
+  p = fmt::put_I(p, 4, y);
+  *p = ';';
+  line(page, std::string_view(l.data(), l.size()));
 }
 
 void label(void* page, std::int32_t x, std::int32_t y, LabelSize size, Direction dir,

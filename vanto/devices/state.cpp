@@ -12,9 +12,7 @@ DeviceState state;
 void reset() {
   state = DeviceState{};
   fonts = FontBlock{};
-  if (plotfile.page != nullptr) plotfile.writer->discard(plotfile.page);
-  if (plotfile.f != nullptr) std::fclose(plotfile.f);
-  plotfile = PlotFile{};
+  hpreset();
 }
 
 }  // namespace vanto::devices

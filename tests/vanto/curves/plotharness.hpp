@@ -99,7 +99,7 @@ class PlotCapture {
     ::setenv("SOURCE_DATE_EPOCH", "637372800", 1);  // 14 March 1990, 00:00 UTC
     if (!vanto::devices::hpopen(path_.string())) ADD_FAILURE() << "cannot open " << path_;
     if (vanto::devices::plotfile.f != nullptr) {
-      std::fflush(vanto::devices::plotfile.f);
+      vanto::devices::hpflush();
       start_ = std::ftell(vanto::devices::plotfile.f);
     }
   }

@@ -9,6 +9,7 @@
 
 #include "platform/clock.hpp"
 #include "tests/vanto/devices/plot_capture.hpp"
+#include "platform/format.hpp"
 #include "vanto/devices/hpgl.hpp"
 
 namespace {
@@ -50,6 +51,33 @@ TEST_F(PlotFileTest, HeaderAndEndAreExactWithCrLf) {
   EXPECT_EQ(read_file(p), header(" 3-14-1990") + end_lines);
   // The console names the plot file in a field of 40 characters.
   EXPECT_EQ(console, " plot-file name:" + p + std::string(40 - p.size(), ' ') + "\n");
+}
+
+// A pass of many lines, some as they are (hpline), one longer than the
+// block a file on disk is written in: every line in its place, none lost
+// at a block's end, and everything in the file at the close and whenever
+// it is flushed.
+TEST_F(PlotFileTest, ManyLinesKeepTheirOrderAcrossTheFileBlocks) {
+  const std::string p = path("many.plt");
+  ::testing::internal::CaptureStdout();
+  ASSERT_TRUE(hpopen(p));
+  ::testing::internal::GetCapturedStdout();
+  std::string want = header(" 3-14-1990");
+  for (std::int32_t i = 0; i < 9000; ++i) {
+    hpmove(i % 2971, i % 2101);
+    want += " pa  " + platform::fmt::I(6, i % 2971) + platform::fmt::I(6, i % 2101) + ";\r\n";
+    if (i % 997 == 0) {
+      const std::string text(i == 5982 ? 70000 : 1 + i % 50, static_cast<char>('A' + i % 26));
+      hpline(text);
+      want += text + "\r\n";
+    }
+    if (i == 4000) {
+      hpflush();
+      EXPECT_EQ(read_file(p), want);
+    }
+  }
+  hpclose();
+  EXPECT_EQ(read_file(p), want + end_lines);
 }
 
 TEST_F(PlotFileTest, OneDigitMonthAndDayHaveALeadingBlank) {
