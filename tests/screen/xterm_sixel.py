@@ -29,6 +29,26 @@ def start_xterm(display, d, command):
         stderr=open(os.path.join(d, "xterm.err"), "wb"))
 
 
+def start_xterm_shown(display, d, command):
+    """xterm as start_xterm starts it, once its window is there. An xterm
+    that ends before (it could not open the display, as on a loaded
+    machine) is started again, at most three times; the last one's errors
+    are raised."""
+    for _ in range(3):
+        term = start_xterm(display, d, command)
+        came = clients.wait_for(lambda: term.poll() is not None
+                                or clients.xdotool(display, "search", "--name", "^console$"), 60)
+        if came and term.poll() is None:
+            return term
+        if term.poll() is None:  # no window within the minute: not started again
+            term.terminate()
+            term.wait(timeout=10)
+            break
+        time.sleep(1)
+    raise RuntimeError(f"xterm did not come (exit status {term.poll()}): "
+                       + open(os.path.join(d, "xterm.err"), "rb").read().decode("latin-1"))
+
+
 def terminal_shows(d, text):
     log = os.path.join(d, "terminal.log")
     if not os.path.exists(log):
@@ -53,7 +73,11 @@ def piped(x, vanto, ref, data):
     d = clients.scratch_with(data, "columns/xysig.dat")
     fifo = os.path.join(d, "answers")
     os.mkfifo(fifo)
-    term = start_xterm(x.display, d, f"VANTO_SCREEN=sixel '{vanto}' < answers 2> err; echo $? > rc")
+    try:
+        term = start_xterm_shown(x.display, d, f"VANTO_SCREEN=sixel '{vanto}' < answers 2> err; echo $? > rc")
+    except RuntimeError as e:
+        shutil.rmtree(d, ignore_errors=True)
+        return [str(e)]
     try:
         with open(fifo, "wb", buffering=0) as f:
             f.write(PLOT)
@@ -77,13 +101,13 @@ def piped(x, vanto, ref, data):
 def typed(x, vanto, ref, data):
     faults = []
     d = clients.scratch_with(data, "columns/xysig.dat")
-    term = start_xterm(x.display, d, f"env -u DISPLAY -u VANTO_SCREEN '{vanto}' 2> err; echo $? > rc")
     try:
-        wid = clients.wait_for(lambda: clients.xdotool(x.display, "search", "--name", "^console$"), 60)
-        if not wid:
-            return [f"xterm did not come (exit status {term.poll()}): "
-                        + open(os.path.join(d, "xterm.err"), "rb").read().decode("latin-1")]
-        wid = wid.split()[0]
+        term = start_xterm_shown(x.display, d, f"env -u DISPLAY -u VANTO_SCREEN '{vanto}' 2> err; echo $? > rc")
+    except RuntimeError as e:
+        shutil.rmtree(d, ignore_errors=True)
+        return [str(e)]
+    try:
+        wid = clients.xdotool(x.display, "search", "--name", "^console$").split()[0]
 
         def type_lines(*lines):
             for line in lines:
