@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 namespace platform {
 
@@ -14,6 +16,22 @@ inline std::int32_t int_of(double v) {
   if (!(v > -2147483648.0)) return INT32_MIN;
   if (!(v < 2147483648.0)) return INT32_MAX;
   return static_cast<std::int32_t>(v);
+}
+
+// A setting that must be a whole number from least to most (0 <= least):
+// the number, or no value for any other text (a sign, a point, other
+// characters, a number out of range).
+inline std::optional<std::int32_t> whole_number(std::string_view text, std::int32_t least,
+                                                std::int32_t most) {
+  if (text.empty()) return std::nullopt;
+  std::int64_t n = 0;
+  for (char ch : text) {
+    if (ch < '0' || ch > '9') return std::nullopt;
+    n = n * 10 + (ch - '0');
+    if (n > most) return std::nullopt;
+  }
+  if (n < least) return std::nullopt;
+  return static_cast<std::int32_t>(n);
 }
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 #include "platform/numbers.hpp"
 
@@ -29,6 +30,20 @@ TEST(IntOf, CutTowardZeroAndHeldAtTheEnds) {
       {std::nan(""), 0},
   };
   for (const Case& c : cases) EXPECT_EQ(platform::int_of(c.v), c.want) << c.v;
+}
+
+TEST(WholeNumber, DigitsOnlyAndInRange) {
+  struct Case {
+    const char* text;
+    std::optional<std::int32_t> want;
+  };
+  const Case cases[] = {
+      {"2", 2},           {"10000000", 10000000}, {"007", 7},          {"1", std::nullopt},
+      {"10000001", std::nullopt}, {"", std::nullopt},  {"-5", std::nullopt}, {"+5", std::nullopt},
+      {"5.0", std::nullopt},      {" 5", std::nullopt}, {"5x", std::nullopt},
+      {"99999999999999999999999", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(platform::whole_number(c.text, 2, 10000000), c.want) << c.text;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/numbers.hpp"
 #include "vanto/devices/hpgl.hpp"
 
 namespace vanto::devices {
@@ -91,17 +92,8 @@ Dpi parse_dpi(const char* value) {
   Dpi d;
   if (value == nullptr || *value == '\0') return d;
   const std::string v(value);
-  std::int32_t n = 0;
-  bool whole = true;
-  for (char ch : v) {
-    if (ch < '0' || ch > '9' || n > most_dpi) {
-      whole = false;
-      break;
-    }
-    n = n * 10 + (ch - '0');
-  }
-  if (whole && n >= least_dpi && n <= most_dpi) {
-    d.dpi = n;
+  if (const auto n = platform::whole_number(v, least_dpi, most_dpi)) {
+    d.dpi = *n;
     return d;
   }
   d.refused = "VANTO_DPI=" + v.substr(0, 40) + (v.size() > 40 ? "..." : "") +

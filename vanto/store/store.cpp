@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/numbers.hpp"
+
 namespace vanto::store {
 
 namespace {
@@ -39,18 +41,8 @@ MaxPoints parse_maxpoints(const char* value) {
   MaxPoints m;
   if (value == nullptr || *value == '\0') return m;
   const std::string_view v(value);
-  std::int64_t n = 0;
-  bool whole = true;
-  for (char ch : v) {
-    if (ch < '0' || ch > '9') {
-      whole = false;
-      break;
-    }
-    n = n * 10 + (ch - '0');
-    if (n > most_maxpoints) break;  // too large already; the digits need not be read on
-  }
-  if (whole && n >= least_maxpoints && n <= most_maxpoints) {
-    m.points = static_cast<std::int32_t>(n);
+  if (const auto n = platform::whole_number(v, least_maxpoints, most_maxpoints)) {
+    m.points = *n;
     return m;
   }
   m.refused = "VANTO_MAX_POINTS=" + std::string(v.substr(0, 40)) +
