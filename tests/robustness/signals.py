@@ -22,10 +22,11 @@ import subprocess
 import sys
 import tempfile
 import termios
-import threading
 import time
 
 import harness
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+from output import Output  # noqa: E402
 
 PLOT = b"xysig.dat\n0 1\n1 1.0\n2\n1 0\n"
 
@@ -41,34 +42,6 @@ def long_curve(scratch):
     with open(os.path.join(scratch, "long.dat"), "w") as f:
         for i in range(1, 1001):
             f.write(f"{i * 0.01:g} {100 + 50 * math.sin(i / 40.0) + i * 0.02:g} 3\n")
-
-
-class Output(threading.Thread):
-    """Collects what the program writes, so that a prompt can be awaited."""
-
-    def __init__(self, fd):
-        super().__init__(daemon=True)
-        self.fd, self.data, self.lock = fd, b"", threading.Lock()
-
-    def run(self):
-        while True:
-            try:
-                chunk = os.read(self.fd, 4096)
-            except OSError:
-                return
-            if not chunk:
-                return
-            with self.lock:
-                self.data += chunk
-
-    def wait_for(self, marker, timeout):
-        end = time.time() + timeout
-        while time.time() < end:
-            with self.lock:
-                if marker in self.data:
-                    return True
-            time.sleep(0.02)
-        return False
 
 
 def signal_at_prompt(program, data, answers, marker, signo, tty, timeout):

@@ -9,10 +9,12 @@ import os
 import pty
 import shutil
 import subprocess
-import threading
+import sys
 import time
 
 import clients
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+from output import Output  # noqa: E402
 
 PLOT = b"xysig.dat\n0 3\n0 1.0\n2\n1 0\n"
 REST = b"CH\n17\nOK\nn\n"  # the menu, a new plot, the end
@@ -32,23 +34,6 @@ CASES = [
     ("piped answers, output at a terminal", "vanto", PLOT + REST, None, b"", True, 0, True, b"vanto: " + NO_DISPLAY),
     ("GLYFO at a terminal that draws sixel", "glyfo", b"", SIXEL_TERMINAL, b"\n" * 5, False, 5, False, b""),
 ]
-
-
-class Output(threading.Thread):
-    def __init__(self, fd):
-        super().__init__(daemon=True)
-        self.fd, self.data, self.lock = fd, b"", threading.Lock()
-
-    def run(self):
-        while True:
-            try:
-                chunk = os.read(self.fd, 4096)
-            except OSError:
-                return
-            if not chunk:
-                return
-            with self.lock:
-                self.data += chunk
 
 
 def session(program, d, before, reply, after, piped):

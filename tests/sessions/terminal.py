@@ -18,8 +18,10 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import threading
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+from output import Output  # noqa: E402
 
 QUESTION = b" change: CH, hp-plotter: HP, OK ?\r\n give : CH or HP or OK or END\r\n for epson printer give: EPS"
 QUESTION_PIPED = QUESTION.replace(b"\r\n", b"\n")
@@ -90,34 +92,6 @@ QUESTIONS = [
 ]
 
 
-class Output(threading.Thread):
-    def __init__(self, fd):
-        super().__init__(daemon=True)
-        self.fd, self.data, self.lock = fd, b"", threading.Lock()
-
-    def run(self):
-        while True:
-            try:
-                chunk = os.read(self.fd, 65536)
-            except OSError:
-                return
-            if not chunk:
-                return
-            with self.lock:
-                self.data += chunk
-
-    def wait_for(self, text, start, timeout):
-        """Position just after text, found at start or later; None on a timeout."""
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            with self.lock:
-                at = self.data.find(text, start)
-            if at >= 0:
-                return at + len(text)
-            time.sleep(0.01)
-        return None
-
-
 def environment(program_env):
     env = dict(os.environ)
     for k in ("DISPLAY", "WAYLAND_DISPLAY", "VANTO_SCREEN", "SDL_VIDEODRIVER", "VANTO_MAX_POINTS"):
@@ -141,7 +115,7 @@ def at_terminal(program, d, steps, env, timeout):
     try:
         at = 0
         for awaited, answer in steps:
-            found = out.wait_for(awaited, at, timeout)
+            found = out.wait_for(awaited, timeout, at)
             if found is None:
                 fault = f"{awaited!r} did not come after {out.data[max(0, at - 200):at]!r}"
                 break
