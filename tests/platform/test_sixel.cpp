@@ -2,7 +2,6 @@
 // screens decoded by libsixel's sixel2png back to the framebuffer, pixel for
 // pixel; and the reading of the terminal's device attributes.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -18,6 +17,7 @@
 #include "platform/video.hpp"
 #include "platform/viewer.hpp"
 #include "tests/common/scratch.hpp"
+#include "tests/common/screen_png.hpp"
 
 namespace fs = std::filesystem;
 namespace v = platform::video;
@@ -81,39 +81,6 @@ TEST(Sixel, TerminalRepliesThatListSixel) {
   }
 }
 
-struct Rgb {
-  std::uint32_t w = 0, h = 0;
-  std::vector<std::uint8_t> px;
-};
-
-bool read_rgb(const fs::path& p, Rgb& img) {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (png_image_begin_read_from_file(&image, p.c_str()) == 0) return false;
-  image.format = PNG_FORMAT_RGB;
-  img.w = image.width;
-  img.h = image.height;
-  img.px.resize(PNG_IMAGE_SIZE(image));
-  return png_image_finish_read(&image, nullptr, img.px.data(), 0, nullptr) != 0;
-}
-
-// Pixels of img whose colour is not that of the framebuffer's pixel
-// (sixel states colours in whole percent: within 2 of 255 of each);
-// -1 when the size differs.
-int differences(const Rgb& img) {
-  const v::Framebuffer fb = v::framebuffer();
-  const std::array<v::Rgb, 16> pal = v::palette();
-  if (img.w != static_cast<std::uint32_t>(fb.width) || img.h != static_cast<std::uint32_t>(fb.height)) return -1;
-  int bad = 0;
-  for (std::size_t i = 0; i < fb.pixels.size(); ++i) {
-    const v::Rgb c = pal[fb.pixels[i] & 15];
-    bad += std::abs(img.px[3 * i] - c.r) > 2 || std::abs(img.px[3 * i + 1] - c.g) > 2 ||
-           std::abs(img.px[3 * i + 2] - c.b) > 2;
-  }
-  return bad;
-}
-
 // An asymmetric picture in every colour of the mode.
 void draw_picture() {
   const v::VideoConfig vc = v::getvideoconfig();
@@ -164,9 +131,10 @@ TEST(Sixel, ScreensDecodeToTheFramebuffer) {
     }
     const std::string cmd = "sixel2png -i '" + six.string() + "' -o '" + png.string() + "'";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-    Rgb img;
-    ASSERT_TRUE(read_rgb(png, img));
-    EXPECT_EQ(differences(img), 0);
+    // Sixel states colours in whole percent: within 2 of 255 of each.
+    test_png::Image img;
+    ASSERT_TRUE(test_png::read_png(png, img));
+    EXPECT_EQ(test_png::differences(img, 2), 0);
   }
   v::select_adapter(*v::parse_adapter("vga"));
   EXPECT_EQ(platform::viewer::sixel_image(), "");  // no graphics mode

@@ -1,7 +1,6 @@
 // The screen as a PNG: written at a wait while a graphics mode is on, with
 // every pixel in its palette colour.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <unistd.h>
 
 #include <array>
@@ -14,10 +13,14 @@
 #include "platform/png.hpp"
 #include "platform/video.hpp"
 #include "platform/viewer.hpp"
+#include "tests/common/screen_png.hpp"
 
 namespace fs = std::filesystem;
 namespace v = platform::video;
 namespace viewer = platform::viewer;
+using test_png::Image;
+using test_png::differences;
+using test_png::read_png;
 
 namespace {
 
@@ -25,36 +28,6 @@ fs::path scratch(const std::string& name) {
   fs::path dir = fs::temp_directory_path() / ("viewer-" + std::to_string(getpid()));
   fs::create_directories(dir);
   return dir / name;
-}
-
-struct Image {
-  std::uint32_t w = 0, h = 0;
-  std::vector<std::uint8_t> rgb;
-};
-
-bool read_png(const fs::path& p, Image& img) {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (png_image_begin_read_from_file(&image, p.c_str()) == 0) return false;
-  image.format = PNG_FORMAT_RGB;
-  img.w = image.width;
-  img.h = image.height;
-  img.rgb.resize(PNG_IMAGE_SIZE(image));
-  return png_image_finish_read(&image, nullptr, img.rgb.data(), 0, nullptr) != 0;
-}
-
-// Pixels of img that differ from the framebuffer's colours.
-int differences(const Image& img) {
-  v::Framebuffer fb = v::framebuffer();
-  std::array<v::Rgb, 16> pal = v::palette();
-  if (img.w != static_cast<std::uint32_t>(fb.width) || img.h != static_cast<std::uint32_t>(fb.height)) return -1;
-  int bad = 0;
-  for (std::size_t i = 0; i < fb.pixels.size(); ++i) {
-    const v::Rgb c = pal[fb.pixels[i] & 15];
-    bad += img.rgb[3 * i] != c.r || img.rgb[3 * i + 1] != c.g || img.rgb[3 * i + 2] != c.b;
-  }
-  return bad;
 }
 
 // An asymmetric picture in several colours: an "F" of lines and a block.
