@@ -4,7 +4,7 @@
 #include "glyfo/glyfo.hpp"
 #include "platform/cmdline.hpp"
 #include "platform/program.hpp"
-#include "platform/viewer.hpp"
+#include "screen/viewer.hpp"
 
 namespace {
 
@@ -31,6 +31,6 @@ std::string help() {
 int main(int argc, char** argv) {
   const int status = platform::cmdline::options(argc, argv, {"glyfo", help});
   if (status >= 0) return status;
-  platform::viewer::set_program_name("GLYFO");
+  screen::viewer::attach("GLYFO");
   return platform::run_program(glyfo::program, glyfo::finish);
 }

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "platform/program.hpp"
-#include "platform/viewer.hpp"
 
 namespace platform::console {
 
@@ -38,6 +37,14 @@ std::string open_line;
 // Backspace), and the line they form in a plain read.
 std::string window_keys;
 std::string window_text;
+
+ScreenHooks screen_hooks;
+
+bool screen_live() { return screen_hooks.live != nullptr && screen_hooks.live(); }
+void screen_pump() {
+  if (screen_hooks.pump != nullptr) screen_hooks.pump();
+}
+std::string screen_typed() { return screen_hooks.take_typed != nullptr ? screen_hooks.take_typed() : std::string(); }
 
 // Takes one complete line out of buf, or the rest at the end of input.
 std::optional<std::string> take_line(std::string& buf, bool ended) {
@@ -64,7 +71,7 @@ void fill_pending() {
   for (;;) {
     check_signal();
     struct pollfd p{STDIN_FILENO, POLLIN, 0};
-    int timeout = viewer::live() ? 15 : 200;
+    int timeout = screen_live() ? 15 : 200;
     int r = ::poll(&p, 1, timeout);
     if (r < 0 && errno != EINTR) {
       input_ended = true;
@@ -88,8 +95,8 @@ void fill_pending() {
       pending.append(got);
       return;
     }
-    if (viewer::live()) viewer::pump();
-    window_keys += viewer::take_typed();
+    if (screen_live()) screen_pump();
+    window_keys += screen_typed();
     if (!window_keys.empty()) return;
   }
 }
@@ -172,7 +179,7 @@ std::optional<std::string> read_edited(Ask ask) {
     check_signal();
     // Window keys go through the line editor one by one, as if typed at the
     // terminal; those after the end of the line wait for the next read.
-    window_keys += viewer::take_typed();
+    window_keys += screen_typed();
     std::size_t used = 0;
     while (used < window_keys.size() && !edited_done) {
       rl_stuff_char(static_cast<unsigned char>(window_keys[used++]));
@@ -181,13 +188,13 @@ std::optional<std::string> read_edited(Ask ask) {
     window_keys.erase(0, used);
     if (edited_done) break;
     struct pollfd p{STDIN_FILENO, POLLIN, 0};
-    int r = ::poll(&p, 1, viewer::live() ? 15 : 200);
+    int r = ::poll(&p, 1, screen_live() ? 15 : 200);
     if (r > 0) {
       rl_callback_read_char();
     } else if (r < 0 && errno != EINTR) {
       return std::nullopt;
-    } else if (viewer::live()) {
-      viewer::pump();
+    } else if (screen_live()) {
+      screen_pump();
     }
   }
   return edited_line;
@@ -212,7 +219,7 @@ std::optional<std::string> next_input_line() {
     check_signal();
     return bounded(take_line(*test_input, true));
   }
-  viewer::on_wait(open_line);
+  if (screen_hooks.on_wait != nullptr) screen_hooks.on_wait(open_line);
   if (edit_lines()) {
     auto line = read_edited(current_ask);
     open_line.clear();
@@ -231,7 +238,7 @@ std::optional<std::string> next_input_line() {
       last_cut = true;
       return line;
     }
-    window_keys += viewer::take_typed();
+    window_keys += screen_typed();
     if (auto line = window_line()) return line;
     if (input_ended) return std::nullopt;
     fill_pending();
@@ -319,6 +326,8 @@ bool read_values(std::string_view what, std::initializer_list<Target> targets) {
 bool try_read_values(std::initializer_list<Target> targets) {
   return read_list(console_source, targets).status == ReadStatus::ok;
 }
+
+void attach_screen(const ScreenHooks& hooks) { screen_hooks = hooks; }
 
 void set_input_text(std::string text, bool terminal) {
   test_input = std::move(text);

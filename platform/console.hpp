@@ -51,6 +51,19 @@ bool try_read_values(std::initializer_list<Target> targets);
 // that a typo can be asked again and a question shown where it is seen.
 bool at_terminal();
 
+// The screen the console waits with, when a program attaches one (the
+// screen viewer does, at the start of VANTO and GLYFO): before a wait it is
+// let be seen, while it is live it is kept live every few milliseconds, and
+// the keys typed into it join the answer being read. Without one, a wait
+// reads standard input only.
+struct ScreenHooks {
+  void (*on_wait)(std::string_view open_line) = nullptr;  // open_line: the prompt written
+  bool (*live)() = nullptr;
+  void (*pump)() = nullptr;
+  std::string (*take_typed)() = nullptr;
+};
+void attach_screen(const ScreenHooks& hooks);
+
 // Test seam: answers are taken from text instead of standard input (lines
 // separated by "\n"); the end of text is the end of input. terminal: the
 // text stands for answers typed at a terminal (at_terminal() is true).

@@ -43,7 +43,6 @@
 #include <vector>
 
 #include "platform/video_detail.hpp"
-#include "platform/viewer.hpp"
 
 extern "C" char* program_invocation_short_name;  // glibc: the program's name
 
@@ -394,10 +393,16 @@ VideoConfig getvideoconfig() {
   return c;
 }
 
+namespace {
+ModeHooks mode_hooks;
+}  // namespace
+
+void attach_mode_hooks(const ModeHooks& hooks) { mode_hooks = hooks; }
+
 std::int32_t setvideomode(Mode mode) {
   detail::choose_adapter();
   if (!detail::supports(screen.setting.adapter, screen.setting.monitor, mode)) return 0;
-  viewer::before_mode_change();
+  if (mode_hooks.before != nullptr) mode_hooks.before();
   screen.mode = mode;
   screen.info = detail::mode_info(mode);
   screen.pixels.assign(static_cast<std::size_t>(screen.info.width) * screen.info.height, 0);
@@ -412,7 +417,7 @@ std::int32_t setvideomode(Mode mode) {
   const std::int32_t highest = std::max(screen.info.colors - 1, 0);
   setcolor(highest);
   settextcolor(highest);
-  viewer::mode_changed();
+  if (mode_hooks.after != nullptr) mode_hooks.after();
   return 1;
 }
 

@@ -127,6 +127,14 @@ struct Rgb {
 // modes show 0 black and 1 white).
 std::array<Rgb, 16> palette();
 
+// Told just before a mode is set and just after (the screen viewer keeps
+// the last picture of a graphics mode in its window); none by default.
+struct ModeHooks {
+  void (*before)() = nullptr;
+  void (*after)() = nullptr;
+};
+void attach_mode_hooks(const ModeHooks& hooks);
+
 // Adapter class and monitor of a VANTO_ADAPTER value (vga, ega, ega-mono,
 // cga, mcga, hercules, olivetti-cga, olivetti-ega, olivetti-ega-mono,
 // olivetti-vga, none); no value for an unknown name.

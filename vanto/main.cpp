@@ -3,7 +3,7 @@
 
 #include "platform/cmdline.hpp"
 #include "vanto/devices/fonts.hpp"
-#include "platform/viewer.hpp"
+#include "screen/viewer.hpp"
 #include "vanto/dialogue/entry.hpp"
 
 namespace {
@@ -37,6 +37,6 @@ std::string help() {
 int main(int argc, char** argv) {
   const int status = platform::cmdline::options(argc, argv, {"vanto", help});
   if (status >= 0) return status;
-  platform::viewer::set_program_name("VANTO");
+  screen::viewer::attach("VANTO");
   return vanto::dialogue::main_program();
 }

@@ -9,7 +9,7 @@
 #include "platform/console.hpp"
 #include "platform/program.hpp"
 #include "platform/video.hpp"
-#include "platform/viewer.hpp"
+#include "screen/viewer.hpp"
 #include "vanto/devices/hpgl.hpp"
 #include "vanto/devices/text.hpp"
 #include "vanto/tools/doscommand.hpp"
@@ -26,7 +26,7 @@ namespace {
 // the console when answers are typed at a terminal and no window or sixel
 // image shows the screen (a PNG, none, a closed window).
 void draw_question() {
-  if (con::at_terminal() && !platform::viewer::shows_screen()) {
+  if (con::at_terminal() && !screen::viewer::shows_screen()) {
     con::lines({" change: CH, hp-plotter: HP, OK ?", " give : CH or HP or OK or END",
                 " for epson printer give: EPS"});
   }

@@ -10,7 +10,7 @@
 
 #include "tests/common/hp2xx.hpp"
 #include "tests/vanto/plot/pageharness.hpp"
-#include "platform/viewer.hpp"
+#include "screen/viewer.hpp"
 #include "vanto/page/page.hpp"
 
 namespace {
@@ -247,11 +247,11 @@ TEST_P(CurvePage, Hp2xxConvertsThePlotFile) {
 TEST_P(CurvePage, ScreenShowsTellingPixels) {
   const Case& c = GetParam();
   const Plot p = c.make();
-  screen(p);
+  pageharness::screen(p);
   c.check(p);
   // The screen as a picture, to look at when a check fails.
   std::string why;
-  platform::viewer::write_png((plotharness::workdir() / (std::string(c.name) + ".png")).string(), why);
+  ::screen::viewer::write_png((plotharness::workdir() / (std::string(c.name) + ".png")).string(), why);
 }
 
 // The curve texts of the plot file of fifty curves: each on the A4 page

@@ -11,7 +11,11 @@
 
 #include "platform/video.hpp"
 
-namespace platform::png {
+namespace screen {
+namespace video = platform::video;
+}
+
+namespace screen::png {
 
 // The bytes of one PNG file of an indexed picture: width x height pixels,
 // rows from the top, one colour index (of 16) a pixel, shown in its palette
@@ -20,4 +24,4 @@ namespace platform::png {
 std::string encode(std::int32_t width, std::int32_t height, std::span<const std::uint8_t> pixels,
                    const std::array<video::Rgb, 16>& palette);
 
-}  // namespace platform::png
+}  // namespace screen::png

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform::terminal {
+namespace screen::terminal {
 
 // True when standard input and output are terminals and the terminal's
 // reply to the query, awaited for at most timeout_ms, lists sixel
@@ -17,4 +17,4 @@ bool reports_sixel(std::string& typed, int timeout_ms);
 // The attributes of a reply ("\x1b[?62;4;22c") list sixel graphics.
 bool reply_lists_sixel(std::string_view reply);
 
-}  // namespace platform::terminal
+}  // namespace screen::terminal

@@ -6,7 +6,7 @@
 // Every SDL function the programs use is called through the table `sdl`
 // below, filled from the library when the first window is wanted (the
 // programs do not link SDL; its header gives the functions' types).
-#include "platform/window.hpp"
+#include "screen/window.hpp"
 
 #include <dlfcn.h>
 #include <sys/stat.h>
@@ -17,7 +17,7 @@
 #include <SDL.h>
 #endif
 
-namespace platform::window {
+namespace screen::window {
 
 #if VANTO_WITH_SDL
 
@@ -396,4 +396,4 @@ void stop() {}
 
 #endif  // VANTO_WITH_SDL
 
-}  // namespace platform::window
+}  // namespace screen::window

@@ -1,4 +1,4 @@
-#include "platform/png.hpp"
+#include "screen/png.hpp"
 
 #include <zlib.h>
 
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-namespace platform::png {
+namespace screen::png {
 
 namespace {
 
@@ -127,4 +127,4 @@ std::string encode(std::int32_t width, std::int32_t height, std::span<const std:
   return out;
 }
 
-}  // namespace platform::png
+}  // namespace screen::png

@@ -1,4 +1,4 @@
-#include "platform/terminal.hpp"
+#include "screen/terminal.hpp"
 
 #include <poll.h>
 #include <termios.h>
@@ -8,7 +8,7 @@
 #include <chrono>
 #include <cstdio>
 
-namespace platform::terminal {
+namespace screen::terminal {
 
 namespace {
 
@@ -84,4 +84,4 @@ bool reports_sixel(std::string& typed, int timeout_ms) {
   return reply_lists_sixel(std::string_view(in).substr(at.first, at.second - at.first));
 }
 
-}  // namespace platform::terminal
+}  // namespace screen::terminal

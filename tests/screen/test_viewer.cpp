@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/png.hpp"
+#include "screen/png.hpp"
 #include "platform/video.hpp"
-#include "platform/viewer.hpp"
+#include "screen/viewer.hpp"
 #include "tests/common/screen_png.hpp"
 
 namespace fs = std::filesystem;
 namespace v = platform::video;
-namespace viewer = platform::viewer;
+namespace viewer = screen::viewer;
 using test_png::Image;
 using test_png::differences;
 using test_png::read_png;
@@ -71,7 +71,7 @@ TEST(ViewerPng, EveryWidthKeepsEachPixelsColour) {
       seed = seed * 1664525U + 1013904223U;
       px = static_cast<std::uint8_t>(seed >> 24);
     }
-    const std::string bytes = platform::png::encode(w, h, pixels, pal);
+    const std::string bytes = screen::png::encode(w, h, pixels, pal);
     const fs::path file = scratch("widths.png");
     {
       std::FILE* f = std::fopen(file.c_str(), "wb");

@@ -12,9 +12,13 @@
 #include <string_view>
 
 #include "platform/video.hpp"
-#include "platform/viewer.hpp"
+#include "screen/viewer.hpp"
 
-namespace platform::window {
+namespace screen {
+namespace video = platform::video;
+}
+
+namespace screen::window {
 
 // What the window shows: one colour index a pixel, rows from the top, each
 // colour index in its palette colour; version changes with the contents.
@@ -62,4 +66,4 @@ std::optional<viewer::Place> place();
 // Closes the window and SDL's video.
 void stop();
 
-}  // namespace platform::window
+}  // namespace screen::window

@@ -12,14 +12,14 @@
 #include <vector>
 
 #include "platform/video.hpp"
-#include "platform/viewer.hpp"
+#include "screen/viewer.hpp"
 
 // Xlib last: its macros (None, Bool, Status ...) would clash with the headers above.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 namespace v = platform::video;
-namespace viewer = platform::viewer;
+namespace viewer = screen::viewer;
 
 namespace {
 
@@ -129,6 +129,7 @@ TEST(ViewerWindow, ScreenshotEqualsFramebuffer) {
   if (!dpy) GTEST_SKIP() << "display " << disp << " cannot be opened";
   if (DefaultDepth(dpy.get(), DefaultScreen(dpy.get())) < 24) GTEST_SKIP() << "display has fewer than 24 bits";
 
+  viewer::attach("VANTO");
   ASSERT_TRUE(viewer::select("window"));
   v::select_adapter(*v::parse_adapter("vga"));
   ASSERT_NE(v::setvideomode(v::Mode::vga_16color), 0);

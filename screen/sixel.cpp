@@ -11,12 +11,12 @@
 //                        this colour, "!n<c>" for n repeats, '$' back to
 //                        the band's left edge for the next colour
 //   ESC \                string terminator
-#include "platform/sixel.hpp"
+#include "screen/sixel.hpp"
 
 #include <algorithm>
 #include <vector>
 
-namespace platform::sixel {
+namespace screen::sixel {
 
 namespace {
 
@@ -83,4 +83,4 @@ std::string encode(std::int32_t width, std::int32_t height, std::span<const std:
   return out;
 }
 
-}  // namespace platform::sixel
+}  // namespace screen::sixel

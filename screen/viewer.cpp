@@ -8,7 +8,7 @@
 // dialogue is in the terminal, until the next graphics mode replaces it.
 // Closing it hides it until the next graphics mode is set; the dialogue
 // goes on. Keys typed into it are handed to the console as typed.
-#include "platform/viewer.hpp"
+#include "screen/viewer.hpp"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,16 +22,19 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/sixel.hpp"
-#include "platform/terminal.hpp"
-#include "platform/png.hpp"
+#include "screen/sixel.hpp"
+#include "screen/terminal.hpp"
+#include "screen/png.hpp"
+#include "platform/console.hpp"
 #include "platform/program.hpp"
 #include "platform/video.hpp"
-#include "platform/window.hpp"
+#include "screen/window.hpp"
 
 extern "C" char* program_invocation_short_name;  // glibc: the program's name
 
-namespace platform::viewer {
+namespace screen::viewer {
+
+namespace video = platform::video;
 
 namespace detail {
 namespace {
@@ -239,6 +242,12 @@ using detail::state;
 
 void set_program_name(std::string_view name) { state.program = std::string(name); }
 
+void attach(std::string_view program_name) {
+  set_program_name(program_name);
+  platform::console::attach_screen({on_wait, live, pump, take_typed});
+  platform::video::attach_mode_hooks({before_mode_change, mode_changed});
+}
+
 bool select(std::string_view setting) {
   if (setting == "none") {
     state.kind = Kind::none;
@@ -410,4 +419,4 @@ void shutdown() {
   state.closed = false;
 }
 
-}  // namespace platform::viewer
+}  // namespace screen::viewer

@@ -9,7 +9,11 @@
 
 #include "platform/video.hpp"
 
-namespace platform::sixel {
+namespace screen {
+namespace video = platform::video;
+}
+
+namespace screen::sixel {
 
 // One complete sixel image (DCS ... ST) of an indexed picture: width x
 // height pixels at an aspect of 1:1, rows from the top; colour index i
@@ -18,4 +22,4 @@ namespace platform::sixel {
 std::string encode(std::int32_t width, std::int32_t height, std::span<const std::uint8_t> pixels,
                    const std::array<video::Rgb, 16>& palette);
 
-}  // namespace platform::sixel
+}  // namespace screen::sixel

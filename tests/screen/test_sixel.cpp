@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/sixel.hpp"
-#include "platform/terminal.hpp"
+#include "screen/sixel.hpp"
+#include "screen/terminal.hpp"
 #include "platform/video.hpp"
-#include "platform/viewer.hpp"
+#include "screen/viewer.hpp"
 #include "tests/common/scratch.hpp"
 #include "tests/common/screen_png.hpp"
 
@@ -51,7 +51,7 @@ TEST(Sixel, SmallPictureEncoding) {
     palette += "#" + std::to_string(i) + ";2;" + std::to_string(pc) + ";" + std::to_string(pc) + ";" +
                std::to_string(pc);
   }
-  EXPECT_EQ(platform::sixel::encode(5, 7, px, grey_palette()),
+  EXPECT_EQ(screen::sixel::encode(5, 7, px, grey_palette()),
             "\x1bP0;1q\"1;1;5;7" + palette +
                 "#0?!4^"    // rows 0-4 of columns 1-4: bits 0..4, 63 + 31 = '^', a run of four
                 "$#1~!4_"   // column 0 all six rows (63 + 63 = '~'), then row 5 only (63 + 32 = '_')
@@ -77,7 +77,7 @@ TEST(Sixel, TerminalRepliesThatListSixel) {
       {"", false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(platform::terminal::reply_lists_sixel(c.reply), c.sixel) << &c.reply[1];
+    EXPECT_EQ(screen::terminal::reply_lists_sixel(c.reply), c.sixel) << &c.reply[1];
   }
 }
 
@@ -127,7 +127,7 @@ TEST(Sixel, ScreensDecodeToTheFramebuffer) {
     const fs::path six = test_scratch::scratch("sixel", std::string(c.adapter) + ".six");
     const fs::path png = test_scratch::scratch("sixel", std::string(c.adapter) + ".png");
     {
-      std::ofstream(six, std::ios::binary) << platform::viewer::sixel_image();
+      std::ofstream(six, std::ios::binary) << screen::viewer::sixel_image();
     }
     const std::string cmd = "sixel2png -i '" + six.string() + "' -o '" + png.string() + "'";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
@@ -137,7 +137,7 @@ TEST(Sixel, ScreensDecodeToTheFramebuffer) {
     EXPECT_EQ(test_png::differences(img, 2), 0);
   }
   v::select_adapter(*v::parse_adapter("vga"));
-  EXPECT_EQ(platform::viewer::sixel_image(), "");  // no graphics mode
+  EXPECT_EQ(screen::viewer::sixel_image(), "");  // no graphics mode
 }
 
 }  // namespace

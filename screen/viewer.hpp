@@ -11,11 +11,17 @@
 #include <string>
 #include <string_view>
 
-namespace platform::viewer {
+namespace screen::viewer {
 
 // The program's name in the window title ("VANTO", "GLYFO"); by default
 // the name it was started by, in capitals.
 void set_program_name(std::string_view name);
+
+// Lets the console wait with the screen (on_wait, live, pump, take_typed)
+// and the adapter tell it of mode changes: the programs call it at start,
+// with their name for the window title. A process that never calls it
+// (most tests) has no screen to be seen.
+void attach(std::string_view program_name);
 
 // Before each wait for console input: shows the screen when a graphics mode
 // is on (updates the window, writes the PNG, or draws the sixel image when
@@ -68,4 +74,4 @@ std::optional<Place> window_place();
 // a test); a later wait opens them again.
 void shutdown();
 
-}  // namespace platform::viewer
+}  // namespace screen::viewer
