@@ -166,10 +166,9 @@ double panel_integral(const Panel& p, double a, double b) {
   }
 }
 
-std::optional<double> value(const Tabulation& t, double x) {
+std::optional<std::size_t> panel_at(const Tabulation& t, double x) {
   const auto d = domain(t);
-  if (!d || !(x >= d->lo && x <= d->hi)) return std::nullopt;
-  if (t.x.size() == 1) return t.y[0];
+  if (!d || t.x.size() < 2 || !(x >= d->lo && x <= d->hi)) return std::nullopt;
   const Ascending a = ascending(t);
   // The panel j with x(j) <= x < x(j + 1); at x max the last panel of
   // some width (the first when the curve has none).
@@ -180,7 +179,14 @@ std::optional<double> value(const Tabulation& t, double x) {
   } else {
     j -= 1;
   }
-  return panel_value(panel(t, a.panel(j)), x);
+  return a.panel(j);
+}
+
+std::optional<double> value(const Tabulation& t, double x) {
+  if (t.x.size() == 1 && x == t.x[0]) return t.y[0];
+  const auto i = panel_at(t, x);
+  if (!i) return std::nullopt;
+  return panel_value(panel(t, *i), x);
 }
 
 double integral(const Tabulation& t, double a, double b) {

@@ -97,6 +97,11 @@ double panel_value(const Panel& p, double x);
 // when b < a.
 double panel_integral(const Panel& p, double a, double b);
 
+// The panel whose value value() gives at x: the one to the right where the
+// curve steps, at x max the last panel of some width. No value outside
+// [x min, x max] and for fewer than two points.
+std::optional<std::size_t> panel_at(const Tabulation& t, double x);
+
 // The curve's value at x by its law; no value outside [x min, x max] and
 // for a tabulation without points.
 std::optional<double> value(const Tabulation& t, double x);

@@ -220,6 +220,14 @@ TEST(Ranges, ValuesInsideAndOnTheBoundaries) {
     ASSERT_TRUE(v) << x;
     expect_near(*v, four_ranges_f(x), 50.0, "x = " + std::to_string(x));
   }
+  struct At {
+    double x;
+    std::size_t panel;
+  };
+  for (const At& k : {At{1.0, 0}, At{1.999, 0}, At{2.0, 1}, At{16.0, 4}, At{32.0, 4}}) {
+    EXPECT_EQ(panel_at(t, k.x), k.panel) << k.x;
+  }
+  EXPECT_FALSE(panel_at(t, 32.5));
   EXPECT_FALSE(value(t, 0.999));
   EXPECT_FALSE(value(t, 32.001));
   EXPECT_FALSE(value(t, std::numeric_limits<double>::quiet_NaN()));
@@ -283,6 +291,14 @@ TEST(Steps, ValueAfterTheStepAndNoWidth) {
   EXPECT_EQ(value(t, 1.999), 1.0);
   EXPECT_EQ(value(t, 2.0), 5.0);
   EXPECT_EQ(value(t, 3.0), 5.0);  // x max: the last panel of some width
+  EXPECT_EQ(panel_at(t, 3.0), 2u);
+  EXPECT_EQ(panel_at(t, 2.0), 2u);
+  // Tabulated from high x to low, the panels keep their numbers.
+  const Curve down{{3.0F, 3.0F, 2.0F, 2.0F, 1.0F}, {9.0F, 5.0F, 5.0F, 1.0F, 1.0F}, one_law(5, Law::linlin)};
+  EXPECT_EQ(panel_at(down.tab(), 2.0), 1u);
+  EXPECT_EQ(panel_at(down.tab(), 1.0), 3u);
+  EXPECT_EQ(value(down.tab(), 2.0), 5.0);
+  EXPECT_DOUBLE_EQ(integral(down.tab(), 1.0, 3.0), 6.0);
   EXPECT_DOUBLE_EQ(integral(t, 1.0, 3.0), 6.0);
   EXPECT_DOUBLE_EQ(integral(t, 1.5, 2.5), 0.5 + 2.5);
 }
