@@ -147,6 +147,7 @@ void finish_curve(State& s, const readers::CurveInfo& info, std::string_view mat
   // A curve with uncertainties goes to the store as histogram input.
   nc.bars = s.iun == 1;
   nc.modin = nc.bars ? store::InputKind::histogram : info.modin;
+  nc.read = {info.modin, info.laws};
   nc.modpl = info.modpl;
   nc.new_plot = s.icurve == 1;
   if (s.ifmt == 5) {

@@ -82,7 +82,7 @@ void plotloop(store::Curve& c, const NewCurve& nc) {
   ++settings.ncurves;
   settings.curves.push_back({nc.modpl, 1.0F, nc.bars ? 1 : 0, text_field(nc.text, 20)});
   settings.com = text_field(nc.com, 20);
-  store::append(c, nc.modin);
+  store::append(c, nc.modin, nc.read);
 
   // The plot cycle: (integral) -> draw every stored curve -> menu.
   store::InputKind curmodin = nc.modin;

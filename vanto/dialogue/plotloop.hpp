@@ -19,6 +19,7 @@ struct NewCurve {
   std::int32_t lay = 1;       // lay of a new plot
   bool per_lethargy = false;  // ifee 1 for a new plot
   store::InputKind modin = store::InputKind::histogram;  // input kind
+  store::ReadLaws read;       // the reader's input kind and law ranges
   bool bars = false;          // the curve has uncertainties: draw their bars
   std::int32_t modpl = 1;     // proposed plotting mode
   std::string text;           // curve text, 20 characters

@@ -70,6 +70,7 @@ struct Section {
   std::string bad_record;    // the record that could not be read, or that holds NR, NP < 0
   std::int32_t m = 0;        // pairs read
   std::int32_t law = 0;      // the last INT
+  std::vector<store::LawRange> laws;  // every NBT, INT pair, renumbered to the pairs read
 };
 
 // Steps from the section's first record to the last pair read: AWR, NR,
@@ -104,7 +105,9 @@ Section read_section(Records& tape, std::int32_t mat, std::int32_t mt, store::Cu
   if (!nr || !np) return unreadable(*tab1);
   if (*nr < 0 || *np < 0) return broken(Broken::negative_count, *tab1);
 
-  // NR pairs NBT, INT, three a line; only the last INT counts.
+  // NR pairs NBT, INT, three a line: all are kept with the curve; the last
+  // INT decides how it is read and drawn.
+  std::vector<store::LawRange> ranges;
   for (std::int64_t k = 0; 3 * k < *nr; ++k) {
     auto rec = tape.next();
     if (!rec) return end_of_file();
@@ -113,6 +116,7 @@ Section read_section(Records& tape, std::int32_t mat, std::int32_t mt, store::Cu
       const auto law = platform::parse_int_field(number_field(*rec, 2 * j + 1));
       if (!nbt || !law) return unreadable(*rec);
       s.law = *law;
+      ranges.push_back({*nbt, store::law_of(*law)});
     }
   }
 
@@ -131,6 +135,7 @@ Section read_section(Records& tape, std::int32_t mat, std::int32_t mt, store::Cu
 
   const std::int32_t limit = store::maxpoints();
   std::int32_t m = *np;
+  std::int32_t skipped = 0;
   if (*np > limit) {
     float emin = 0.0F;
     do {
@@ -141,7 +146,6 @@ Section read_section(Records& tape, std::int32_t mat, std::int32_t mt, store::Cu
     // skipped. The section's last data line is always kept, so an Emin
     // above the last energy stops at the end of the section.
     const std::int64_t lines = (static_cast<std::int64_t>(*np) + 2) / 3;
-    std::int32_t skipped = 0;
     for (std::int64_t k = 0; k + 1 < lines; ++k) {
       auto rec = tape.next();
       if (!rec) return end_of_file();
@@ -175,6 +179,7 @@ Section read_section(Records& tape, std::int32_t mat, std::int32_t mt, store::Cu
     }
   }
   s.m = m;
+  s.laws = store::kept_ranges(ranges, skipped, m);
   return s;
 }
 
@@ -355,7 +360,7 @@ EndfResult read_endf(Records& tape, std::int32_t icurve, store::EnergyUnit& xuni
       continue;
     }
 
-    const Section s = read_section(tape, mat, mt, c);
+    Section s = read_section(tape, mat, mt, c);
     if (s.broken == Broken::end_of_file) {
       con::line(" end of file inside section MT=" + fmt::I(3, mt) + " of MAT=" + fmt::I(4, mat) +
                 ": no curve read");
@@ -396,6 +401,7 @@ EndfResult read_endf(Records& tape, std::int32_t icurve, store::EnergyUnit& xuni
       c.np = m;
       c.n = m;
     }
+    r.info.laws = std::move(s.laws);
     return r;
   }
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/format.hpp"
 #include "platform/textfile.hpp"
@@ -31,6 +32,7 @@ struct CurveInfo {
   store::InputKind modin = store::InputKind::histogram;
   std::int32_t modpl = 1;  // proposed plotting mode
   float ymaxc = -1.0E30F;  // largest y value read
+  std::vector<store::LawRange> laws;  // law ranges of the points read (ENDF); none: those of modin
 };
 
 // Column files: lines of x, y (and sig when iun > 0), or of y only

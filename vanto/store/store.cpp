@@ -71,7 +71,17 @@ void create() {
 
 void rewind() { curves.clear(); }
 
-void append(const Curve& c, InputKind modin) {
+std::vector<LawRange> laws_for(std::int32_t np, InputKind modin, const ReadLaws& read) {
+  const bool histogram = modin == InputKind::histogram;
+  if (histogram == (read.kind == InputKind::histogram) && !read.ranges.empty()) {
+    return read.ranges;
+  }
+  return one_law(np, histogram ? Law::histogram : Law::linlin);
+}
+
+void append(const Curve& c, InputKind modin) { append(c, modin, ReadLaws{modin, {}}); }
+
+void append(const Curve& c, InputKind modin, ReadLaws read) {
   StoredCurve s;
   s.np = std::clamp(c.np, 0, std::min(maxx(), static_cast<std::int32_t>(c.x.size()) - 1));
   s.modin = modin;
@@ -81,6 +91,8 @@ void append(const Curve& c, InputKind modin) {
   s.x = first(c.x);
   s.y = first(c.y);
   s.dy = first(c.dy);
+  s.read = std::move(read);
+  s.laws = laws_for(s.np, modin, s.read);
   curves.push_back(std::move(s));
 }
 
@@ -103,7 +115,16 @@ bool read(std::int32_t k, Curve& c, InputKind& modin) {
 }
 
 void set_modin(std::int32_t k, InputKind modin) {
-  if (k >= 1 && k <= count()) curves[static_cast<std::size_t>(k - 1)].modin = modin;
+  if (k < 1 || k > count()) return;
+  StoredCurve& s = curves[static_cast<std::size_t>(k - 1)];
+  s.modin = modin;
+  s.laws = laws_for(s.np, modin, s.read);
+}
+
+std::optional<Tabulation> tabulation(std::int32_t k) {
+  if (k < 1 || k > count()) return std::nullopt;
+  const StoredCurve& s = curves[static_cast<std::size_t>(k - 1)];
+  return Tabulation{s.x, s.y, s.laws};
 }
 
 void reset() {

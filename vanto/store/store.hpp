@@ -15,11 +15,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/format.hpp"
+#include "vanto/store/interp.hpp"
 
 namespace vanto::store {
 
@@ -63,11 +65,28 @@ struct Curve {
 // is kept as it is, and every kind but histogram is drawn as points.
 enum class InputKind : std::int32_t { histogram = 1, points = 2 };
 
-// One curve as the store keeps it: header (np, modin) and data.
+// The interpolation a reader gives a curve: the input kind it read and the
+// law ranges of its np points for that kind (an ENDF section's NBT, INT
+// pairs). No ranges: histogram over the bins for histogram input, lin-lin
+// for points.
+struct ReadLaws {
+  InputKind kind = InputKind::histogram;
+  std::vector<LawRange> ranges;
+};
+
+// The law ranges a curve of np points follows as input kind modin: the
+// reader's own while the curve is read as the kind the reader gave (every
+// kind but histogram counts as points), else histogram over the bins or
+// lin-lin.
+std::vector<LawRange> laws_for(std::int32_t np, InputKind modin, const ReadLaws& read);
+
+// One curve as the store keeps it: header (np, modin), data and laws.
 struct StoredCurve {
   std::int32_t np = 0;
   InputKind modin = InputKind::histogram;
   std::vector<float> x, y, dy;  // np values each, 0-based
+  std::vector<LawRange> laws;   // the law ranges in force: laws_for(np, modin, read)
+  ReadLaws read;                // as the reader gave them
 };
 
 // Per-curve settings, k = 1 .. ncurves.
@@ -121,16 +140,21 @@ bool exists();
 void create();
 // Starts a new plot: no stored curves, ncurves = 0.
 void rewind();
-// Appends the curve held in c (np values of x, y, dy) with its input kind.
+// Appends the curve held in c (np values of x, y, dy) with its input kind
+// and the laws its reader gave (no ranges: those of the kind modin).
 void append(const Curve& c, InputKind modin);
+void append(const Curve& c, InputKind modin, ReadLaws read);
 // Number of curves held.
 std::int32_t count();
 // Reads curve k (1-based) back into c (its np values of x, y and dy; the
 // elements beyond stay as they were) and its input kind into modin; false
 // when there is no curve k (the read fault that ends a plot cycle).
 bool read(std::int32_t k, Curve& c, InputKind& modin);
-// Changes the stored input kind of curve k.
+// Changes the stored input kind of curve k, and its laws with it.
 void set_modin(std::int32_t k, InputKind modin);
+// Curve k (1-based) as its laws read it, until the store changes; no value
+// when there is no curve k.
+std::optional<Tabulation> tabulation(std::int32_t k);
 // Puts the whole store and the settings back to their program-start state.
 void reset();
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/console.hpp"
 #include "platform/video.hpp"
@@ -106,6 +107,38 @@ TEST_F(DialogueRun, ResetRunPutsEveryRecordBack) {
   const auto first = test_scratch::file_bytes(dir_ / "COM1");
   ASSERT_EQ(run(answers), 0) << out_;
   EXPECT_EQ(test_scratch::file_bytes(dir_ / "COM1"), first);
+}
+
+// A curve of a tape goes to the store with the tape's law ranges (H-1
+// capture: log-log to point 30, then lin-lin); switch 2 making it histogram
+// input gives it the histogram's law, and making it points again the
+// tape's. A curve with uncertainty bars is stored as histogram input, and
+// its tape's laws come back with switch 2 as well.
+TEST_F(DialogueRun, TapeLawsGoToTheStoreAndFollowSwitchTwo) {
+  using vanto::store::Law;
+  using vanto::store::LawRange;
+  fs::copy_file(fs::path(TEST_DATA_DIR) / "endf" / "jeff33_H1_sandy.endf", dir_ / "h1.endf",
+                fs::copy_options::overwrite_existing);
+  const std::vector<LawRange> tape = {{30, Law::loglog}, {96, Law::linlin}};
+  const std::vector<LawRange> bins = {{96, Law::histogram}};
+  const auto stored = [] {
+    const auto t = vanto::store::tabulation(1);
+    return t ? std::vector<LawRange>(t->laws.begin(), t->laws.end()) : std::vector<LawRange>{};
+  };
+  struct Case {
+    const char* iun;   // iun, fakt
+    const char* menu;  // the menu's answers after the first plot
+    std::vector<LawRange> laws;
+  };
+  for (const Case& k : {Case{"0 1.0", "OK\n", tape}, Case{"0 1.0", "CH\n2\n1\n17\nOK\n", bins},
+                        Case{"0 1.0", "CH\n2\n1\n17\nCH\n2\n2\n17\nOK\n", tape},
+                        Case{"1 1.0", "OK\n", bins}, Case{"1 1.0", "CH\n2\n2\n17\nOK\n", tape}}) {
+    vanto::dialogue::reset_run();
+    ASSERT_EQ(run(std::string("h1.endf\n0 4\n") + k.iun + "\n3\n125 102\n" + k.menu + "9999 0\nn\n"), 0)
+        << k.menu << out_;
+    ASSERT_EQ(vanto::store::count(), 1) << k.menu;
+    EXPECT_EQ(stored(), k.laws) << k.iun << " " << k.menu;
+  }
 }
 
 // The curve text of a file name: the name as typed when it fits the 20

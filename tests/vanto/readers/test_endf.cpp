@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -430,6 +432,113 @@ INSTANTIATE_TEST_SUITE_P(
         EdgeCase{"second_section", {{1, {{2, 2}}, ramp(2)}, {102, {{3, 1}}, ramp(3)}}, "2600,102\n", 1,
                  2, 3, 1.0F, 3.0F, " found: MT= 102"}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// ---------------------------------------------------------------------------
+// Every interpolation range of the TAB1 record goes with the curve,
+// renumbered to the pairs read when the Emin dialogue or the point limit
+// cut the section.
+
+using vanto::store::Law;
+using vanto::store::LawRange;
+
+std::vector<LawRange> laws(const EndfRun& run) { return run.r.info.laws; }
+
+struct LawsCase {
+  const char* name;
+  std::int32_t limit;  // VANTO_MAX_POINTS
+  std::vector<std::pair<std::int32_t, std::int32_t>> ranges;  // NBT, INT on the tape
+  std::int32_t np;
+  const char* answers;
+  std::vector<LawRange> kept;
+  float x1;  // the first energy read
+};
+
+class EndfLaws : public ::testing::TestWithParam<LawsCase> {};
+
+TEST_P(EndfLaws, RangesRenumberedToThePairsRead) {
+  const LawsCase& k = GetParam();
+  readers_test::ScopedMaxPoints limit(k.limit);
+  const std::string t = tape(material(2600, {{1, k.ranges, ramp(k.np)}}));
+  for (const bool by_path : {true, false}) {
+    TempFile file("tape.endf");
+    file.write(t);
+    const EndfRun run = endf_session(file.path(), k.answers, 1, 99, by_path);
+    ASSERT_EQ(run.r.outcome, Outcome::curve) << run.t.out.substr(0, 800);
+    EXPECT_EQ(laws(run), k.kept) << by_path;
+    EXPECT_EQ(run.c.x[1], k.x1) << by_path;
+    EXPECT_EQ(run.t.out.find("not histogram or linear") != std::string::npos,
+              k.ranges.back().second > 2)
+        << by_path;  // the last law alone is reported, as before
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SmallTapes, EndfLaws,
+    ::testing::Values(
+        // Five ranges over two lines of NBT, INT pairs: all kept.
+        LawsCase{"five_ranges_two_lines", 5000, {{2, 1}, {3, 2}, {5, 3}, {7, 4}, {9, 5}}, 9, "2600 1\n\n",
+                 {{2, Law::histogram}, {3, Law::linlin}, {5, Law::linlog}, {7, Law::loglin}, {9, Law::loglog}},
+                 1.0F},
+        // Emin 29 skips 30 pairs: the histogram of points 1-10 and the
+        // lin-lin of 10-31 hold no pair read; the log-log range ends at
+        // point 40 - 30.
+        LawsCase{"emin_drops_ranges", 5000, {{10, 1}, {31, 2}, {40, 5}, {6000, 2}}, 6000, "2600 1\n29.0\n",
+                 {{10, Law::loglog}, {5000, Law::linlin}}, 31.0F},
+        // The point limit (20 pairs of 30): the log-lin range beyond it
+        // goes, the lin-log one ends at the last pair read.
+        LawsCase{"limit_cuts_ranges", 20, {{5, 1}, {25, 3}, {30, 4}}, 30, "2600 1\n\n0.5\n",
+                 {{5, Law::histogram}, {20, Law::linlog}}, 1.0F},
+        // Both: 6 pairs skipped (Emin 4), 10 read (the limit): points 7 .. 16.
+        LawsCase{"emin_and_limit", 10, {{8, 5}, {12, 3}, {30, 2}}, 30, "2600 1\n4.0\n",
+                 {{2, Law::loglog}, {6, Law::linlog}, {10, Law::linlin}}, 7.0F},
+        // An INT no law has is read as lin-lin.
+        LawsCase{"unknown_int", 5000, {{3, 6}, {5, 2}}, 5, "2600 1\n", {{3, Law::linlin}, {5, Law::linlin}},
+                 1.0F}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// The tapes' own ranges.
+TEST(EndfLawsReal, TapesKeepTheirRanges) {
+  struct Case {
+    const char* file;
+    const char* answers;
+    std::vector<LawRange> kept;
+  };
+  for (const Case& k : std::vector<Case>{
+           {"endf/jeff33_H1_sandy.endf", "125 1\n", {{30, Law::loglog}, {96, Law::linlin}}},
+           {"endf/njoy_t404_endfb4_14mat.endf", "1294 102\n\n", {{346, Law::loglog}, {381, Law::linlog}}},
+           {"endf/endfb81_n-048_Cd_110.endf", "4837 28\n", {{11, Law::histogram}}},
+           {"endf/endfb81_n-023_V_051_mf3.endf", "2328 2\n212000.\n", {{5000, Law::linlin}}}}) {
+    const EndfRun run = endf_session(data_path(k.file), k.answers);
+    ASSERT_EQ(run.r.outcome, Outcome::curve) << k.answers << run.t.out;
+    EXPECT_EQ(laws(run), k.kept) << k.answers;
+  }
+}
+
+// H-1 capture is 1/v to a few parts in a million below 0.1 eV, and its tape
+// gives it log-log there, which is exact for 1/v: between the tape's points
+// the value by the law and the integral are those of sigma(E1) sqrt(E1 / E),
+// as a straight line between the points is not.
+TEST(EndfLawsReal, HydrogenCaptureIsOneOverVBetweenItsPoints) {
+  const EndfRun run = endf_session(data_path("endf/jeff33_H1_sandy.endf"), "125 102\n");
+  ASSERT_EQ(run.r.outcome, Outcome::curve) << run.t.out;
+  const auto np = static_cast<std::size_t>(run.c.np);
+  const std::vector<LawRange> kept = laws(run);
+  const vanto::store::Tabulation t{std::span<const float>(run.c.x).subspan(1, np),
+                                   std::span<const float>(run.c.y).subspan(1, np), kept};
+  const double e1 = run.c.x[1], s1 = run.c.y[1];
+  const auto one_over_v = [&](double e) { return s1 * std::sqrt(e1 / e); };
+  for (std::size_t i = 1; i <= 12; ++i) {  // the panels up to 0.1 eV
+    const double a = run.c.x[i], b = run.c.x[i + 1];
+    const double mid = std::sqrt(a * b);
+    ASSERT_LE(b, 0.1001);
+    EXPECT_NEAR(*vanto::store::value(t, mid) / one_over_v(mid), 1.0, 2.0E-6) << mid;
+    EXPECT_GT(std::abs(0.5 * (run.c.y[i] + run.c.y[i + 1]) / one_over_v(mid) - 1.0), 1.0E-2) << mid;
+  }
+  // The integral of 1/v from 1e-5 to 0.1 eV: 2 sigma(E1) sqrt(E1) (sqrt(b) - sqrt(a)).
+  const double b = run.c.x[13];
+  const double want = 2.0 * s1 * std::sqrt(e1) * (std::sqrt(b) - std::sqrt(e1));
+  EXPECT_NEAR(vanto::store::integral(t, 0.0, b) / want, 1.0, 2.0E-6);
+}
 
 // An MT that only a later material has is not on the file; asked for
 // with that material, it is read.

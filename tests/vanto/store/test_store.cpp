@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -71,6 +72,61 @@ TEST(CurveStore, FullSizeCurveAndSettingTexts) {
   EXPECT_FLOAT_EQ(back.x[maxx()], static_cast<float>(maxx()));
   EXPECT_EQ(settings.xtext, "CHANNEL             ");
   EXPECT_EQ(settings.plotfile.size(), 40u);
+}
+
+// Each stored curve keeps its laws: the reader's while it is read as the
+// kind the reader gave, histogram over the bins or lin-lin when switch 2
+// makes it the other kind, and the reader's again when it is switched
+// back. Its tabulation evaluates by them.
+TEST(CurveStore, LawsFollowTheInputKind) {
+  reset();
+  create();
+  // Points 1, 2, 4, 8 with y = x^2 above x = 2, as a tape gives them:
+  // a histogram range, then log-log.
+  Curve tape;
+  tape.n = tape.np = 4;
+  const float xs[] = {1.0F, 2.0F, 4.0F, 8.0F}, ys[] = {9.0F, 4.0F, 16.0F, 64.0F};
+  for (std::size_t i = 0; i < 4; ++i) {
+    tape.x[i + 1] = xs[i];
+    tape.y[i + 1] = ys[i];
+  }
+  const std::vector<LawRange> ranges = {{2, Law::histogram}, {4, Law::loglog}};
+  append(tape, InputKind::points, ReadLaws{InputKind::points, ranges});
+  append(histogram(3, 0.0F), InputKind::histogram);
+  // A curve with uncertainty bars goes in as histogram input whatever it
+  // was read as.
+  append(tape, InputKind::histogram, ReadLaws{InputKind::points, ranges});
+
+  const auto laws = [](std::int32_t k) {
+    const auto t = tabulation(k);
+    return t ? std::vector<LawRange>(t->laws.begin(), t->laws.end()) : std::vector<LawRange>{};
+  };
+  EXPECT_EQ(laws(1), ranges);
+  EXPECT_EQ(laws(2), (std::vector<LawRange>{{4, Law::histogram}}));
+  EXPECT_EQ(laws(3), (std::vector<LawRange>{{4, Law::histogram}}));
+  EXPECT_DOUBLE_EQ(*value(*tabulation(1), 6.0), 36.0);  // log-log: x^2
+  EXPECT_DOUBLE_EQ(*value(*tabulation(1), 1.5), 9.0);   // the histogram range
+  EXPECT_DOUBLE_EQ(integral(*tabulation(1), 0.0, 8.0), 9.0 + (512.0 - 8.0) / 3.0);
+  EXPECT_DOUBLE_EQ(*value(*tabulation(3), 6.0), 16.0);  // as its bins
+  EXPECT_DOUBLE_EQ(integral(*tabulation(2), 0.0, 4.0), 1.0 + 2.0 + 3.0);  // bins of y = 1, 2, 3
+
+  struct Switch {
+    std::int32_t k, modin;
+    std::vector<LawRange> laws;
+  };
+  for (const Switch& s : {Switch{1, 1, {{4, Law::histogram}}}, Switch{1, 2, ranges},
+                          Switch{1, 1, {{4, Law::histogram}}}, Switch{1, 3, ranges},  // any kind but 1: points
+                          Switch{2, 2, {{4, Law::linlin}}}, Switch{2, 0, {{4, Law::linlin}}},
+                          Switch{2, 1, {{4, Law::histogram}}}, Switch{3, 2, ranges},
+                          Switch{3, 1, {{4, Law::histogram}}}}) {
+    set_modin(s.k, static_cast<InputKind>(s.modin));
+    EXPECT_EQ(laws(s.k), s.laws) << "curve " << s.k << " modin " << s.modin;
+  }
+  EXPECT_FALSE(tabulation(0));
+  EXPECT_FALSE(tabulation(4));
+  rewind();
+  EXPECT_FALSE(tabulation(1));
+  reset();
 }
 
 // VANTO_MAX_POINTS as the program reads it: a whole number from 2 to
