@@ -201,6 +201,7 @@ bool read_file(State& s, platform::TextFile& f) {
 }
 
 void run() {
+  store::make_work();
   State s;
   fresh_start(s);
   for (;;) {

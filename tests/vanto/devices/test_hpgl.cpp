@@ -73,7 +73,9 @@ TEST_F(PlotFileTest, ManyLinesKeepTheirOrderAcrossTheFileBlocks) {
     }
     if (i == 4000) {
       hpflush();
-      EXPECT_EQ(read_file(p), want);
+      // The new file, beside its name until it is closed.
+      EXPECT_EQ(read_file(plotfile.out.temp), want);
+      EXPECT_FALSE(std::filesystem::exists(p));
     }
   }
   hpclose();

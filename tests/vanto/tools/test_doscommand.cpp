@@ -114,7 +114,7 @@ TEST(CommandEscape, CommandsInheritNoFileTheProgramHoldsOpen) {
   const fs::path font = dir / "ZEVA.FON";
   ASSERT_EQ(fr::create(written, font.string()), fr::Status::ok);
   ASSERT_EQ(fr::create_replacement(replacement, unformatted.string()), fr::Status::ok);
-  const fs::path temp = fs::canonical(replacement.temp);
+  const fs::path temp = fs::canonical(replacement.replacement.temp);
 
   const fs::path list = dir / "fds.txt";
   vanto::tools::runcommand(listing_into(list));
