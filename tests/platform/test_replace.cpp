@@ -218,7 +218,8 @@ TEST(Replace, AFailedWriteKeepsTheOldFile) {
     rp::Output o;
     std::string why;
     const bool opened = rp::open(o, p.string(), why);
-    if (opened) std::setvbuf(o.file, nullptr, buffered ? _IOFBF : _IONBF, std::size_t{1} << 16);
+    std::vector<char> buffer(std::size_t{1} << 16);
+    if (opened) std::setvbuf(o.file, buffered ? buffer.data() : nullptr, buffered ? _IOFBF : _IONBF, buffer.size());
     errno = 0;
     const bool written = opened && write_text(o, std::string(8000, 'n'));
     const int write_errno = errno;

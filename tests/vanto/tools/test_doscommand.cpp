@@ -121,7 +121,9 @@ TEST(CommandEscape, CommandsInheritNoFileTheProgramHoldsOpen) {
   const std::vector<std::string> open_in_command = lines_of(list);
   // The listing sees the descriptors it has: its own output file.
   EXPECT_NE(std::find(open_in_command.begin(), open_in_command.end(), list.string()), open_in_command.end());
-  for (const fs::path& p : {plot, tape_path, unformatted, font, temp}) {
+  // The plot file is written beside its name until it is closed.
+  const fs::path plot_temp = fs::canonical(vanto::devices::plotfile.out.temp);
+  for (const fs::path& p : {plot, plot_temp, tape_path, unformatted, font, temp}) {
     EXPECT_EQ(std::find(open_in_command.begin(), open_in_command.end(), p.string()), open_in_command.end())
         << p << " is open in the command";
   }
