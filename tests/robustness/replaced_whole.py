@@ -139,6 +139,18 @@ def long_names(program, data, timeout):
         if not os.path.exists(pdf) or not whole("pdf", open(pdf, "rb").read()):
             faults.append("input name + .pdf: no whole PDF")
 
+        # The printer stream and the screen PNG under long names.
+        folder = "a_folder_with_a_rather_long_name_for_outputs/and_one_more_inside_it"
+        os.makedirs(os.path.join(scratch, folder))
+        printer, screen = folder + "/the_printer_stream_of_fig1.lpt", folder + "/the_screen_of_fig1.png"
+        r = harness.run(program, answers(data, hp=False, tail=b"EP\n17\nOK\nn\n"), cwd=scratch,
+                        timeout=timeout, env=["VANTO_PRINTER=" + printer, "VANTO_SCREEN=png:" + screen])
+        faults += [f"long printer and screen names: {f}" for f in harness.judge(r, timeout, allow_error=False)]
+        for name, kind in ((printer, "lpt"), (screen, "png")):
+            path = os.path.join(scratch, name)
+            if not os.path.exists(path) or not whole(kind, open(path, "rb").read()):
+                faults.append(f"long printer and screen names: no whole {name}")
+
         # A name beyond the path limit is refused and asked again; a long
         # name is shown whole when switch 14 comes again.
         too_long = b"p" * 5000
