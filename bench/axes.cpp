@@ -95,9 +95,9 @@ void BM_AxesPlotFile(benchmark::State& state, const PageCase& pc) {
   devices::state.pass = devices::Pass::plot_file;
   std::int64_t bytes = 0;
   for (auto _ : state) {
-    std::rewind(devices::plotfile.f);
+    std::rewind(devices::plotfile.out.file);
     page_of(pc);
-    bytes += std::ftell(devices::plotfile.f);
+    bytes += std::ftell(devices::plotfile.out.file);
   }
   devices::hpclose();
   devices::state.pass = devices::Pass::screen;

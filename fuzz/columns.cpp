@@ -23,6 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   platform::TextFile f;
   fuzz::check(f.open(fuzz::input_file(in.file)), "scratch file cannot be opened");
+  vanto::store::make_work();
   vanto::store::Curve& c = vanto::store::work;
   vanto::store::EnergyUnit xunit = vanto::store::EnergyUnit::eV;
   const bool stopped = fuzz::with_answers(in.answers, [&] {

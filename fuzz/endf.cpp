@@ -31,6 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string path = fuzz::input_file(in.file);
   platform::TextFile f;
   fuzz::check(f.open(path), "scratch file cannot be opened");
+  vanto::store::make_work();
   vanto::store::Curve& c = vanto::store::work;
   fuzz::with_answers(fuzz::first_lines(in.answers, 24), [&] {
     for (int k = 0; k < 64; ++k) {

@@ -31,6 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   platform::TextFile f;
   fuzz::check(f.open(fuzz::input_file(in.file)), "scratch file cannot be opened");
+  vanto::store::make_work();
   vanto::store::Curve& c = vanto::store::work;
   const bool stopped = fuzz::with_answers(in.answers, [&] {
     vanto::readers::read_groups(f, "input", ifmt, icurve, xunit, iun, c);

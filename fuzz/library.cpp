@@ -21,6 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string path = fuzz::input_file(in.file);
   platform::TextFile f;
   fuzz::check(f.open(path), "scratch file cannot be opened");
+  vanto::store::make_work();
   vanto::store::Curve& c = vanto::store::work;
   vanto::store::EnergyUnit xunit = vanto::store::EnergyUnit::none;
   std::int32_t iun = 1;

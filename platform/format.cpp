@@ -240,6 +240,12 @@ std::string_view trim_right(std::string_view s) {
   return end == std::string_view::npos ? std::string_view{} : s.substr(0, end + 1);
 }
 
+std::string shown_whole(std::string_view name, int w) {
+  const std::string_view n = trim_right(name);
+  if (n.size() > static_cast<std::size_t>(w > 0 ? w : 0)) return std::string(n);
+  return A(w, text_field(name, w));
+}
+
 std::string printable(std::string_view text, std::size_t most) {
   std::string s(text.substr(0, most));
   for (char& ch : s) {

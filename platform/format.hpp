@@ -58,6 +58,10 @@ std::string text_field(std::string_view line, int w);
 // Text with trailing blanks removed (file names typed into a field).
 std::string_view trim_right(std::string_view s);
 
+// A name taken whole shown in a field of width w: as A w (padded to w)
+// while it fits, else the whole name without trailing blanks.
+std::string shown_whole(std::string_view name, int w);
+
 // A text as a message quotes it: every byte that is not printable (below
 // 32 or above 126) as '?', at most `most` of them, and "..." after a text
 // that was cut. A long or binary answer or line gives a short, readable

@@ -1,10 +1,6 @@
 // Unformatted sequential files: block framing of records (see framing.hpp).
 #include "platform/framing.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -125,32 +121,15 @@ Status start_writing(SeqFile& f) {
   return Status::ok;
 }
 
-// A new file beside path, readable as a file made by fopen would be
-// (0666 less the umask, where mkstemp gives 0600).
+// A new file beside path (platform/replace.hpp), written and read back
+// before it replaces path.
 Status open_temp(SeqFile& f, std::string_view path) {
   close(f);
   f = SeqFile{};
   f.name = std::string(path);
-  struct stat st;
-  if (::stat(f.name.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return fail_errno(f, EISDIR);
-    if (::access(f.name.c_str(), W_OK) != 0) return fail_errno(f, errno);
-  }
-  std::string temp = f.name + ".XXXXXX";
-  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return fail_errno(f, errno);
-  f.temp = temp;
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  std::FILE* file = ::fchmod(fd, 0666 & ~mask) == 0 ? ::fdopen(fd, "w+b") : nullptr;
-  if (file == nullptr) {
-    const int err = errno;
-    ::close(fd);
-    ::unlink(f.temp.c_str());
-    f.temp.clear();
-    return fail_errno(f, err);
-  }
-  f.file.reset(file);
+  std::string why;
+  if (!replace::open(f.replacement, f.name, why, replace::Use::readback)) return fail(f, why);
+  f.file.reset(f.replacement.file);
   return Status::ok;
 }
 
@@ -174,11 +153,15 @@ Status create_replacement(SeqFile& f, std::string_view path) {
 Status commit(SeqFile& f) {
   if (!f.file) return fail(f, "file is not open");
   if (f.failed) return Status::error;
-  if (f.temp.empty()) return fail(f, "file is not a replacement");
+  if (!replace::replaces(f.replacement)) return fail(f, "file is not a replacement");
   if (f.writing && finish_writing(f) != Status::ok) return Status::error;
-  if (::fsync(::fileno(f.file.get())) != 0) return fail_errno(f, errno);
-  if (std::rename(f.temp.c_str(), f.name.c_str()) != 0) return fail_errno(f, errno);
-  f.temp.clear();
+  std::string why;
+  // The stream stays open for reading; a failed commit has closed it.
+  const bool ok = replace::commit(f.replacement, why, replace::Sync::yes, replace::Stream::keep);
+  if (!ok) {
+    static_cast<void>(f.file.release());
+    return fail(f, why);
+  }
   return Status::ok;
 }
 
@@ -248,14 +231,16 @@ Status rewind(SeqFile& f) {
 Status close(SeqFile& f) {
   if (!f.file) return Status::ok;
   Status s = Status::ok;
-  const bool abandoned = !f.temp.empty();  // a replacement never committed
-  if (f.writing && !f.failed && !abandoned) s = finish_writing(f);
+  if (replace::replaces(f.replacement)) {
+    // A replacement never committed: removed, path stays as it was.
+    static_cast<void>(f.file.release());
+    replace::abandon(f.replacement);
+    f.writing = false;
+    return Status::ok;
+  }
+  if (f.writing && !f.failed) s = finish_writing(f);
   std::FILE* raw = f.file.release();
   if (std::fclose(raw) != 0 && s == Status::ok) s = fail_errno(f, errno);
-  if (abandoned) {
-    ::unlink(f.temp.c_str());
-    f.temp.clear();
-  }
   f.writing = false;
   return s;
 }

@@ -42,6 +42,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/replace.hpp"
+
 namespace platform::framing {
 
 inline constexpr std::uint8_t file_mark = 0x4B;     // first byte of a file
@@ -64,7 +66,7 @@ struct SeqFile {
   bool writing = false;    // records are being written (end mark not yet out)
   bool failed = false;     // an error happened; reads and writes refuse
   std::int64_t offset = 0; // byte offset in the file, for messages
-  std::string temp;        // replacement written beside name, until commit
+  replace::Output replacement;  // written beside name until commit (its stream is file's)
 };
 
 // Opens an existing file for reading and checks its first byte.
@@ -74,9 +76,10 @@ Status open_read(SeqFile& f, std::string_view path);
 Status create(SeqFile& f, std::string_view path);
 
 // Like create, but the file is written as a new temporary file in the
-// same directory (close-on-exec, named after path); path itself is
-// replaced only by commit. Refused, as create would refuse it, when path
-// is a directory or a file that may not be written. Messages name path.
+// same directory (platform/replace.hpp); path itself is replaced only by
+// commit. Refused, as create would refuse it, when path is a directory or
+// a file that may not be written, and when it is no regular file (it could
+// not be read back). Messages name path.
 Status create_replacement(SeqFile& f, std::string_view path);
 // Ends a replacement being written, syncs it to disk and renames it over
 // its path. The file stays open at its position, for reading.

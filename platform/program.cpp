@@ -1,10 +1,14 @@
 #include "platform/program.hpp"
 
+#include <poll.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -17,6 +21,23 @@ namespace {
 volatile std::sig_atomic_t pending_signal = 0;
 
 extern "C" void on_signal(int signo) { pending_signal = signo; }
+
+// SIGPIPE and SIGXFSZ: the write fails instead (EPIPE, EFBIG) and the
+// output that failed is reported.
+extern "C" void on_write_signal(int) {}
+
+// The reader of standard output is gone (a pipe whose reader quit), also
+// when the error was first seen by another flush than ours.
+bool console_reader_gone(int err) {
+  if (err == EPIPE) return true;
+  pollfd p{STDOUT_FILENO, POLLOUT, 0};
+  return ::poll(&p, 1, 0) == 1 && (p.revents & POLLERR) != 0;
+}
+
+// The line of an end for want of memory.
+void say_out_of_memory() {
+  std::fprintf(stderr, "%s: out of memory; the run ends here\n", program_invocation_short_name);
+}
 
 // One line on standard error naming the outputs that failed.
 void report_output_failures() {
@@ -48,7 +69,13 @@ void flush_console() {
   // The error is taken once; a later one is seen with its own reason.
   const int err = errno != 0 ? errno : EIO;
   std::clearerr(stdout);
-  if (err != EPIPE && pending_signal != SIGPIPE) output_failed("console output", std::strerror(err));
+  // A closed output pipe ends the program as SIGPIPE would (status 141),
+  // at the next wait for input.
+  if (console_reader_gone(err)) {
+    pending_signal = SIGPIPE;
+    return;
+  }
+  if (pending_signal != SIGPIPE) output_failed("console output", std::strerror(err));
 }
 
 void stop_normal() { throw Stop{0, true}; }
@@ -79,9 +106,14 @@ void install_signal_handlers() {
   // A hangup (the terminal closed) ends the program in order too, so the
   // plot file being written is finished.
   sigaction(SIGHUP, &sa, nullptr);
-  // So does an output pipe that was closed (the pager quit): the write
-  // fails, and the next wait for input ends the program.
+  // A write to a pipe whose reader quit, or past the file size limit
+  // (ulimit -f), fails with EPIPE or EFBIG and is reported as that output's
+  // failure; the console output's closed pipe ends the program (see
+  // flush_console). A handler, not SIG_IGN: a command run from the menu
+  // starts with the default actions.
+  sa.sa_handler = on_write_signal;
   sigaction(SIGPIPE, &sa, nullptr);
+  sigaction(SIGXFSZ, &sa, nullptr);
 }
 
 int signal_pending() { return pending_signal; }
@@ -93,6 +125,10 @@ int run_program(void (*body)(), void (*finish)()) {
     body();
   } catch (const Stop& s) {
     end = s;
+  } catch (const std::bad_alloc&) {
+    flush_console();
+    say_out_of_memory();
+    end = Stop{1, false};
   } catch (const std::exception& e) {
     flush_console();
     std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, e.what());
@@ -104,6 +140,9 @@ int run_program(void (*body)(), void (*finish)()) {
     // A failure while finishing (e.g. a write error reported) keeps the
     // first end but may raise the status.
     if (end.status == 0) end.status = s.status;
+  } catch (const std::bad_alloc&) {
+    say_out_of_memory();
+    if (end.status == 0) end.status = 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, e.what());
     if (end.status == 0) end.status = 1;

@@ -29,8 +29,11 @@ void say_error(std::string_view message);
 // "Stop" line.
 [[noreturn]] void stop_signal(int signo);
 
-// Installs the SIGINT/SIGTERM/SIGHUP/SIGPIPE handlers; a signal is noticed at the next
-// wait for console input (or by signal_pending in a long loop).
+// Installs the SIGINT/SIGTERM/SIGHUP handlers; a signal is noticed at the
+// next wait for console input (or by signal_pending in a long loop).
+// SIGPIPE and SIGXFSZ end nothing: the write that met them fails (EPIPE,
+// EFBIG) and that output is reported; a closed standard output is taken as
+// SIGPIPE at its flush (flush_console).
 void install_signal_handlers();
 // The signal received and not yet acted on, or 0.
 int signal_pending();
@@ -56,8 +59,8 @@ void output_failed(std::string what, std::string why);
 // Forgets the failures (for tests).
 void reset_output_failures();
 // Flushes standard output; a write error since the last flush is recorded
-// as the console output's failure. A closed output pipe is not: SIGPIPE
-// ends the program with its own status.
+// as the console output's failure. A closed output pipe is not: it ends
+// the program at the next wait as SIGPIPE does, with its status (141).
 void flush_console();
 
 // Runs body and returns the exit status. On every end (normal, error,
@@ -65,7 +68,9 @@ void flush_console();
 // is open. Then the "Stop" line is written for a normal end. A signal
 // received and not yet acted on, or an output that failed, sets the status
 // (128 + the signal, else 1) unless it is already set by a signal or an
-// error; the failed outputs are named on one line of standard error.
+// error; the failed outputs are named on one line of standard error. Memory
+// that runs out (std::bad_alloc) ends the run with a line that says so and
+// status 1, what is open finished as on every end.
 int run_program(void (*body)(), void (*finish)());
 
 }  // namespace platform

@@ -27,6 +27,7 @@
 #include "screen/png.hpp"
 #include "platform/console.hpp"
 #include "platform/program.hpp"
+#include "platform/replace.hpp"
 #include "platform/video.hpp"
 #include "screen/window.hpp"
 
@@ -339,17 +340,9 @@ void mode_changed() {
 namespace detail {
 namespace {
 
-// Writes all of bytes to f and flushes it; false with the reason.
-bool put_all(std::FILE* f, const std::string& bytes, std::string& reason) {
-  errno = 0;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  const bool flushed = std::fflush(f) == 0;
-  if (written && flushed) return true;
-  reason = std::strerror(errno != 0 ? errno : EIO);
-  return false;
-}
-
 // Writes the present screen to path; false with the reason when it cannot.
+// A file on disk is replaced whole (platform/replace.hpp); anything else
+// that is there (a device, a pipe) is written to as it is, never replaced.
 bool png_file(const std::string& path, std::string& reason) {
   const video::Framebuffer fb = video::framebuffer();
   if (fb.width == 0) {
@@ -361,37 +354,16 @@ bool png_file(const std::string& path, std::string& reason) {
     reason = "out of memory";
     return false;
   }
-  // A regular file is replaced whole (written beside it, then renamed);
-  // anything else that is there (a device, a pipe) is written to as it is,
-  // never replaced.
-  struct stat st;
-  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) {
-      reason = std::strerror(errno);
-      return false;
-    }
-    const bool ok = put_all(f, bytes, reason);
-    std::fclose(f);
-    return ok;
-  }
-  const std::string tmp = path + ".tmp";
-  std::FILE* f = std::fopen(tmp.c_str(), "wbe");
-  if (f == nullptr) {
-    reason = std::strerror(errno);
+  platform::replace::Output out;
+  if (!platform::replace::open(out, path, reason)) return false;
+  errno = 0;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), out.file) != bytes.size()) {
+    reason = std::strerror(errno != 0 ? errno : EIO);
+    platform::replace::abandon(out);
     return false;
   }
-  bool ok = put_all(f, bytes, reason);
-  if (std::fclose(f) != 0 && ok) {
-    reason = std::strerror(errno);
-    ok = false;
-  }
-  if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) {
-    reason = std::strerror(errno);
-    ok = false;
-  }
-  if (!ok) std::remove(tmp.c_str());
-  return ok;
+  // The picture is made again at the next wait: it is not synced.
+  return platform::replace::commit(out, reason, platform::replace::Sync::no);
 }
 
 }  // namespace

@@ -421,7 +421,7 @@ TEST(GlyfoKeepsTheOldFile, SignalPartWay) {
     ASSERT_TRUE(read_until(l, "PRESS ENTER", 2)) << l.seen;
     const std::vector<std::string> part = leftovers(dir);
     ASSERT_EQ(part.size(), 1U);
-    EXPECT_EQ(part[0].rfind("ZEVA.FON.", 0), 0U) << part[0];
+    EXPECT_EQ(part[0].rfind(".ZEVA.FON.vanto-", 0), 0U) << part[0];
     ASSERT_EQ(kill(l.pid, signo), 0);
     EXPECT_EQ(end_live(l), 128 + signo);
     EXPECT_EQ(bytes_of(dir / "ZEVA.FON"), old);

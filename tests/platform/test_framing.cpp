@@ -172,7 +172,7 @@ namespace {
 // the replacements left behind.
 std::vector<std::string> replacements_beside(const fs::path& p) {
   std::vector<std::string> names;
-  const std::string prefix = p.filename().string() + ".";
+  const std::string prefix = "." + p.filename().string() + ".vanto-";
   for (const auto& e : fs::directory_iterator(p.parent_path())) {
     const std::string n = e.path().filename().string();
     if (n.rfind(prefix, 0) == 0) names.push_back(n);

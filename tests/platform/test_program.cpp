@@ -2,7 +2,15 @@
 // standard error that names the outputs that could not be written.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <new>
 #include <string>
 
 #include "platform/console.hpp"
@@ -91,6 +99,81 @@ TEST(RunProgram, ResetForgetsTheFailures) {
   ::testing::internal::CaptureStdout();
   EXPECT_EQ(platform::run_program(nothing, nothing), 0);
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), stop_line);
+}
+
+TEST(RunProgram, MemoryThatRunsOutEndsTheRunWithALine) {
+  platform::reset_output_failures();
+  static bool finished = false;
+  finished = false;
+  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
+  const int status = platform::run_program([] { throw std::bad_alloc(); }, [] { finished = true; });
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            std::string(program_invocation_short_name) + ": out of memory; the run ends here\n");
+  EXPECT_EQ(status, 1);
+  EXPECT_TRUE(finished);
+}
+
+// The exit status of body run by run_program in a child process, whose
+// standard output is a pipe that is closed first when close_stdout.
+int status_in_child(void (*body)(), bool close_stdout) {
+  std::fflush(stdout);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    int fds[2];
+    if (::pipe(fds) != 0) ::_exit(90);
+    if (::dup2(fds[1], STDOUT_FILENO) < 0) ::_exit(91);
+    ::close(fds[1]);
+    if (close_stdout) {
+      ::close(fds[0]);
+    } else {
+      ::fcntl(fds[0], F_SETFL, O_NONBLOCK);  // kept open, never read: 64 KiB fit
+    }
+    ::_exit(platform::run_program(body, [] {}));
+  }
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+}
+
+// Writes into a pipe whose reader quit; the write fails with EPIPE.
+void write_to_a_closed_pipe() {
+  int fds[2];
+  if (::pipe(fds) != 0) std::_Exit(92);
+  ::close(fds[0]);
+  errno = 0;
+  const bool failed = ::write(fds[1], "x", 1) < 0 && errno == EPIPE;
+  ::close(fds[1]);
+  if (!failed) std::_Exit(93);
+  platform::output_failed("plot file \"p\"", "Broken pipe");
+}
+
+// Writes past a file size limit; the write fails with EFBIG.
+void write_past_the_size_limit() {
+  char name[] = "/tmp/vanto-fsize-XXXXXX";
+  const int fd = ::mkstemp(name);
+  if (fd < 0) std::_Exit(94);
+  ::unlink(name);
+  struct rlimit small{100, RLIM_INFINITY};
+  if (::setrlimit(RLIMIT_FSIZE, &small) != 0) std::_Exit(95);
+  const std::string bytes(200, 'x');
+  errno = 0;
+  const bool failed = ::write(fd, bytes.data(), bytes.size()) == 100 &&
+                      ::write(fd, bytes.data(), bytes.size()) < 0 && errno == EFBIG;
+  ::close(fd);
+  if (!failed) std::_Exit(96);
+  platform::output_failed("plot file \"q\"", "File too large");
+}
+
+TEST(RunProgram, AClosedPipeOrAFullFileFailsTheOutputAndOnlyTheConsoleEndsTheRun) {
+  // The plot file's pipe or size limit: that output failed, the run ends
+  // in order (status 1), not by the signal.
+  EXPECT_EQ(status_in_child(write_to_a_closed_pipe, false), 1);
+  EXPECT_EQ(status_in_child(write_past_the_size_limit, false), 1);
+  // The console's reader quit: the run ends as SIGPIPE ends it.
+  EXPECT_EQ(status_in_child([] { platform::console::line(" a line nobody reads"); }, true), 141);
+  EXPECT_EQ(status_in_child([] { platform::console::line(" a line read"); }, false), 0);
 }
 
 }  // namespace

@@ -138,8 +138,8 @@ def main():
     # A full disk.
     case("full disk: plot file, printer, screen PNG",
          data.encode() + b"\n" + PLOT + b"HP\nn\nEP\n17\nOK\nn\n", ["VANTO_SCREEN=png:screen.png"],
-         [b" write error on the plot file COM1: File too large; the plot file is incomplete",
-          b" cannot write to the printer LPT1: File too large",
+         [b" write error on the plot file COM1: File too large; COM1 is left as it was",
+          b" cannot write to the printer LPT1: File too large; LPT1 is left as it was",
           b"screen PNG screen.png: File too large"],
          failed_line(b'screen PNG "screen.png" (File too large)', b'printer "LPT1" (File too large)',
                      b'plot file "COM1" (File too large)'), full_disk=True)

@@ -5,8 +5,6 @@
 // into it through one sink, which notes the first write error.
 #include "vanto/devices/hpgl.hpp"
 
-#include <sys/stat.h>
-
 #include <array>
 #include <cctype>
 #include <cerrno>
@@ -43,7 +41,7 @@ void note_reason(const std::string& why) {
 }
 
 // A plot file on disk collects its bytes in a block of its own, which goes
-// to the stream whole: a pass writes some hundred kilobytes in lines of
+// to the stream (the file beside its name) whole: a pass writes some hundred kilobytes in lines of
 // about 20 bytes, and a call of the stream for each line costs more than
 // copying it. A plotter's device or a pipe gets each line through the
 // stream at once, as before. (One plot file is open at a time.)
@@ -58,7 +56,7 @@ PendingBlock pending;
 bool put_stream(const unsigned char* data, std::size_t n) {
   errno = 0;
   // (The stream is the program's alone: no other thread writes to it.)
-  if (fwrite_unlocked(data, 1, n, plotfile.f) != n) {
+  if (fwrite_unlocked(data, 1, n, plotfile.out.file) != n) {
     note_error(errno);
     return false;
   }
@@ -72,7 +70,7 @@ bool flush_pending() {
 }
 
 bool write_bytes(void*, const unsigned char* data, std::size_t n) {
-  if (plotfile.f == nullptr) return false;
+  if (plotfile.out.file == nullptr) return false;
   if (!pending.on) return put_stream(data, n);
   if (n > pending.bytes.size() - pending.used) {
     if (!flush_pending()) return false;
@@ -83,21 +81,21 @@ bool write_bytes(void*, const unsigned char* data, std::size_t n) {
   return true;
 }
 
-// Closes the stream after writing what is pending; false when either fails.
+// Closes the stream after writing what is pending: a file on disk takes
+// the place of the old one when every byte was written, else it is
+// removed. False when anything failed.
 bool close_file() {
   bool ok = flush_pending();
   pending.on = false;
-  errno = 0;
-  if (std::fflush(plotfile.f) != 0 || std::ferror(plotfile.f) != 0) {
-    note_error(errno);
+  if (plotfile.write_failed) {
+    platform::replace::abandon(plotfile.out);
+    return false;
+  }
+  std::string why;
+  if (!platform::replace::commit(plotfile.out, why)) {
+    note_reason(why);
     ok = false;
   }
-  errno = 0;
-  if (std::fclose(plotfile.f) != 0) {
-    note_error(errno);
-    ok = false;
-  }
-  plotfile.f = nullptr;
   return ok;
 }
 
@@ -111,7 +109,8 @@ LabelSize label_size(float h) { return LabelSize{2.0F * h, 5.0F * h}; }
 // Ends the writer's page, then closes the stream; a failure met on the way
 // is reported.
 void close_stream() {
-  if (plotfile.f == nullptr) return;
+  if (plotfile.out.file == nullptr) return;
+  const bool replacing = platform::replace::replaces(plotfile.out);
   if (plotfile.page != nullptr) {
     Reason why{};
     if (!plotfile.writer->close(plotfile.page, why.data(), why.size())) note_reason(reason_text(why));
@@ -119,8 +118,8 @@ void close_stream() {
   }
   close_file();
   if (plotfile.write_failed) {
-    platform::console::line(" write error on the plot file " + plotfile.name + ": " +
-                            plotfile.error + "; the plot file is incomplete");
+    platform::console::line(" write error on the plot file " + plotfile.name + ": " + plotfile.error +
+                            (replacing ? "; " + plotfile.name + " is left as it was" : "; the plot file is incomplete"));
     platform::output_failed(output_name(plotfile.name), plotfile.error);
   }
 }
@@ -160,22 +159,20 @@ bool hpopen(std::string_view name) {
   const std::string n(fmt::trim_right(name));
   const PageFormat format = format_of(n);
   // A page of its own format holds one page: a second pass replaces it.
-  if (plotfile.f != nullptr && (n != plotfile.name || format != PageFormat::hpgl)) close_stream();
-  if (plotfile.f == nullptr) {
+  if (plotfile.out.file != nullptr && (n != plotfile.name || format != PageFormat::hpgl)) close_stream();
+  if (plotfile.out.file == nullptr) {
     const PlotWriter* writer = &hpgl_writer();
     if (format != PageFormat::hpgl) {
       std::string why;
       writer = page_writer(why);
       if (writer == nullptr) return open_failed(n, why);
     }
-    errno = 0;
-    // Close-on-exec ("e"): a shell command run from the menu does not get it.
-    std::FILE* f = n.empty() ? nullptr : std::fopen(n.c_str(), "wbe");
-    if (f == nullptr) return open_failed(n, n.empty() ? "no name given" : std::strerror(errno));
-    struct stat st;
+    // Close-on-exec: a shell command run from the menu does not get it.
+    if (n.empty()) return open_failed(n, "no name given");
+    std::string why;
+    if (!platform::replace::open(plotfile.out, n, why)) return open_failed(n, why);
     pending.used = 0;
-    pending.on = ::fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode);
-    plotfile.f = f;
+    pending.on = platform::replace::replaces(plotfile.out);
     plotfile.name = n;
     plotfile.write_failed = false;
     plotfile.error.clear();
@@ -183,24 +180,23 @@ bool hpopen(std::string_view name) {
     setup.format = format;
     setup.dpi = format == PageFormat::png ? png_dpi() : 150;
     setup.sink = write_bytes;
-    Reason why{};
-    plotfile.page = writer->open(setup, why.data(), why.size());
+    Reason reason{};
+    plotfile.page = writer->open(setup, reason.data(), reason.size());
     if (plotfile.page == nullptr) {
       pending.on = false;
-      std::fclose(plotfile.f);
-      plotfile.f = nullptr;
-      return open_failed(n, reason_text(why));
+      platform::replace::abandon(plotfile.out);
+      return open_failed(n, reason_text(reason));
     }
     plotfile.writer = writer;
   }
-  platform::console::line(" plot-file name:" + fmt::A(40, fmt::text_field(name, 40)));
+  platform::console::line(" plot-file name:" + fmt::shown_whole(n, 40));
   const std::string text = dated_label();
   plotfile.writer->header(plotfile.page, text.data(), text.size());
   return true;
 }
 
 void hpline(std::string_view text) {
-  if (plotfile.f == nullptr || plotfile.writer != &hpgl_writer()) return;
+  if (plotfile.out.file == nullptr || plotfile.writer != &hpgl_writer()) return;
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   if (write_bytes(nullptr, bytes, text.size())) {
     write_bytes(nullptr, reinterpret_cast<const unsigned char*>("\r\n"), 2);
@@ -241,18 +237,18 @@ void hpclose() { close_stream(); }
 
 void hpreset() {
   if (plotfile.page != nullptr) plotfile.writer->discard(plotfile.page);
-  if (plotfile.f != nullptr) close_file();
+  platform::replace::abandon(plotfile.out);
   pending.used = 0;
   pending.on = false;
   plotfile = PlotFile{};
 }
 
-bool hpisopen() { return plotfile.f != nullptr; }
+bool hpisopen() { return plotfile.out.file != nullptr; }
 
 void hpflush() {
-  if (plotfile.f == nullptr) return;
+  if (plotfile.out.file == nullptr) return;
   errno = 0;
-  if (flush_pending() && std::fflush(plotfile.f) != 0) note_error(errno);
+  if (flush_pending() && std::fflush(plotfile.out.file) != 0) note_error(errno);
 }
 
 }  // namespace vanto::devices

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/replace.hpp"
 #include "vanto/devices/pagewriter.hpp"
 #include "vanto/devices/state.hpp"
 
@@ -18,7 +19,8 @@ namespace vanto::devices {
 
 // The plot-file state.
 struct PlotFile {
-  std::FILE* f = nullptr;   // open stream, or null when closed
+  platform::replace::Output out;  // open stream (out.file, null when closed): a file
+                                  // on disk is written beside its name until closed
   std::string name;         // name as opened (no trailing blanks)
   bool write_failed = false;
   std::string error;        // reason of the first write error
@@ -33,7 +35,9 @@ extern PlotFile plotfile;
 
 // Opens the plot file under name (trailing blanks dropped) and writes the
 // header. False, with a console message naming the file and the reason,
-// when it cannot be opened. A name such as COM1 is a file of that name in
+// when it cannot be opened. A file on disk is replaced whole when the plot
+// file is closed (platform/replace.hpp): until then, and when it cannot be
+// written, the file of that name stays as it was. A name such as COM1 is a file of that name in
 // the current directory; a device is named by its path (/dev/ttyS0). While
 // the file is open, a second call with the same name writes a second
 // header into the HP-GL file (the plotter then draws twice), and replaces a
@@ -56,15 +60,17 @@ void hpnumber(std::int32_t ix, std::int32_t iy, float h, std::string_view text);
 void hppoint();
 // Writes one line as it is, then CR LF, into an HP-GL file.
 void hpline(std::string_view text);
-// Writes the end lines and closes the file; reports a write error on the
-// console. Does nothing when the file is not open.
+// Writes the end lines and closes the file (a file on disk then takes the
+// place of the old one); reports a write error on the console, and the file
+// on disk is not replaced then. Does nothing when the file is not open.
 void hpclose();
 bool hpisopen();
 // Writes what the plot file holds back through to the file (its stream
-// flushed as well), so that the file shows every line written so far.
+// flushed as well), so that the file being written (for a file on disk the
+// one beside its name, plotfile.out.temp) shows every line written so far.
 void hpflush();
 // Back to the program-start state: the page dropped unfinished, the stream
-// closed with what was written to it, nothing reported.
+// closed (a file on disk not replaced), nothing reported.
 void hpreset();
 
 // The format a plot-file name asks for (trailing blanks dropped).

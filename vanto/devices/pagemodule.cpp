@@ -4,11 +4,16 @@
 // that no current directory or environment chooses the code that is run.
 // It is loaded once, on the first plot file that asks for it, and stays.
 #include <dlfcn.h>
+#include <elf.h>
 #include <errno.h>  // program_invocation_short_name
+#include <fcntl.h>
+#include <link.h>  // ElfW: the ELF types of this machine's word size
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -33,6 +38,61 @@ std::string program_dir() {
   return slash == std::string::npos ? "" : path.substr(0, slash);
 }
 
+// Reads n bytes at offset; false when the file has fewer.
+bool read_at(int fd, void* to, std::size_t n, off_t offset) {
+  return ::pread(fd, to, n, offset) == static_cast<ssize_t>(n);
+}
+
+// Why the module at path cannot be a shared library of this program, or
+// empty when it can. The loader maps its segments without looking at the
+// file's size, and a page past the end of a file cut short kills the
+// program (SIGBUS) when it is touched: the header, the program headers,
+// every loaded segment and the section table must lie within the file.
+std::string elf_fault(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::strerror(errno);
+  struct stat st;
+  std::string fault;
+  ElfW(Ehdr) eh{};
+  ElfW(Ehdr) own{};
+  const int self = ::open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
+  const bool own_read = self >= 0 && read_at(self, &own, sizeof own, 0);
+  if (self >= 0) ::close(self);
+  if (::fstat(fd, &st) != 0) {
+    fault = std::strerror(errno);
+  } else if (!read_at(fd, &eh, sizeof eh, 0) || std::memcmp(eh.e_ident, ELFMAG, SELFMAG) != 0) {
+    fault = "not a shared library (no ELF header)";
+  } else if (eh.e_type != ET_DYN || eh.e_ident[EI_CLASS] != (sizeof(void*) == 8 ? ELFCLASS64 : ELFCLASS32) ||
+             (own_read && (eh.e_machine != own.e_machine || eh.e_ident[EI_DATA] != own.e_ident[EI_DATA]))) {
+    fault = "not a shared library of this machine";
+  } else if (eh.e_phentsize != sizeof(ElfW(Phdr)) || eh.e_phnum == 0) {
+    fault = "its program headers are damaged";
+  } else {
+    const auto size = static_cast<std::uint64_t>(st.st_size);
+    auto past = [size](std::uint64_t offset, std::uint64_t bytes) {
+      return offset > size || bytes > size - offset;
+    };
+    std::uint64_t needed = 0;
+    if (past(eh.e_phoff, std::uint64_t{eh.e_phnum} * eh.e_phentsize)) {
+      needed = eh.e_phoff + std::uint64_t{eh.e_phnum} * eh.e_phentsize;
+    }
+    for (std::uint32_t i = 0; needed == 0 && i < eh.e_phnum; ++i) {
+      ElfW(Phdr) ph{};
+      if (!read_at(fd, &ph, sizeof ph, static_cast<off_t>(eh.e_phoff + i * sizeof ph))) break;
+      if (ph.p_type == PT_LOAD && past(ph.p_offset, ph.p_filesz)) needed = ph.p_offset + ph.p_filesz;
+    }
+    if (needed == 0 && eh.e_shnum != 0 && past(eh.e_shoff, std::uint64_t{eh.e_shnum} * eh.e_shentsize)) {
+      needed = eh.e_shoff + std::uint64_t{eh.e_shnum} * eh.e_shentsize;
+    }
+    if (needed != 0) {
+      fault = "the file is cut short (" + std::to_string(size) + " bytes, its contents need " +
+              std::to_string(needed) + ")";
+    }
+  }
+  ::close(fd);
+  return fault;
+}
+
 struct Loaded {
   const PlotWriter* writer = nullptr;
   std::string why;  // why it could not be loaded
@@ -53,6 +113,10 @@ Loaded load() {
     if (::access(path.c_str(), F_OK) != 0) {
       tried += (tried.empty() ? "" : ", ") + path;
       continue;
+    }
+    if (const std::string fault = elf_fault(path); !fault.empty()) {
+      l.why = "cannot load the page writer " + path + ": " + fault;
+      return l;
     }
     handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {

@@ -202,6 +202,7 @@ bool read_file(State& s, platform::TextFile& f) {
 }
 
 void run() {
+  store::make_work();
   State s;
   fresh_start(s);
   for (;;) {

@@ -13,7 +13,7 @@ namespace vanto::store {
 namespace {
 
 // The limit in force, taken from the environment at its first use (when
-// the work arrays below are made, at program start). A refused value is
+// the work arrays are made, at the start of a run). A refused value is
 // said once on standard error.
 std::int32_t& limit() {
   static std::int32_t points = [] {
@@ -31,8 +31,12 @@ std::vector<StoredCurve> curves;
 
 }  // namespace
 
-Curve work;
+Curve work{Curve::Unmade{}};
 Settings settings;
+
+void make_work() {
+  if (work.x.empty()) work = Curve{};
+}
 
 std::int32_t maxpoints() { return limit(); }
 std::int32_t maxx() { return limit() + 1; }

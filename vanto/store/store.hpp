@@ -53,6 +53,8 @@ void set_maxpoints(std::int32_t points);
 // each has maxx() + 1 entries (element 0 unused), zero when made.
 struct Curve {
   Curve();
+  struct Unmade {};
+  explicit Curve(Unmade) noexcept {}  // no arrays yet (store::work before make_work)
   std::vector<float> x;   // bin boundaries (histogram) or abscissae (points)
   std::vector<float> y;   // values
   std::vector<float> dy;  // one standard deviation of y
@@ -123,16 +125,22 @@ struct Settings {
   std::int32_t ikold = 0;          // curve of the last integral
   float x1 = 0.0F, x2 = 0.0F;      // limits of the last integral
   float symbol_height = 0.3F;      // cm, special symbols
-  std::string plotfile = platform::fmt::text_field("COM1", 40);  // plot-file name
+  std::string plotfile = platform::fmt::text_field("COM1", 40);  // plot-file name, A40 or longer
   Ticks ticks;                               // tick lengths
   std::int32_t ncurves = 0;        // curves of the present plot
   std::vector<CurveEntry> curves;  // entry k at curves[k - 1]
 };
 
 // The lasting records of the program: the work arrays, the settings and the
-// stored curves.
+// stored curves. The work arrays are made by make_work, not at program
+// start, so that the limit is read (and a memory shortage met) in the run.
 extern Curve work;
 extern Settings settings;
+
+// Makes the work arrays with the room of the limit in force, taken from
+// VANTO_MAX_POINTS at the first call (a refused value said on standard
+// error); arrays made before stay. May throw std::bad_alloc.
+void make_work();
 
 // True once the first curve was stored (the store "file" exists).
 bool exists();

@@ -7,6 +7,7 @@
 
 #include "platform/console.hpp"
 #include "platform/program.hpp"
+#include "platform/replace.hpp"
 #include "platform/video.hpp"
 #include "vanto/page/page.hpp"
 
@@ -76,24 +77,25 @@ void screendump() {
   std::vector<std::uint8_t> bytes = printerstream();
   std::string name = printerdevice();
   const std::string output = "printer \"" + name + "\"";
-  std::FILE* f = std::fopen(name.c_str(), "wbe");  // close-on-exec
-  if (f == nullptr) {
-    const std::string why = std::strerror(errno);
+  // A printer stream on disk is replaced whole; a device is written directly.
+  platform::replace::Output out;
+  std::string why;
+  if (!platform::replace::open(out, name, why)) {
     platform::console::line(" cannot open the printer " + name + ": " + why);
     platform::output_failed(output, why);
     return;
   }
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  int err = errno;
-  if (std::fclose(f) != 0) {
-    ok = false;
-    err = errno;
+  const bool replacing = platform::replace::replaces(out);
+  errno = 0;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), out.file) != bytes.size()) {
+    why = std::strerror(errno != 0 ? errno : EIO);
+    platform::replace::abandon(out);
+  } else if (platform::replace::commit(out, why)) {
+    return;
   }
-  if (!ok) {
-    const std::string why = std::strerror(err != 0 ? err : EIO);
-    platform::console::line(" cannot write to the printer " + name + ": " + why);
-    platform::output_failed(output, why);
-  }
+  platform::console::line(" cannot write to the printer " + name + ": " + why +
+                          (replacing ? "; " + name + " is left as it was" : ""));
+  platform::output_failed(output, why);
 }
 
 }  // namespace vanto::tools

@@ -17,8 +17,9 @@ std::vector<std::uint8_t> printerstream();
 // the current directory.
 std::string printerdevice();
 
-// Prints the screen. A printer that cannot be opened or written is reported
-// on the console and nothing else happens.
+// Prints the screen. A printer stream on disk is replaced whole or not at
+// all. A printer that cannot be opened or written is reported on the
+// console and nothing else happens.
 void screendump();
 
 }  // namespace vanto::tools

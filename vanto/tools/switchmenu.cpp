@@ -1,6 +1,8 @@
 // The question below a finished plot and the menu of 17 switches.
 #include "vanto/tools/switchmenu.hpp"
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -207,10 +209,21 @@ void switch_integral(store::Settings& s) {
   }
 }
 
+// The name is taken whole (a field of 40 at least); a name the system
+// cannot open, longer than its path limit, is refused and asked again.
 void switch_plotfile(store::Settings& s) {
-  con::lines({" change name of hp-plot-file", " present name is :" + fmt::A(40, s.plotfile),
-              " give new name (e.g.: COM2 or a new name on hard disk)", ""});
-  s.plotfile = con::read_text(40, con::Ask::file_name);
+  for (;;) {
+    con::lines({" change name of hp-plot-file", " present name is :" + fmt::shown_whole(s.plotfile, 40),
+                " give new name (e.g.: COM2 or a new name on hard disk)", ""});
+    const std::string answer = con::read_line(con::Ask::file_name);
+    const std::size_t length = fmt::trim_right(answer).size();
+    if (length < PATH_MAX) {
+      s.plotfile = fmt::text_field(answer, std::max(40, static_cast<int>(answer.size())));
+      return;
+    }
+    con::line(" the name is too long: " + std::to_string(length) + " characters, at most " +
+              std::to_string(PATH_MAX - 1) + "; give another name");
+  }
 }
 
 void switch_ticks(store::Settings& s) {

@@ -98,9 +98,9 @@ class PlotCapture {
   explicit PlotCapture(const std::string& name) : path_(workdir() / name) {
     ::setenv("SOURCE_DATE_EPOCH", "637372800", 1);  // 14 March 1990, 00:00 UTC
     if (!vanto::devices::hpopen(path_.string())) ADD_FAILURE() << "cannot open " << path_;
-    if (vanto::devices::plotfile.f != nullptr) {
+    if (vanto::devices::plotfile.out.file != nullptr) {
       vanto::devices::hpflush();
-      start_ = std::ftell(vanto::devices::plotfile.f);
+      start_ = std::ftell(vanto::devices::plotfile.out.file);
     }
   }
   ~PlotCapture() { vanto::devices::hpclose(); }

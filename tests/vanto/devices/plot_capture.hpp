@@ -51,7 +51,7 @@ inline std::string plot_lines(const std::function<void()>& body) {
   const std::filesystem::path file = dir.path / "lines.plt";
   if (!vanto::devices::hpopen(file.string())) return "<not opened>";
   vanto::devices::hpflush();
-  const auto header = std::filesystem::file_size(file);
+  const auto header = static_cast<std::size_t>(std::ftell(vanto::devices::plotfile.out.file));
   const vanto::devices::Pass pass = vanto::devices::state.pass;
   vanto::devices::state.pass = vanto::devices::Pass::plot_file;
   body();

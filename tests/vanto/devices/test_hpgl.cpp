@@ -1,15 +1,20 @@
 // The HP-GL plot file: header with its dated label, the pen, move and lift
 // lines, the end lines, opening by name and the failures of open and write.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "platform/clock.hpp"
 #include "tests/vanto/devices/plot_capture.hpp"
 #include "platform/format.hpp"
+#include "platform/program.hpp"
 #include "vanto/devices/hpgl.hpp"
 
 namespace {
@@ -73,7 +78,9 @@ TEST_F(PlotFileTest, ManyLinesKeepTheirOrderAcrossTheFileBlocks) {
     }
     if (i == 4000) {
       hpflush();
-      EXPECT_EQ(read_file(p), want);
+      // The new file, beside its name until it is closed.
+      EXPECT_EQ(read_file(plotfile.out.temp), want);
+      EXPECT_FALSE(std::filesystem::exists(p));
     }
   }
   hpclose();
@@ -194,6 +201,41 @@ TEST_F(PlotFileTest, WriteErrorIsReportedWhenClosed) {
   EXPECT_FALSE(hpisopen());
   EXPECT_NE(console.find("write error on the plot file /dev/full"), std::string::npos) << console;
   EXPECT_NE(console.find("No space left on device"), std::string::npos) << console;
+}
+
+// A plot file on disk takes the old file's place only when it is closed
+// whole: a write error, or a reset (the program's end without a close),
+// leaves the old file and nothing beside it.
+TEST_F(PlotFileTest, TheOldFileStaysUntilTheNewOneIsClosedWhole) {
+  const std::string p = path("kept.plt");
+  const std::string old = "an older plot\r\n";
+  std::ofstream(p, std::ios::binary) << old;
+  ::testing::internal::CaptureStdout();
+  ASSERT_TRUE(hpopen(p));
+  hpmove(1, 2);
+  hpflush();
+  EXPECT_EQ(read_file(p), old);
+  hpreset();
+  EXPECT_EQ(read_file(p), old);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), {}), 1);
+
+  // The size limit stands for a full disk; the end lines do not fit.
+  struct rlimit before;
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+  const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_TRUE(hpopen(p));
+  struct rlimit small = before;
+  small.rlim_cur = 100;
+  ::setrlimit(RLIMIT_FSIZE, &small);
+  hpclose();
+  ::setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, handler);
+  const std::string console = ::testing::internal::GetCapturedStdout();
+  EXPECT_NE(console.find(" write error on the plot file " + p + ": File too large; " + p + " is left as it was\n"),
+            std::string::npos) << console;
+  EXPECT_EQ(read_file(p), old);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), {}), 1);
+  platform::reset_output_failures();
 }
 
 TEST_F(PlotFileTest, CloseWithoutOpenFileDoesNothing) {

@@ -102,7 +102,7 @@ TEST_F(DialogueRun, ResetRunPutsEveryRecordBack) {
   EXPECT_FALSE(devices::state.pixpen_down);
   EXPECT_EQ(devices::state.lastpos.x, 0.0F);
   EXPECT_FALSE(devices::fonts.loaded);
-  EXPECT_EQ(devices::plotfile.f, nullptr);
+  EXPECT_EQ(devices::plotfile.out.file, nullptr);
   // And a second run gives the same plot file as the first.
   const auto first = test_scratch::file_bytes(dir_ / "COM1");
   ASSERT_EQ(run(answers), 0) << out_;

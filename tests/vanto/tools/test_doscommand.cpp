@@ -114,14 +114,16 @@ TEST(CommandEscape, CommandsInheritNoFileTheProgramHoldsOpen) {
   const fs::path font = dir / "ZEVA.FON";
   ASSERT_EQ(fr::create(written, font.string()), fr::Status::ok);
   ASSERT_EQ(fr::create_replacement(replacement, unformatted.string()), fr::Status::ok);
-  const fs::path temp = fs::canonical(replacement.temp);
+  const fs::path temp = fs::canonical(replacement.replacement.temp);
 
   const fs::path list = dir / "fds.txt";
   vanto::tools::runcommand(listing_into(list));
   const std::vector<std::string> open_in_command = lines_of(list);
   // The listing sees the descriptors it has: its own output file.
   EXPECT_NE(std::find(open_in_command.begin(), open_in_command.end(), list.string()), open_in_command.end());
-  for (const fs::path& p : {plot, tape_path, unformatted, font, temp}) {
+  // The plot file is written beside its name until it is closed.
+  const fs::path plot_temp = fs::canonical(vanto::devices::plotfile.out.temp);
+  for (const fs::path& p : {plot, plot_temp, tape_path, unformatted, font, temp}) {
     EXPECT_EQ(std::find(open_in_command.begin(), open_in_command.end(), p.string()), open_in_command.end())
         << p << " is open in the command";
   }
