@@ -1,5 +1,6 @@
 #include "platform/format.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cerrno>
@@ -240,12 +241,76 @@ std::string_view trim_right(std::string_view s) {
   return end == std::string_view::npos ? std::string_view{} : s.substr(0, end + 1);
 }
 
-std::string printable(std::string_view text, std::size_t most) {
-  std::string s(text.substr(0, most));
-  for (char& ch : s) {
-    if (static_cast<unsigned char>(ch) < 32 || static_cast<unsigned char>(ch) > 126) ch = '?';
+namespace detail {
+
+// The length of the valid UTF-8 sequence of a character other than a
+// control character at text[i], or 0 (a control character, a byte that is
+// no part of such a sequence).
+std::size_t shown_character(std::string_view text, std::size_t i) {
+  const auto at = [&text](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char b = at(i);
+  if (b < 0x80) return b >= 0x20 && b != 0x7F ? 1 : 0;
+  // Lead byte: the length, and the range of the second byte (which rules
+  // out overlong forms, surrogates and code points above U+10FFFF).
+  std::size_t n = 0;
+  unsigned char lo = 0x80, hi = 0xBF;
+  if (b == 0xC2) {
+    n = 2;
+    lo = 0xA0;  // U+0080..U+009F are C1 controls
+  } else if (b >= 0xC3 && b <= 0xDF) {
+    n = 2;
+  } else if (b == 0xE0) {
+    n = 3;
+    lo = 0xA0;
+  } else if (b == 0xED) {
+    n = 3;
+    hi = 0x9F;
+  } else if (b >= 0xE1 && b <= 0xEF) {
+    n = 3;
+  } else if (b == 0xF0) {
+    n = 4;
+    lo = 0x90;
+  } else if (b >= 0xF1 && b <= 0xF3) {
+    n = 4;
+  } else if (b == 0xF4) {
+    n = 4;
+    hi = 0x8F;
+  } else {
+    return 0;
   }
-  return text.size() > most ? s + "..." : s;
+  if (i + n > text.size() || at(i + 1) < lo || at(i + 1) > hi) return 0;
+  for (std::size_t k = 2; k < n; ++k) {
+    if (at(i + k) < 0x80 || at(i + k) > 0xBF) return 0;
+  }
+  return n;
+}
+
+}  // namespace detail
+
+std::string printable(std::string_view text, std::size_t most) {
+  std::string s;
+  s.reserve(std::min(text.size(), most));
+  std::size_t i = 0;
+  for (std::size_t shown = 0; i < text.size() && shown < most; ++shown) {
+    const std::size_t n = detail::shown_character(text, i);
+    if (n == 0) {
+      s += '?';
+      ++i;
+    } else {
+      s.append(text.substr(i, n));
+      i += n;
+    }
+  }
+  return i < text.size() ? s + "..." : s;
+}
+
+std::string label_text(std::string_view text) {
+  std::string s(text);
+  for (char& ch : s) {
+    const auto b = static_cast<unsigned char>(ch);
+    if ((b & 0x7FU) < 0x20U || b == 0x7FU) ch = ' ';
+  }
+  return s;
 }
 
 }  // namespace platform::fmt

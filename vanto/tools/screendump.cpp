@@ -75,11 +75,12 @@ std::string printerdevice() {
 void screendump() {
   std::vector<std::uint8_t> bytes = printerstream();
   std::string name = printerdevice();
-  const std::string output = "printer \"" + name + "\"";
+  const std::string shown = platform::fmt::printable(name);
+  const std::string output = "printer \"" + shown + "\"";
   std::FILE* f = std::fopen(name.c_str(), "wbe");  // close-on-exec
   if (f == nullptr) {
     const std::string why = std::strerror(errno);
-    platform::console::line(" cannot open the printer " + name + ": " + why);
+    platform::console::line(" cannot open the printer " + shown + ": " + why);
     platform::output_failed(output, why);
     return;
   }
@@ -91,7 +92,7 @@ void screendump() {
   }
   if (!ok) {
     const std::string why = std::strerror(err != 0 ? err : EIO);
-    platform::console::line(" cannot write to the printer " + name + ": " + why);
+    platform::console::line(" cannot write to the printer " + shown + ": " + why);
     platform::output_failed(output, why);
   }
 }
