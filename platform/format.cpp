@@ -243,21 +243,17 @@ std::string_view trim_right(std::string_view s) {
 
 namespace detail {
 
-// The length of the valid UTF-8 sequence of a character other than a
-// control character at text[i], or 0 (a control character, a byte that is
-// no part of such a sequence).
-std::size_t shown_character(std::string_view text, std::size_t i) {
+// The length of the valid UTF-8 sequence at text[i] (1 for a byte below
+// 0x80), or 0 when the byte there is no part of one.
+std::size_t utf8_length(std::string_view text, std::size_t i) {
   const auto at = [&text](std::size_t k) { return static_cast<unsigned char>(text[k]); };
   const unsigned char b = at(i);
-  if (b < 0x80) return b >= 0x20 && b != 0x7F ? 1 : 0;
+  if (b < 0x80) return 1;
   // Lead byte: the length, and the range of the second byte (which rules
   // out overlong forms, surrogates and code points above U+10FFFF).
   std::size_t n = 0;
   unsigned char lo = 0x80, hi = 0xBF;
-  if (b == 0xC2) {
-    n = 2;
-    lo = 0xA0;  // U+0080..U+009F are C1 controls
-  } else if (b >= 0xC3 && b <= 0xDF) {
+  if (b >= 0xC2 && b <= 0xDF) {
     n = 2;
   } else if (b == 0xE0) {
     n = 3;
@@ -285,6 +281,14 @@ std::size_t shown_character(std::string_view text, std::size_t i) {
   return n;
 }
 
+// The character of n bytes at text[i] is a control character: C0, DEL,
+// or C1 (U+0080..U+009F, C2 80..C2 9F).
+bool is_control(std::string_view text, std::size_t i, std::size_t n) {
+  const auto b = static_cast<unsigned char>(text[i]);
+  if (n == 1) return b < 0x20 || b == 0x7F;
+  return n == 2 && b == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0;
+}
+
 }  // namespace detail
 
 std::string printable(std::string_view text, std::size_t most) {
@@ -292,10 +296,10 @@ std::string printable(std::string_view text, std::size_t most) {
   s.reserve(std::min(text.size(), most));
   std::size_t i = 0;
   for (std::size_t shown = 0; i < text.size() && shown < most; ++shown) {
-    const std::size_t n = detail::shown_character(text, i);
-    if (n == 0) {
+    const std::size_t n = detail::utf8_length(text, i);
+    if (n == 0 || detail::is_control(text, i, n)) {
       s += '?';
-      ++i;
+      ++i;  // a C1 character in UTF-8 gives a '?' for each of its bytes
     } else {
       s.append(text.substr(i, n));
       i += n;
@@ -306,9 +310,16 @@ std::string printable(std::string_view text, std::size_t most) {
 
 std::string label_text(std::string_view text) {
   std::string s(text);
-  for (char& ch : s) {
-    const auto b = static_cast<unsigned char>(ch);
-    if ((b & 0x7FU) < 0x20U || b == 0x7FU) ch = ' ';
+  for (std::size_t i = 0; i < s.size();) {
+    const std::size_t n = detail::utf8_length(s, i);
+    if (n == 0) {
+      // A single byte: C1 as a byte is a control, a Latin-1 letter stays.
+      if (static_cast<unsigned char>(s[i]) < 0xA0) s[i] = ' ';
+      ++i;
+    } else {
+      if (detail::is_control(s, i, n)) s.replace(i, n, n, ' ');
+      i += n;
+    }
   }
   return s;
 }

@@ -71,12 +71,13 @@ std::string_view trim_right(std::string_view s);
 std::string printable(std::string_view text, std::size_t most = std::string_view::npos);
 
 // A text as a plotter label takes it (the text of an HP-GL LB
-// instruction): every byte that is a control character with or without
-// its eighth bit (0x00..0x1F, 0x7F, 0x80..0x9F) as a blank. A plotter reads
-// single bytes, and on a 7-bit link loses the eighth bit: 0x83 arrives as
-// ETX, which would end the label and let the rest run as instructions.
-// Every other byte stays (Latin-1 letters, and UTF-8 sequences whose bytes
-// are all 0xA0 or above). The text keeps its length.
+// instruction): every control character (C0, DEL, C1 as a byte or in
+// UTF-8) as blanks, one a byte, so that no byte of the text ends the label
+// (ETX) or starts an instruction. Every other byte stays: Latin-1 letters,
+// and valid UTF-8, which the plot file hands on unchanged. (A serial link
+// of 7 data bits drops the eighth bit of every byte, so the continuation
+// byte 0x83 of a UTF-8 letter such as U+0103 would arrive as ETX: such a
+// plotter takes ASCII and Latin-1 texts only.)
 std::string label_text(std::string_view text);
 
 }  // namespace platform::fmt

@@ -167,13 +167,15 @@ TEST(Format, LabelTextOfAPlotter) {
       {fmt::label_text("X\x03;SP0;IN;"), "X ;SP0;IN;"},
       {fmt::label_text("\x1b[2J\x1b]2;HI\x07"), " [2J ]2;HI "},
       {fmt::label_text(std::string("a\0b\x7f", 4)), "a b "},
-      // With the eighth bit: 0x83 is ETX on a 7-bit link, 0x9B is CSI.
+      // C1 as single bytes (0x83 is ETX on a 7-bit link, 0x9B is CSI) and
+      // in UTF-8.
       {fmt::label_text("a\x83;IN;\x9b"), "a ;IN; "},
-      // Latin-1 letters (0xff too) keep their bytes, so do UTF-8 letters
-      // whose bytes are all 0xa0 or above.
+      {fmt::label_text("a\xc2\x9b" "b\xc2\x83"), "a  b  "},
+      // Latin-1 letters (0xff too) keep their bytes, so does valid UTF-8.
       {fmt::label_text("\xe9t\xe9 \xff\xa0"), "\xe9t\xe9 \xff\xa0"},
-      {fmt::label_text("\xc3\xa9"), "\xc3\xa9"},
-      {fmt::label_text("\xc4\x83"), "\xc4 "},
+      {fmt::label_text("\xc3\xa9 \xc3\x85 \xc4\x83 \xe2\x98\xa2"), "\xc3\xa9 \xc3\x85 \xc4\x83 \xe2\x98\xa2"},
+      // A lead byte without its continuation is a Latin-1 letter.
+      {fmt::label_text("\xc3 \xe2\x98"), "\xc3 \xe2 "},
       {fmt::label_text("MAT=1269 MT=  2"), "MAT=1269 MT=  2"},
   });
 }
