@@ -107,9 +107,12 @@ Got read_input(std::string& typed, int timeout_ms) {
 // Waits until standard input has bytes or ends; keeps the window live and
 // notices signals meanwhile.
 void fill_pending() {
+  // The bytes of one read; kept from read to read, so that a long piped
+  // line costs no allocation a read.
+  static std::string typed;
   for (;;) {
     check_signal();
-    std::string typed;
+    typed.clear();
     const Got got = read_input(typed, screen_live() ? 15 : 200);
     std::string_view text = typed;
     if (skipping) {
