@@ -1,8 +1,15 @@
 #include "platform/reports.hpp"
 
 #include <algorithm>
+#include <utility>
 
 namespace platform::console {
+
+ReportFilter::ReportFilter(std::vector<ReportForm> forms) : forms_(std::move(forms)) {
+  for (const ReportForm& r : forms_) {
+    if (!r.introducer.empty()) firsts_ += r.introducer.front();
+  }
+}
 
 ReportFilter::Match ReportFilter::match(std::string_view s, std::size_t& n, std::size_t& form) const {
   Match best = Match::none;
@@ -38,13 +45,9 @@ void ReportFilter::feed(std::string_view in, std::string& typed, std::vector<Rep
     s = joined;
   }
   // Bytes that cannot begin a report go on in one piece.
-  std::string firsts;
-  for (const ReportForm& r : forms_) {
-    if (!r.introducer.empty()) firsts += r.introducer.front();
-  }
   std::size_t i = 0;
   while (i < s.size()) {
-    const std::size_t at = s.find_first_of(firsts, i);
+    const std::size_t at = s.find_first_of(firsts_, i);
     typed.append(s.substr(i, at == std::string_view::npos ? std::string_view::npos : at - i));
     if (at == std::string_view::npos) return;
     std::size_t n = 0, form = 0;

@@ -48,7 +48,7 @@ struct Report {
 // report_hold_ms the reader hands it on with release().
 class ReportFilter {
  public:
-  explicit ReportFilter(std::vector<ReportForm> forms) : forms_(std::move(forms)) {}
+  explicit ReportFilter(std::vector<ReportForm> forms);
 
   // Appends the bytes of in (after those held back) that are no part of a
   // report to typed, and the reports to found, in order.
@@ -67,7 +67,8 @@ class ReportFilter {
   Match match(std::string_view s, std::size_t& n, std::size_t& form) const;
 
   std::vector<ReportForm> forms_;
-  std::string held_;  // the start of a possible report, from the last piece
+  std::string firsts_;  // the first bytes of the introducers
+  std::string held_;    // the start of a possible report, from the last piece
 };
 
 }  // namespace platform::console
