@@ -71,6 +71,7 @@ void reset_records() {
   vanto::dialogue::reset_run();
   platform::video::setvideomode(platform::video::Mode::text_default);
   platform::reset_output_failures();
+  platform::reset_input_failures();
 }
 
 // Every plot file the run wrote (whatever its name) ends with its end lines.

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/program.hpp"
+#include "platform/reports.hpp"
 
 namespace platform::console {
 
@@ -40,6 +41,16 @@ std::string window_text;
 
 ScreenHooks screen_hooks;
 
+// The reports a terminal sends on its own that are taken out of the input
+// (a late reply to the screen's device-attributes query), and those taken
+// out last, which nothing reads yet.
+ReportFilter reports({device_attributes});
+std::vector<Report> reports_taken;
+// What an end of the answers would leave unfinished now ("" nothing), and
+// the last line written that is not blank (the question asked).
+std::string unfinished;
+std::string last_prompt;
+
 bool screen_live() { return screen_hooks.live != nullptr && screen_hooks.live(); }
 void screen_pump() {
   if (screen_hooks.pump != nullptr) screen_hooks.pump();
@@ -65,36 +76,58 @@ void check_signal() {
   if (int s = platform::signal_pending()) platform::stop_signal(s);
 }
 
+// What one wait on standard input gave.
+enum class Got { bytes, nothing, end };
+
+// Waits up to timeout_ms for standard input (up to report_hold_ms while
+// the start of a report is held back) and appends what it typed, with the
+// terminal's reports taken out; a start held back that nothing completes
+// is typed. end: the input ended or cannot be read.
+Got read_input(std::string& typed, int timeout_ms) {
+  struct pollfd p{STDIN_FILENO, POLLIN, 0};
+  const int r = ::poll(&p, 1, reports.holding() ? report_hold_ms : timeout_ms);
+  if (r < 0) return errno == EINTR ? Got::nothing : Got::end;
+  if (r == 0) {
+    if (!reports.holding()) return Got::nothing;
+    reports.release(typed);
+    return Got::bytes;
+  }
+  char buf[4096];
+  const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+  if (n < 0 && errno == EINTR) return Got::nothing;
+  if (n <= 0) {
+    reports.release(typed);
+    return Got::end;
+  }
+  reports.feed(std::string_view(buf, static_cast<std::size_t>(n)), typed, reports_taken);
+  reports_taken.clear();
+  return Got::bytes;
+}
+
 // Waits until standard input has bytes or ends; keeps the window live and
 // notices signals meanwhile.
 void fill_pending() {
+  // The bytes of one read; kept from read to read, so that a long piped
+  // line costs no allocation a read.
+  static std::string typed;
   for (;;) {
     check_signal();
-    struct pollfd p{STDIN_FILENO, POLLIN, 0};
-    int timeout = screen_live() ? 15 : 200;
-    int r = ::poll(&p, 1, timeout);
-    if (r < 0 && errno != EINTR) {
-      input_ended = true;
-      return;
-    }
-    if (r > 0) {
-      char buf[4096];
-      ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        input_ended = true;
-        return;
-      }
-      std::string_view got(buf, static_cast<std::size_t>(n));
-      if (skipping) {
-        const auto nl = got.find('\n');
-        if (nl == std::string_view::npos) continue;  // still inside the cut line
+    typed.clear();
+    const Got got = read_input(typed, screen_live() ? 15 : 200);
+    std::string_view text = typed;
+    if (skipping) {
+      const auto nl = text.find('\n');
+      if (nl == std::string_view::npos) {
+        text = {};  // still inside the cut line
+      } else {
         skipping = false;
-        got.remove_prefix(nl + 1);
+        text.remove_prefix(nl + 1);
       }
-      pending.append(got);
-      return;
     }
+    pending.append(text);
+    if (got == Got::end) input_ended = true;
+    if (got == Got::end || !text.empty()) return;
+    if (got == Got::bytes) continue;
     if (screen_live()) screen_pump();
     window_keys += screen_typed();
     if (!window_keys.empty()) return;
@@ -159,16 +192,57 @@ extern "C" void on_edited_line(char* text) {
 
 extern "C" char* no_completion(const char*, int) { return nullptr; }
 
-// Removes the line handler (and puts the terminal back) on every way out.
+// The bytes for the line editor: what was typed at the terminal (its
+// reports taken out) and into the window, in order. The editor reads them
+// one by one (edited_getc); those after the end of a line wait for the
+// next read.
+std::string edit_input;
+std::size_t edit_used = 0;  // bytes of edit_input the editor has read
+bool edit_ended = false;    // standard input ended
+
+bool edit_input_left() { return edit_used < edit_input.size(); }
+
+// The editor's input: the next byte typed. When it wants more than has
+// come (a pasted text is read whole), it waits for standard input here.
+extern "C" int edited_getc(FILE*) {
+  while (!edit_input_left()) {
+    if (edit_ended || platform::signal_pending() != 0) return EOF;
+    edit_input.erase(0, edit_used);
+    edit_used = 0;
+    if (read_input(edit_input, 200) == Got::end) edit_ended = true;
+  }
+  return static_cast<unsigned char>(edit_input[edit_used++]);
+}
+
+// Whether more input is there, for the editor's choice between a key and
+// the start of a longer key sequence.
+extern "C" int edited_input_available() {
+  if (edit_input_left()) return 1;
+  struct pollfd p{STDIN_FILENO, POLLIN, 0};
+  return ::poll(&p, 1, 0) > 0 ? 1 : 0;
+}
+
+// Removes the line handler (and puts the terminal and the editor's input
+// back) on every way out.
 struct EditSession {
   explicit EditSession(Ask ask) {
     rl_catch_signals = 0;
     rl_catch_sigwinch = 0;
     rl_completion_entry_function = ask == Ask::file_name ? rl_filename_completion_function : no_completion;
     rl_already_prompted = 1;
+    saved_getc = rl_getc_function;
+    saved_available = rl_input_available_hook;
+    rl_getc_function = edited_getc;
+    rl_input_available_hook = edited_input_available;
     rl_callback_handler_install(open_line.c_str(), on_edited_line);
   }
-  ~EditSession() { rl_callback_handler_remove(); }
+  ~EditSession() {
+    rl_callback_handler_remove();
+    rl_getc_function = saved_getc;
+    rl_input_available_hook = saved_available;
+  }
+  rl_getc_func_t* saved_getc = nullptr;
+  rl_hook_func_t* saved_available = nullptr;
 };
 
 std::optional<std::string> read_edited(Ask ask) {
@@ -177,25 +251,20 @@ std::optional<std::string> read_edited(Ask ask) {
   EditSession session(ask);
   while (!edited_done) {
     check_signal();
-    // Window keys go through the line editor one by one, as if typed at the
-    // terminal; those after the end of the line wait for the next read.
-    window_keys += screen_typed();
-    std::size_t used = 0;
-    while (used < window_keys.size() && !edited_done) {
-      rl_stuff_char(static_cast<unsigned char>(window_keys[used++]));
-      rl_callback_read_char();
+    // Window keys go through the line editor as if typed at the terminal;
+    // so do the bytes that the screen's terminal query read ahead.
+    if (std::string keys = screen_typed(); !keys.empty()) {
+      reports.feed(keys, edit_input, reports_taken);
+      reports_taken.clear();
     }
-    window_keys.erase(0, used);
+    while (edit_input_left() && !edited_done) rl_callback_read_char();
     if (edited_done) break;
-    struct pollfd p{STDIN_FILENO, POLLIN, 0};
-    int r = ::poll(&p, 1, screen_live() ? 15 : 200);
-    if (r > 0) {
-      rl_callback_read_char();
-    } else if (r < 0 && errno != EINTR) {
-      return std::nullopt;
-    } else if (screen_live()) {
-      screen_pump();
-    }
+    edit_input.clear();
+    edit_used = 0;
+    if (edit_ended) return std::nullopt;
+    const Got got = read_input(edit_input, screen_live() ? 15 : 200);
+    if (got == Got::end) edit_ended = true;
+    if (got == Got::nothing && screen_live()) screen_pump();
   }
   return edited_line;
 }
@@ -245,11 +314,23 @@ std::optional<std::string> next_input_line() {
   }
 }
 
+// The end of the answers: piped answers that end where something is
+// unfinished are input that could not be read, and make the status 1.
+void answers_ended() {
+  if (unfinished.empty() || at_terminal()) return;
+  std::string why = "they end " + unfinished;
+  if (!last_prompt.empty()) why += ", at \"" + last_prompt + "\"";
+  platform::input_failed("the answers", why);
+}
+
 class ConsoleSource final : public LineSource {
  public:
   std::optional<std::string> next_line() override {
     auto line = next_input_line();
-    if (!line) platform::stop_normal();  // end of input ends the program in order
+    if (!line) {
+      answers_ended();
+      platform::stop_normal();  // end of input ends the program in order
+    }
     return line;
   }
   bool cut() const override { return last_cut; }
@@ -257,8 +338,25 @@ class ConsoleSource final : public LineSource {
 
 ConsoleSource console_source;
 
+// The last line of s that is not blank becomes the last question asked.
+void note_prompt(std::string_view s) {
+  for (std::size_t end = s.size(); end > 0;) {
+    const std::size_t nl = s.rfind('\n', end - 1);
+    const std::size_t begin = nl == std::string_view::npos ? 0 : nl + 1;
+    const std::string_view text = s.substr(begin, end - begin);
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first != std::string_view::npos) {
+      last_prompt = fmt::printable(fmt::trim_right(text.substr(first)), 80);
+      return;
+    }
+    if (nl == std::string_view::npos) return;
+    end = nl;
+  }
+}
+
 void write_raw(std::string_view s) {
   std::fwrite(s.data(), 1, s.size(), stdout);
+  note_prompt(s);
   auto nl = s.rfind('\n');
   if (nl == std::string_view::npos) {
     open_line += s;
@@ -327,6 +425,8 @@ bool try_read_values(std::initializer_list<Target> targets) {
   return read_list(console_source, targets).status == ReadStatus::ok;
 }
 
+void set_unfinished(std::string_view what) { unfinished = std::string(what); }
+
 void attach_screen(const ScreenHooks& hooks) { screen_hooks = hooks; }
 
 void set_input_text(std::string text, bool terminal) {
@@ -343,6 +443,12 @@ void reset_input() {
   skipping = false;
   window_keys.clear();
   window_text.clear();
+  reports.clear();
+  edit_input.clear();
+  edit_used = 0;
+  edit_ended = false;
+  unfinished.clear();
+  last_prompt.clear();
 }
 
 }  // namespace platform::console

@@ -3,7 +3,9 @@
 // kept live, the PNG written or the sixel image drawn) and ends the program
 // in order at the end of input or on SIGINT/SIGTERM, so no prompt can spin
 // on a closed input. Keys typed into the screen window are a second source
-// of the same answer.
+// of the same answer. The reports a terminal sends on its own (the reply
+// to the screen's device-attributes query, when it comes late) are taken
+// out of the input wherever they come (reports.hpp).
 #pragma once
 
 #include <initializer_list>
@@ -50,6 +52,15 @@ bool try_read_values(std::initializer_list<Target> targets);
 // True when the answers come from a terminal (standard input is one), so
 // that a typo can be asked again and a question shown where it is seen.
 bool at_terminal();
+
+// What an end of the answers would leave unfinished from now on, in words
+// that follow "they end" ("inside the questions of the curve of ...", "in
+// the switch menu"); empty where an end is a normal end (the banner, the
+// questions between files, the question below the plot). Piped answers
+// that end while it is set make the run's status 1: the end is recorded
+// as an input that could not be read, with the last question asked. At a
+// terminal an end of input is the user's own and is a normal end.
+void set_unfinished(std::string_view what);
 
 // The screen the console waits with, when a program attaches one (the
 // screen viewer does, at the start of VANTO and GLYFO): before a wait it is

@@ -1,5 +1,6 @@
 #include "platform/format.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cerrno>
@@ -241,17 +242,92 @@ std::string_view trim_right(std::string_view s) {
 }
 
 std::string shown_whole(std::string_view name, int w) {
-  const std::string_view n = trim_right(name);
-  if (n.size() > static_cast<std::size_t>(w > 0 ? w : 0)) return std::string(n);
-  return A(w, text_field(name, w));
+  const std::string n = printable(trim_right(name));
+  if (n.size() > static_cast<std::size_t>(w > 0 ? w : 0)) return n;
+  return A(w, text_field(n, w));
 }
 
-std::string printable(std::string_view text, std::size_t most) {
-  std::string s(text.substr(0, most));
-  for (char& ch : s) {
-    if (static_cast<unsigned char>(ch) < 32 || static_cast<unsigned char>(ch) > 126) ch = '?';
+namespace detail {
+
+// The length of the valid UTF-8 sequence at text[i] (1 for a byte below
+// 0x80), or 0 when the byte there is no part of one.
+std::size_t utf8_length(std::string_view text, std::size_t i) {
+  const auto at = [&text](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char b = at(i);
+  if (b < 0x80) return 1;
+  // Lead byte: the length, and the range of the second byte (which rules
+  // out overlong forms, surrogates and code points above U+10FFFF).
+  std::size_t n = 0;
+  unsigned char lo = 0x80, hi = 0xBF;
+  if (b >= 0xC2 && b <= 0xDF) {
+    n = 2;
+  } else if (b == 0xE0) {
+    n = 3;
+    lo = 0xA0;
+  } else if (b == 0xED) {
+    n = 3;
+    hi = 0x9F;
+  } else if (b >= 0xE1 && b <= 0xEF) {
+    n = 3;
+  } else if (b == 0xF0) {
+    n = 4;
+    lo = 0x90;
+  } else if (b >= 0xF1 && b <= 0xF3) {
+    n = 4;
+  } else if (b == 0xF4) {
+    n = 4;
+    hi = 0x8F;
+  } else {
+    return 0;
   }
-  return text.size() > most ? s + "..." : s;
+  if (i + n > text.size() || at(i + 1) < lo || at(i + 1) > hi) return 0;
+  for (std::size_t k = 2; k < n; ++k) {
+    if (at(i + k) < 0x80 || at(i + k) > 0xBF) return 0;
+  }
+  return n;
+}
+
+// The character of n bytes at text[i] is a control character: C0, DEL,
+// or C1 (U+0080..U+009F, C2 80..C2 9F).
+bool is_control(std::string_view text, std::size_t i, std::size_t n) {
+  const auto b = static_cast<unsigned char>(text[i]);
+  if (n == 1) return b < 0x20 || b == 0x7F;
+  return n == 2 && b == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0;
+}
+
+}  // namespace detail
+
+std::string printable(std::string_view text, std::size_t most) {
+  std::string s;
+  s.reserve(std::min(text.size(), most));
+  std::size_t i = 0;
+  for (std::size_t shown = 0; i < text.size() && shown < most; ++shown) {
+    const std::size_t n = detail::utf8_length(text, i);
+    if (n == 0 || detail::is_control(text, i, n)) {
+      s += '?';
+      ++i;  // a C1 character in UTF-8 gives a '?' for each of its bytes
+    } else {
+      s.append(text.substr(i, n));
+      i += n;
+    }
+  }
+  return i < text.size() ? s + "..." : s;
+}
+
+std::string label_text(std::string_view text) {
+  std::string s(text);
+  for (std::size_t i = 0; i < s.size();) {
+    const std::size_t n = detail::utf8_length(s, i);
+    if (n == 0) {
+      // A single byte: C1 as a byte is a control, a Latin-1 letter stays.
+      if (static_cast<unsigned char>(s[i]) < 0xA0) s[i] = ' ';
+      ++i;
+    } else {
+      if (detail::is_control(s, i, n)) s.replace(i, n, n, ' ');
+      i += n;
+    }
+  }
+  return s;
 }
 
 }  // namespace platform::fmt

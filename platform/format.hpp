@@ -58,15 +58,32 @@ std::string text_field(std::string_view line, int w);
 // Text with trailing blanks removed (file names typed into a field).
 std::string_view trim_right(std::string_view s);
 
-// A name taken whole shown in a field of width w: as A w (padded to w)
-// while it fits, else the whole name without trailing blanks.
+// A name taken whole shown in a field of width w, in its printable form
+// (below): as A w (padded to w) while it fits, else the whole name without
+// trailing blanks.
 std::string shown_whole(std::string_view name, int w);
 
-// A text as a message quotes it: every byte that is not printable (below
-// 32 or above 126) as '?', at most `most` of them, and "..." after a text
-// that was cut. A long or binary answer or line gives a short, readable
-// message.
-std::string printable(std::string_view text, std::size_t most);
+// A text as the console shows it (a message quoting an answer or a record;
+// a name, comment, curve text or file name echoed): every control
+// character and every byte that is no part of valid UTF-8 as '?', one '?'
+// a byte, so that the text keeps its length in bytes; valid UTF-8
+// characters stay as they are. Control characters are C0 (below 32), DEL
+// and C1: U+0080..U+009F, and the single bytes 0x80..0x9F, which an 8-bit
+// terminal takes as C1 (0x9B is CSI there). At most `most` characters are
+// kept, and "..." follows a text that was cut, so a long or binary answer
+// or line gives a short, readable message. No text of a file or an answer
+// reaches the console (or standard error) but through this form.
+std::string printable(std::string_view text, std::size_t most = std::string_view::npos);
+
+// A text as a plotter label takes it (the text of an HP-GL LB
+// instruction): every control character (C0, DEL, C1 as a byte or in
+// UTF-8) as blanks, one a byte, so that no byte of the text ends the label
+// (ETX) or starts an instruction. Every other byte stays: Latin-1 letters,
+// and valid UTF-8, which the plot file hands on unchanged. (A serial link
+// of 7 data bits drops the eighth bit of every byte, so the continuation
+// byte 0x83 of a UTF-8 letter such as U+0103 would arrive as ETX: such a
+// plotter takes ASCII and Latin-1 texts only.)
+std::string label_text(std::string_view text);
 
 }  // namespace platform::fmt
 

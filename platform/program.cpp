@@ -50,9 +50,35 @@ void report_output_failures() {
   std::fprintf(stderr, "%s: not all output was written: %s\n", program_invocation_short_name, text.c_str());
 }
 
+// One line on standard error naming the inputs that failed: the first
+// few, and how many more (a misspelt name in an answer file makes every
+// later answer a name that cannot be opened).
+void report_input_failures() {
+  constexpr std::size_t named = 3;
+  const std::vector<FailedInput>& failed = input_failures.failed;
+  if (failed.empty()) return;
+  std::string text;
+  for (std::size_t i = 0; i < failed.size() && i < named; ++i) {
+    if (!text.empty()) text += ", ";
+    text += failed[i].what + " (" + failed[i].why + ")";
+  }
+  if (failed.size() > named) text += " and " + std::to_string(failed.size() - named) + " more";
+  std::fprintf(stderr, "%s: not all input could be read: %s\n", program_invocation_short_name, text.c_str());
+}
+
 }  // namespace
 
 OutputFailures output_failures;
+InputFailures input_failures;
+
+void input_failed(std::string what, std::string why) {
+  for (const FailedInput& f : input_failures.failed) {
+    if (f.what == what) return;
+  }
+  input_failures.failed.push_back({std::move(what), std::move(why)});
+}
+
+void reset_input_failures() { input_failures = InputFailures{}; }
 
 void output_failed(std::string what, std::string why) {
   for (const FailedOutput& f : output_failures.failed) {
@@ -157,7 +183,9 @@ int run_program(void (*body)(), void (*finish)()) {
   if (end.say_stop) std::fputs("Stop - Program terminated.\n", stdout);
   flush_console();
   take_signal();
-  if (!output_failures.failed.empty() && end.status == 0) end.status = 1;
+  const bool failed = !output_failures.failed.empty() || !input_failures.failed.empty();
+  if (failed && end.status == 0) end.status = 1;
+  report_input_failures();
   report_output_failures();
   return end.status;
 }

@@ -58,6 +58,30 @@ extern OutputFailures output_failures;
 void output_failed(std::string what, std::string why);
 // Forgets the failures (for tests).
 void reset_output_failures();
+// An input of the run that could not be read: with piped answers, a file
+// named in them that cannot be opened, and the answers themselves when
+// they end in the middle of something (a curve's questions, the menu).
+// At a terminal the user sees what happened and answers again, so nothing
+// is recorded there.
+struct FailedInput {
+  std::string what;  // e.g. file "spectrum.dat", the answers
+  std::string why;   // the reason, e.g. No such file or directory
+};
+
+// The inputs that failed during the run, each once, in the order they
+// first failed. Written by input_failed; read by run_program, which then
+// ends with status 1 and one line on standard error naming them.
+struct InputFailures {
+  std::vector<FailedInput> failed;
+};
+extern InputFailures input_failures;
+
+// Records that what could not be read, and why; a later failure of the
+// same input keeps the first reason.
+void input_failed(std::string what, std::string why);
+// Forgets the input failures (for tests).
+void reset_input_failures();
+
 // Flushes standard output; a write error since the last flush is recorded
 // as the console output's failure. A closed output pipe is not: it ends
 // the program at the next wait as SIGPIPE does, with its status (141).
@@ -68,9 +92,10 @@ void flush_console();
 // is open. Then the "Stop" line is written for a normal end. A signal
 // received and not yet acted on, or an output that failed, sets the status
 // (128 + the signal, else 1) unless it is already set by a signal or an
-// error; the failed outputs are named on one line of standard error. Memory
-// that runs out (std::bad_alloc) ends the run with a line that says so and
-// status 1, what is open finished as on every end.
+// error; the failed outputs are named on one line of standard error. So
+// does an input that failed: a line of its own names the failed inputs.
+// Memory that runs out (std::bad_alloc) ends the run with a line that says
+// so and status 1, what is open finished as on every end.
 int run_program(void (*body)(), void (*finish)());
 
 }  // namespace platform

@@ -105,6 +105,50 @@ TEST(Console, EndOfInputAtATerminalEndsInOrder) {
   EXPECT_EQ(e.status, 0);
 }
 
+struct AnswersEnd {
+  const char* name;
+  const char* unfinished;  // what the dialogue said an end leaves unfinished
+  bool terminal;
+  const char* why;         // the input failure recorded, "" none
+};
+
+const AnswersEnd answer_ends[] = {
+    {"piped, inside a curve's questions", "before the curve of file \"a.dat\" is plotted", false,
+     "they end before the curve of file \"a.dat\" is plotted, at \"give iskip, ichenn\""},
+    {"piped, in the menu", "in the switch menu", false, "they end in the switch menu, at \"give iskip, ichenn\""},
+    {"piped, between files", "", false, ""},
+    {"at a terminal, inside a curve's questions", "before the curve of file \"a.dat\" is plotted", true, ""},
+};
+
+class AnswersEndIn : public testing::TestWithParam<AnswersEnd> {};
+
+// Piped answers that end where something is unfinished are an input that
+// could not be read, named with the question asked last; every end still
+// ends the program in order.
+TEST_P(AnswersEndIn, PipedTheyAreAnInputThatFailed) {
+  const AnswersEnd& c = GetParam();
+  platform::reset_input_failures();
+  testing::internal::CaptureStdout();
+  const Ended e = run("", c.terminal, [&] {
+    con::set_unfinished(c.unfinished);
+    con::lines({" multichannel values:", " give iskip, ichenn", "", "  "});
+    (void)con::read_line();
+  });
+  testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(e.stopped);
+  EXPECT_EQ(e.status, 0);  // the status comes from the failures at the end of the run
+  if (*c.why == '\0') {
+    EXPECT_TRUE(platform::input_failures.failed.empty());
+  } else {
+    ASSERT_EQ(platform::input_failures.failed.size(), 1U);
+    EXPECT_EQ(platform::input_failures.failed[0].what, "the answers");
+    EXPECT_EQ(platform::input_failures.failed[0].why, c.why);
+  }
+  platform::reset_input_failures();
+}
+
+INSTANTIATE_TEST_SUITE_P(Console, AnswersEndIn, testing::ValuesIn(answer_ends));
+
 struct LongLine {
   const char* name;
   std::size_t length;   // bytes of the answer line

@@ -144,6 +144,39 @@ TEST(Format, PrintableQuoteOfAText) {
       {fmt::printable("abcdefgh", 8), "abcdefgh"},
       {fmt::printable("abcdefghi", 8), "abcdefgh..."},
       {fmt::printable("", 5), ""},
+      // Control characters of a tape's text: C0, DEL, C1 as a byte and as
+      // UTF-8; one '?' a byte.
+      {fmt::printable("\x1b[2J\x1b]2;HI\x07"), "?[2J?]2;HI?"},
+      {fmt::printable("X\x03;SP0;IN;"), "X?;SP0;IN;"},
+      {fmt::printable("a\x9b" "2Jb"), "a?2Jb"},
+      {fmt::printable("a\xc2\x9b" "2Jb"), "a??2Jb"},
+      // Valid UTF-8 stays; a lone Latin-1 letter is no part of it.
+      {fmt::printable("\xc3\x89nergie \xc2\xb5 \xe2\x80\x94 \xf0\x9f\x98\x80"),
+       "\xc3\x89nergie \xc2\xb5 \xe2\x80\x94 \xf0\x9f\x98\x80"},
+      {fmt::printable("caf\xe9"), "caf?"},
+      // Overlong, surrogate, beyond U+10FFFF, cut short: no valid UTF-8.
+      {fmt::printable("\xc0\xaf|\xed\xa0\x80|\xf4\x90\x80\x80|\xe2\x82"), "??|???|????|??"},
+      // The cut counts characters and never splits one.
+      {fmt::printable("\xc3\xa9\xc3\xa9\xc3\xa9", 2), "\xc3\xa9\xc3\xa9..."},
+      {fmt::printable(std::string(300, 'x')), std::string(300, 'x')},
+  });
+}
+
+TEST(Format, LabelTextOfAPlotter) {
+  check({
+      {fmt::label_text("X\x03;SP0;IN;"), "X ;SP0;IN;"},
+      {fmt::label_text("\x1b[2J\x1b]2;HI\x07"), " [2J ]2;HI "},
+      {fmt::label_text(std::string("a\0b\x7f", 4)), "a b "},
+      // C1 as single bytes (0x83 is ETX on a 7-bit link, 0x9B is CSI) and
+      // in UTF-8.
+      {fmt::label_text("a\x83;IN;\x9b"), "a ;IN; "},
+      {fmt::label_text("a\xc2\x9b" "b\xc2\x83"), "a  b  "},
+      // Latin-1 letters (0xff too) keep their bytes, so does valid UTF-8.
+      {fmt::label_text("\xe9t\xe9 \xff\xa0"), "\xe9t\xe9 \xff\xa0"},
+      {fmt::label_text("\xc3\xa9 \xc3\x85 \xc4\x83 \xe2\x98\xa2"), "\xc3\xa9 \xc3\x85 \xc4\x83 \xe2\x98\xa2"},
+      // A lead byte without its continuation is a Latin-1 letter.
+      {fmt::label_text("\xc3 \xe2\x98"), "\xc3 \xe2 "},
+      {fmt::label_text("MAT=1269 MT=  2"), "MAT=1269 MT=  2"},
   });
 }
 

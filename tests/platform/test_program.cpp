@@ -1,5 +1,6 @@
-// How a run ends: the exit status, the "Stop" line, and the one line on
-// standard error that names the outputs that could not be written.
+// How a run ends: the exit status, the "Stop" line, and the lines on
+// standard error that name the inputs that could not be read and the
+// outputs that could not be written.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -25,6 +26,12 @@ const std::string stop_line = "Stop - Program terminated.\n";
 std::string failures_line(const std::string& list) {
   return std::string(program_invocation_short_name) + ": not all output was written: " + list + "\n";
 }
+
+std::string inputs_line(const std::string& list) {
+  return std::string(program_invocation_short_name) + ": not all input could be read: " + list + "\n";
+}
+
+void file_missing(const char* name) { platform::input_failed(std::string("file \"") + name + "\"", "No such file or directory"); }
 
 void plot_file_full() { platform::output_failed("plot file \"a.plt\"", "No space left on device"); }
 void png_missing_dir() { platform::output_failed("screen PNG \"d/s.png\"", "No such file or directory"); }
@@ -75,10 +82,34 @@ TEST(RunProgram, StatusStopLineAndFailedOutputs) {
          platform::stop_unable();
        },
        nothing, 1, stop_line, failures_line("screen PNG \"d/s.png\" (No such file or directory)")},
+      {"a file that could not be read, twice: named once", [] {
+         file_missing("spectum.dat");
+         file_missing("spectum.dat");
+       },
+       nothing, 1, stop_line, inputs_line("file \"spectum.dat\" (No such file or directory)")},
+      {"the answers ended in the menu, and an output failed: a line each", [] {
+         plot_file_full();
+         platform::input_failed("the answers", "they end in the switch menu");
+       },
+       nothing, 1, stop_line,
+       inputs_line("the answers (they end in the switch menu)") +
+           failures_line("plot file \"a.plt\" (No space left on device)")},
+      {"many inputs: the first three named", [] {
+         for (const char* name : {"a", "b", "c", "d", "e"}) file_missing(name);
+       },
+       nothing, 1, stop_line,
+       inputs_line("file \"a\" (No such file or directory), file \"b\" (No such file or directory), "
+                   "file \"c\" (No such file or directory) and 2 more")},
+      {"a signal's status before an input's", [] {
+         file_missing("x");
+         platform::stop_signal(SIGINT);
+       },
+       nothing, 130, "", inputs_line("file \"x\" (No such file or directory)")},
   };
   for (const EndCase& c : cases) {
     SCOPED_TRACE(c.label);
     platform::reset_output_failures();
+    platform::reset_input_failures();
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
     const int status = platform::run_program(c.body, c.finish);
@@ -89,13 +120,18 @@ TEST(RunProgram, StatusStopLineAndFailedOutputs) {
     EXPECT_EQ(err, c.err);
   }
   platform::reset_output_failures();
+  platform::reset_input_failures();
 }
 
 TEST(RunProgram, ResetForgetsTheFailures) {
   plot_file_full();
+  file_missing("x");
   ASSERT_EQ(platform::output_failures.failed.size(), 1U);
+  ASSERT_EQ(platform::input_failures.failed.size(), 1U);
   platform::reset_output_failures();
+  platform::reset_input_failures();
   EXPECT_TRUE(platform::output_failures.failed.empty());
+  EXPECT_TRUE(platform::input_failures.failed.empty());
   ::testing::internal::CaptureStdout();
   EXPECT_EQ(platform::run_program(nothing, nothing), 0);
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), stop_line);

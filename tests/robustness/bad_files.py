@@ -3,11 +3,13 @@
 file, a file with a NUL byte, a single line of 1 MB, non-ASCII text.
 
 Each run must end in order (harness.judge). A directory cannot be opened:
-the file prompt comes again and no reader starts. The column, ENDF and
-library readers go on with the dialogue (status 0); the group table
+the file prompt comes again, no reader starts, and standard error names
+it (status 1: the answers are piped). The column, ENDF and library readers
+go on with the dialogue (status 0, or 1 when a later answer, out of step
+now, is taken for a file name that cannot be opened); the group table
 reader (ifmt 1, 4 and any other) may end the program with a message
 naming the file's line (status 1), as its header and value lines have no
-other way out.
+other way out when the answers are piped.
 """
 import argparse
 import os
@@ -60,17 +62,20 @@ def main():
                 shutil.rmtree(scratch, ignore_errors=True)
             label = f"ifmt {ifmt}, {kind}"
             group_table = ifmt in (1, 4)
-            found = harness.judge(r, a.timeout, allow_error=group_table)
+            found = harness.judge(r, a.timeout)
+            went_on = any(p in r.out.split(b"give ifmt", 1)[-1] for p in GOES_ON)
+            not_opened = b'not all input could be read: file "' in r.err
             if r.status is not None:
                 if kind == "directory":
                     if r.out.count(b"give file name of input file") < 2 or b"give ifee,lay" in r.out:
                         found.append("a directory was taken as an input file")
-                elif r.status == 0:
-                    after = r.out.split(b"give ifmt", 1)[-1]
-                    if not any(p in after for p in GOES_ON):
+                    if r.status != 1 or b'file "directory" (is a directory)' not in r.err:
+                        found.append(f"the directory is not named: status {r.status}, {r.err!r}")
+                elif r.status == 0 or (r.status == 1 and not_opened):
+                    if not went_on:
                         found.append(f"the dialogue did not go on; output ends {r.out[-200:]!r}")
-                elif r.status == 1 and b"line" not in r.err:
-                    found.append(f"the message does not name the line: {r.err!r}")
+                elif not group_table or b"line" not in r.err:
+                    found.append(f"status {r.status}, and the message does not name the line: {r.err!r}")
             faults += [f"{label}: {f}" for f in found]
             print(f"{label}: status {r.status}{' ' + r.err.decode('latin-1').strip() if r.err else ''}")
     return harness.report(faults, len(READER_ANSWERS) * (len(FILES) + 1))

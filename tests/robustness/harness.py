@@ -39,10 +39,12 @@ def environment(extra=()):
 
 
 class Run:
-    """What one run left: status (None on a timeout), output, files."""
+    """What one run left: status (None on a timeout), output, files; and
+    the number of answer lines it was given, when known."""
 
-    def __init__(self, status, out, err, files):
+    def __init__(self, status, out, err, files, answer_lines=None):
         self.status, self.out, self.err, self.files = status, out, err, files
+        self.answer_lines = answer_lines
 
 
 def run(program, answers, files=(), data_dir=".", env=(), timeout=20, preexec=None, cwd=None):
@@ -60,7 +62,7 @@ def run(program, answers, files=(), data_dir=".", env=(), timeout=20, preexec=No
                                capture_output=True, timeout=timeout,
                                preexec_fn=(lambda: preexec(scratch)) if preexec else None)
         except subprocess.TimeoutExpired:
-            return Run(None, b"", b"", {})
+            return Run(None, b"", b"", {}, answers.count(b"\n") + 1)
         written = {}
         if os.path.isdir(scratch):
             for name in os.listdir(scratch):
@@ -68,7 +70,7 @@ def run(program, answers, files=(), data_dir=".", env=(), timeout=20, preexec=No
                 if os.path.isfile(path):
                     with open(path, "rb") as f:
                         written[name] = f.read()
-        return Run(p.returncode, p.stdout, p.stderr, written)
+        return Run(p.returncode, p.stdout, p.stderr, written, answers.count(b"\n") + 1)
     finally:
         if cwd is None:
             shutil.rmtree(scratch, ignore_errors=True)
@@ -90,10 +92,17 @@ def judge(r, timeout, allow_error=True, check_plots=True):
         if not r.out.rstrip().endswith(STOP):
             faults.append(f"status 0 without the Stop line; last output {r.out[-120:]!r}")
     elif r.status == 1 and allow_error:
+        # Messages are short, and come at most one for each answer (a file
+        # name that cannot be opened has its line, and so may every later
+        # answer of a piped session then) and two more at the end.
+        lines = r.err.splitlines()
+        most = (r.answer_lines + 2) if r.answer_lines is not None else 20
         if not r.err.strip():
             faults.append("status 1 without a message on standard error")
-        elif len(r.err) > 2000:
-            faults.append(f"a message of {len(r.err)} bytes on standard error")
+        elif max(len(line) for line in lines) > 1000:
+            faults.append(f"a message of {max(len(line) for line in lines)} bytes on standard error")
+        elif len(lines) > most:
+            faults.append(f"{len(lines)} lines on standard error, more than {most}")
     else:
         faults.append(f"status {r.status}; stderr {r.err[-300:]!r}")
     for name, data in (plot_files(r).items() if check_plots else ()):

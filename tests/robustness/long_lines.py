@@ -7,7 +7,8 @@ same answers once more on a file of one short line. Piped answers of one
 64 MiB line (without a line end, and with one, followed by answers that
 must still be read) are compared with the same answers of a short line in
 the same way: a text answer (the file name) comes cut and is not found,
-so the banner comes again; a number answer (ifee, lay) cut that way
+so the banner comes again (and the name that could not be opened makes the
+status 1, named on standard error); a number answer (ifee, lay) cut that way
 cannot be read and ends the program with status 1 and a message. Each run must end in
 order (harness.judge), and the peak memory of the run on the large file
 (the child's maximum resident set, from wait4) may exceed that of the
@@ -33,8 +34,8 @@ READER_ANSWERS = {1: b"", 2: b"0 0\n", 22: b"0\n", 3: b"125 1\n9999 99\n", 4: b"
 # repeated text, what follows it, the status and what the output or the
 # standard error must hold.
 LONG_ANSWERS = [
-    ("a file name without a line end", b"", b"name", b"", 0, b"Stop - Program terminated."),
-    ("a file name, then a plot", b"", b"name", b"\nsmall\n0 1\n0 1.0\n2\n0 0\nOK\nn\n", 0,
+    ("a file name without a line end", b"", b"name", b"", 1, b"not all input could be read: file \"namename"),
+    ("a file name, then a plot", b"", b"name", b"\nsmall\n0 1\n0 1.0\n2\n0 0\nOK\nn\n", 1,
      b"points read in"),
     ("ifee, lay", b"small\n", b"1 ", b"\n0 1.0\n", 1, b"a line of more than 1048576 bytes"),
 ]

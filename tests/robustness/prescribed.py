@@ -6,7 +6,13 @@
   - letters for mat, mt of the ENDF reader: the file prompt again;
   - letters for the switch number of the menu: the menu again;
   - a 10,000-character reaction name: "not on the file", the prompt again;
-  - bytes above 127 or an empty line for a yes/no question: yes.
+  - bytes above 127 or an empty line for a yes/no question: yes;
+  - a misspelt file name in an answer file: the banner again for every
+    later answer, a line on standard error for each name, and status 1
+    with the end-of-run line naming the first names;
+  - answers that end before a file's curve is plotted, or in the menu:
+    status 1, and a line says where they ended; answers that end at the
+    question below the plot or between files: status 0, nothing said.
 Every run also ends in order (harness.judge).
 """
 import argparse
@@ -44,6 +50,26 @@ def main():
          lambda r: b"Add new PLOT to the old one ?" in r.out),
         ("an empty line for new file to read ?", [cols], plot + b"OK\n\nn\n", 0,
          lambda r: b"Add new PLOT to the old one ?" in r.out),
+        ("a misspelt file name in an answer file", [cols], plot.replace(b"xysig", b"xysg") + b"OK\nn\n", 1,
+         lambda r: r.out.count(b"give file name of input file") == 8 and r.err.splitlines() == [
+             b'vanto: cannot open the input file "xysg.dat": No such file or directory',
+             b'vanto: cannot open the input file "0 1": No such file or directory',
+             b'vanto: cannot open the input file "1 1.0": No such file or directory',
+             b'vanto: cannot open the input file "2": No such file or directory',
+             b'vanto: cannot open the input file "1 0": No such file or directory',
+             b'vanto: cannot open the input file "OK": No such file or directory',
+             b'vanto: cannot open the input file "n": No such file or directory',
+             b'vanto: not all input could be read: file "xysg.dat" (No such file or directory), '
+             b'file "0 1" (No such file or directory), file "1 1.0" (No such file or directory) and 4 more']),
+        ("answers that end at ifmt", [cols], b"xysig.dat\n0 1\n1 1.0\n", 1,
+         lambda r: r.err == b'vanto: not all input could be read: the answers (they end before the curve of '
+                           b'file "xysig.dat" is plotted, at "give ifmt")\n'),
+        ("answers that end in the menu", [cols], plot + b"CH\n3\n", 1,
+         lambda r: r.err == b'vanto: not all input could be read: the answers (they end in the switch menu, '
+                           b'at "give curve number ikv1 to change (ikv1.le. 1)")\n'),
+        ("answers that end at the question below the plot", [cols], plot, 0, lambda r: r.err == b""),
+        ("answers that end after the menu's redraw", [cols], plot + b"CH\n17\n", 0, lambda r: r.err == b""),
+        ("answers that end at new file to read ?", [cols], plot + b"OK\n", 0, lambda r: r.err == b""),
     ]
     faults = []
     for label, files, answers, status, holds in cases:

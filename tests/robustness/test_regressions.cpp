@@ -1,6 +1,7 @@
 // Regression cases of faults that fuzzing and the bad-input sessions
 // found: each test names the input that failed and what must hold now.
 #include <gtest/gtest.h>
+#include <locale.h>
 #include <unistd.h>
 
 #include <bit>
@@ -9,6 +10,7 @@
 #include <utility>
 #include <cstdio>
 #include <cstdint>
+#include <cwchar>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -67,12 +69,28 @@ Ended run(const std::string& answers, Body body) {
   return e;
 }
 
+// Lines a terminal shows as they are: valid UTF-8 (as the C library's
+// UTF-8 locale decodes it) without a control character (C0, DEL, C1) but
+// the line ends.
 bool printable_lines(const std::string& s) {
-  for (char ch : s) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c != '\n' && (c < 32 || c > 126)) return false;
+  const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
+  if (utf8 == locale_t{}) return false;
+  const locale_t before = uselocale(utf8);
+  std::mbstate_t state{};
+  bool ok = true;
+  for (std::size_t i = 0; i < s.size() && ok;) {
+    wchar_t wc = 0;
+    const std::size_t n = std::mbrtowc(&wc, s.data() + i, s.size() - i, &state);
+    if (n == 0 || n == static_cast<std::size_t>(-1) || n == static_cast<std::size_t>(-2)) {
+      ok = false;
+    } else {
+      ok = wc == L'\n' || !(wc < 0x20 || (wc >= 0x7F && wc <= 0x9F));
+      i += n;
+    }
   }
-  return true;
+  uselocale(before);
+  freelocale(utf8);
+  return ok;
 }
 
 // ---- Unformatted library records shorter than the item they hold.

@@ -14,7 +14,8 @@ A case is a folder holding:
                   plotfile = names of plot files that every truncated run
                              must leave complete (ending with "sp0;")
                   truncate = yes: also run the session cut after every
-                             answer line; each run must end in order
+                             answer line; each run must end in order (see
+                             cut_end below for the status it must give)
                   timeout  = seconds per run        (default 20)
   expected.txt  the golden transcript (standard output)
   expected.err  the golden standard error (only when present)
@@ -61,7 +62,7 @@ def read_cfg(path):
     return cfg
 
 
-def run(program, answers: bytes, case_dir, data_dir, cfg, timeout):
+def run(program, answers: bytes, case_dir, data_dir, cfg, timeout, screen=None):
     scratch = tempfile.mkdtemp(prefix="vanto-session-")
     try:
         for name in cfg.get("files", "").split():
@@ -78,6 +79,8 @@ def run(program, answers: bytes, case_dir, data_dir, cfg, timeout):
         for pair in cfg.get("env", "").split():
             k, _, v = pair.partition("=")
             env[k] = v
+        if screen is not None:
+            env["VANTO_SCREEN"] = screen
         try:
             p = subprocess.run([program], input=answers, cwd=scratch, env=env,
                                capture_output=True, timeout=timeout)
@@ -90,6 +93,42 @@ def run(program, answers: bytes, case_dir, data_dir, cfg, timeout):
         return p.returncode, p.stdout, p.stderr, outputs
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
+
+
+STOP = b"Stop - Program terminated.\n"
+BANNER = b" give file name of input file\n"
+BANNER_FIRST = b" PROGRAM VANTO BY ORVEN\n"
+BETWEEN_FILES = (BANNER, b" new file to read ?\n yes: press enter\n  no: give n\n",
+                 b" Add new PLOT to the old one ?\n yes: press enter\n no : give n\n")
+MENU = b" give one number between 1 and 17\n"
+SIXEL_END = b"\x1b\\"
+INPUT_LINE = b"not all input could be read: "
+
+
+def cut_end(out: bytes):
+    """How a run whose answers were cut must end, read from its transcript
+    with the screen drawn as sixel images (which show where the plot was
+    drawn; the question below it is not written on the console):
+    (status, the texts its line on standard error must hold).
+
+    The answers end inside a curve's questions when a file was opened after
+    the last plot (the banner came after the last image, and the dialogue
+    went on from it), and in the menu when the menu was shown after the
+    last plot; both give status 1, unless the last question was one between
+    files (the banner, " new file to read ?", " Add new PLOT"). A name that
+    could not be opened (the banner again right after it) gives status 1
+    too. Every other end is a normal end, status 0."""
+    if out.endswith(STOP):
+        out = out[:-len(STOP)]
+    image = out.rfind(SIXEL_END)
+    want = []
+    if not out.endswith(BETWEEN_FILES):
+        since_plot = out[image:] if image >= 0 else out
+        if MENU in since_plot or out.rfind(BANNER) > image:
+            want.append(INPUT_LINE + b"the answers (they end ")
+    if BANNER + BANNER_FIRST in out:
+        want.append(INPUT_LINE + b'file "')
+    return (1 if want else 0), want
 
 
 def hp2xx_check(name, data: bytes):
@@ -189,20 +228,31 @@ def main():
         lines = answers.splitlines(keepends=True)
         for k in range(len(lines)):
             cut = b"".join(lines[:k])
-            st, o, e, outs = run(program, cut, a.case, a.data, cfg, timeout)
-            where = f"answers cut after line {k}"
-            if st is None:
-                print(f"{where}: did not end within {timeout} s")
+            # Run as the case says, and with the screen as sixel images for
+            # the transcript that tells how the run must end.
+            runs = [("", run(program, cut, a.case, a.data, cfg, timeout))]
+            runs.append((" (sixel screen)", run(program, cut, a.case, a.data, cfg, timeout, screen="sixel")))
+            if runs[1][1][0] is None:
+                print(f"answers cut after line {k} (sixel screen): did not end within {timeout} s")
                 ok = False
                 continue
-            if st != 0 or not o.rstrip().endswith(b"Stop - Program terminated."):
-                print(f"{where}: status {st}, last output {o[-120:]!r}, stderr {e[-200:]!r}")
-                ok = False
-            for name in cfg.get("plotfile", "").split():
-                data = outs.get(name)
-                if data is not None and b"sp0;" not in data:
-                    print(f"{where}: {name} lacks its end lines")
+            want_st, want_err = cut_end(runs[1][1][1])
+            for label, (st, o, e, outs) in runs:
+                where = f"answers cut after line {k}{label}"
+                if st is None:
+                    print(f"{where}: did not end within {timeout} s")
                     ok = False
+                    continue
+                if st != want_st or not o.rstrip().endswith(STOP.rstrip()) or \
+                        any(w not in e for w in want_err) or (not want_err and INPUT_LINE in e):
+                    print(f"{where}: status {st} (expected {want_st}), last output {o[-120:]!r}, "
+                          f"stderr {e[-300:]!r}")
+                    ok = False
+                for name in cfg.get("plotfile", "").split():
+                    data = outs.get(name)
+                    if data is not None and b"sp0;" not in data:
+                        print(f"{where}: {name} lacks its end lines")
+                        ok = False
     return 0 if ok else 1
 
 

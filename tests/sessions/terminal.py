@@ -8,6 +8,14 @@ question below the plot is written on the console when the screen is seen
 nowhere (VANTO_SCREEN=none or a PNG), not when sixel images show it, and
 not for piped answers.
 
+A session that cannot go on says why, and at a terminal goes on: a typo
+at the ENDF reader's mat, mt prompt is asked again (the tape is kept); a
+file that cannot be read in the format typed (a column file as a group
+table, ifmt 7) is reported and the dialogue goes on at " new file to read
+?" with the plot kept (piped, the program ends with status 1); a name
+that cannot be opened is named on standard error and the banner comes
+again, with status 0 at the end.
+
 Each case is a conversation: wait for a text in the output, then type the
 answer.
 """
@@ -82,6 +90,37 @@ TYPOS = [
              (b"give iskip, ichenn", b"1 0")], b"give iun,fakt", b"0 two")
      + [(b"EPS", b"CH"), (b"between 1 and 17", b"3"), (b"(ikv1.le. 2)", b"0"), (b"between 1 and 17", b"17"),
         (b"EPS", b"OK"), (b"new file to read", b"n")], {}, {}, 1),
+]
+
+# Sessions that cannot go on as typed: what, the steps, files made in the
+# scratch directory, environment, texts standard error must hold, texts
+# the output must hold after the text awaited (first of the pair), and
+# whether piped answers end with status 1 and the first text of standard
+# error, without the Stop line.
+CANNOT_GO_ON = [
+    ("a typo at mat, mt keeps the tape",
+     [(b"give file name", b"jeff33_H1_sandy.endf"), (b"give ifee,lay", b"0 4"), (b"give iun,fakt", b"0 1.0"),
+      (b"give ifmt", b"3"), (b"give mat,mt", b"12x5,1"), (b"give mat,mt", b"125 2"), (b"EPS", b"OK"),
+      (b"give mat,mt", b"9999 0"), (b"new file to read", b"n")],
+     {"jeff33_H1_sandy.endf": None}, {},
+     [b'vanto: cannot read the answer "12x5,1": expected mat, mt (two integers), and "12x5" is not one'],
+     (b"12x5,1", b"found: MAT= 125"), False),
+    # The second file is given as ifmt 7, read as a group table: it cannot
+    # be; the third is added to the first, so the menu counts two curves.
+    ("a column file as a group table keeps the plot",
+     columns() + [(b"EPS", b"OK"), (b"new file to read", b""), (b"Add new PLOT", b""),
+                  (b"give file name", b"xysig.dat"), (b"give iun,fakt", b"0 1.0"), (b"give ifmt", b"7"),
+                  (b"new file to read", b""), (b"Add new PLOT", b""), (b"give file name", b"xysig.dat"),
+                  (b"give iun,fakt", b"0 1.0"), (b"give ifmt", b"2"), (b"give iskip, ichenn", b"1 0"),
+                  (b"EPS", b"CH"), (b"between 1 and 17", b"3"), (b"(ikv1.le. 2)", b"0"),
+                  (b"between 1 and 17", b"17"), (b"EPS", b"OK"), (b"new file to read", b"n")],
+     {}, {}, [b"vanto: group table xysig.dat, line 5: expected x, y of group 1 (two reals), "
+              b"found the end of the file; no curve read"],
+     (b"give ifmt", b"new file to read"), True),
+    ("a name that cannot be opened",
+     [(b"give file name", b"nosuch.dat")] + columns() + END, {}, {},
+     [b'vanto: cannot open the input file "nosuch.dat": No such file or directory'],
+     (b"nosuch.dat", b"give file name of input file"), False),
 ]
 
 # The question below the plot: what, VANTO_SCREEN, whether it is written.
@@ -184,6 +223,31 @@ def main():
         finally:
             shutil.rmtree(d, ignore_errors=True)
 
+    for what, steps, files, env, err_holds, after, piped_ends in CANNOT_GO_ON:
+        d = scratch(a.data, files)
+        try:
+            status, out, err, fault = at_terminal(program, d, steps, env, a.timeout)
+            if fault:
+                faults.append(f"{what}: {fault}")
+            elif status != 0 or not out.rstrip().endswith(b"Stop - Program terminated."):
+                faults.append(f"{what}: status {status}, output ends {out[-200:]!r}; stderr {err!r}")
+            for text in err_holds:
+                if err.count(text) != 1:
+                    faults.append(f"{what}: standard error {err!r} lacks {text!r}")
+            if b"not all input could be read" in err:
+                faults.append(f"{what}: at a terminal the status stays: {err!r}")
+            awaited, comes = after
+            at = out.find(awaited)
+            if at < 0 or comes not in out[at + len(awaited):]:
+                faults.append(f"{what}: {comes!r} does not come after {awaited!r}")
+            if piped_ends:
+                status, out, err = piped(program, d, steps, env, a.timeout)
+                if status != 1 or err_holds[0].split(b";")[0] not in err or \
+                        b"Stop - Program terminated." in out:
+                    faults.append(f"{what}, piped: status {status}, stderr {err!r}")
+        finally:
+            shutil.rmtree(d, ignore_errors=True)
+
     for what, screen, written in QUESTIONS:
         d = scratch(a.data, {})
         try:
@@ -206,7 +270,7 @@ def main():
 
     for f in faults:
         print("FAULT:", f)
-    print(f"{len(TYPOS) + len(QUESTIONS)} cases, {len(faults)} faults")
+    print(f"{len(TYPOS) + len(CANNOT_GO_ON) + len(QUESTIONS)} cases, {len(faults)} faults")
     return 1 if faults else 0
 
 

@@ -60,13 +60,13 @@ void font_file_missing(const std::string& dir) {
       " The program tries to read ZEVA.FON created by the",
       " program GLYFO from the current directory or the ",
   });
-  platform::console::line(" directory " + dir);
+  platform::console::line(" directory " + platform::fmt::printable(dir));
   platform::console::lines({
       " the name of the fonts file is: ZEVA.FON",
       "",
       " The file ZEVA.FON is neither in the current directory",
   });
-  platform::console::line(" nor in the directory " + dir + ", correct and start again");
+  platform::console::line(" nor in the directory " + platform::fmt::printable(dir) + ", correct and start again");
   platform::stop_unable();
 }
 

@@ -26,7 +26,7 @@ namespace fmt = platform::fmt;
 namespace {
 
 // The plot file as the list of failed outputs names it.
-std::string output_name(const std::string& name) { return "plot file \"" + name + "\""; }
+std::string output_name(const std::string& name) { return "plot file \"" + fmt::printable(name) + "\""; }
 
 void note_error(int err) {
   if (plotfile.write_failed) return;
@@ -118,14 +118,16 @@ void close_stream() {
   }
   close_file();
   if (plotfile.write_failed) {
-    platform::console::line(" write error on the plot file " + plotfile.name + ": " + plotfile.error +
-                            (replacing ? "; " + plotfile.name + " is left as it was" : "; the plot file is incomplete"));
+    platform::console::line(" write error on the plot file " + fmt::printable(plotfile.name) + ": " +
+                            plotfile.error +
+                            (replacing ? "; " + fmt::printable(plotfile.name) + " is left as it was"
+                                       : "; the plot file is incomplete"));
     platform::output_failed(output_name(plotfile.name), plotfile.error);
   }
 }
 
 bool open_failed(const std::string& n, const std::string& why) {
-  platform::console::line(" cannot open the plot file \"" + n + "\": " + why);
+  platform::console::line(" cannot open the plot file \"" + fmt::printable(n) + "\": " + why);
   platform::output_failed(output_name(n), why);
   return false;
 }

@@ -1,6 +1,7 @@
 // The HP-GL writer: the plotter's instructions, one record a line, each
 // ended by carriage return + line feed; all but the end line begin with a
-// blank. The header scales the page to plotter units (0.1 mm) and lets
+// blank. A label's text goes through fmt::label_text: no byte of it can end
+// the label or be an instruction. The header scales the page to plotter units (0.1 mm) and lets
 // pen 2 write the dated label at the lower right.
 #include <array>
 #include <cmath>
@@ -52,7 +53,7 @@ void header(void* page, const char* text, std::size_t n) {
   line(page, " sp2;");
   line(page, " pa 2287     8;");
   line(page, " sr  .43,  .86;di 1.00,  .00;");
-  line(page, " lb" + std::string(text, n));
+  line(page, " lb" + fmt::label_text(std::string_view(text, n)));
   line(page, etx_line);
   line(page, " pu 0,0;");
   line(page, " pa    8  2000;");
@@ -100,7 +101,7 @@ void label(void* page, std::int32_t x, std::int32_t y, LabelSize size, Direction
   const auto rise = static_cast<float>(std::sin(angle));
   line(page, " " + size_fields(size) + ";DI" + fmt::F(5, 2, run) + "," + fmt::F(5, 2, rise) + ";");
   lift(page, x, y);
-  line(page, " LB" + std::string(text, n) + etx + ";");
+  line(page, " LB" + fmt::label_text(std::string_view(text, n)) + etx + ";");
   lift(page, x, y);
   // Back to horizontal labels. Both parameters 0 would be an illegal
   // direction, which a plotter rejects.
@@ -111,7 +112,7 @@ void number(void* page, std::int32_t x, std::int32_t y, LabelSize size, const ch
             std::size_t n) {
   lift(page, x, y);
   line(page, " " + size_fields(size) + ";");
-  line(page, " LB" + std::string(text, n) + etx + ";");
+  line(page, " LB" + fmt::label_text(std::string_view(text, n)) + etx + ";");
   lift(page, x, y);
 }
 

@@ -52,9 +52,16 @@ std::string_view curve_name(std::string_view path) {
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-// The banner and the file name, until a file can be opened.
+// A file name as the messages quote it.
+std::string quoted(std::string_view path) { return "\"" + fmt::printable(path, 200) + "\""; }
+
+// The banner and the file name, until a file can be opened. A name that
+// cannot be opened brings the banner back; standard error says why, and
+// with piped answers the run ends with status 1 (the answers are out of
+// step with the questions).
 void open_input(State& s, platform::TextFile& f) {
   for (;;) {
+    con::set_unfinished("");
     con::lines({" PROGRAM VANTO BY ORVEN", " PLOTTING SPECTRUM FILES OR CROSS SECTION FILES OF SPECIAL",
                 " FORMATURE.", " YOU ARE PROMPTED BY THE PROGRAM TO TYPE THE PARAMETERS", " ",
                 " give file name of input file"});
@@ -63,7 +70,13 @@ void open_input(State& s, platform::TextFile& f) {
     std::string typed = con::read_line(con::Ask::file_name);
     s.path = std::string(fmt::trim_right(typed));
     s.fname = fmt::text_field(curve_name(s.path), 20);
-    if (f.open(s.path)) return;
+    if (f.open(s.path)) {
+      con::set_unfinished("before the curve of file " + quoted(s.path) + " is plotted");
+      return;
+    }
+    const std::string why = s.path.empty() ? "no name given" : f.reason();
+    platform::say_error("cannot open the input file " + quoted(s.path) + ": " + why);
+    if (!con::at_terminal()) platform::input_failed("file " + quoted(s.path), why);
   }
 }
 
@@ -152,6 +165,8 @@ void finish_curve(State& s, const readers::CurveInfo& info, std::string_view mat
   nc.new_plot = s.icurve == 1;
   if (s.ifmt == 5) {
     if (s.icurve != 1) {
+      // The reaction is read: the answers may end at this question.
+      con::set_unfinished("");
       con::lines({" Add new PLOT to the old one ?", " yes: press enter", " no : give n"});
       if (!con::read_yes()) nc.new_plot = true;
     }
@@ -166,6 +181,9 @@ void finish_curve(State& s, const readers::CurveInfo& info, std::string_view mat
   nc.xunit = s.xunit;
   s.delivered = true;
   plotloop(c, nc);
+  // The file's next reaction, or the end of the file, may be asked for
+  // now: an end of the answers there ends the run as usual.
+  con::set_unfinished("");
 }
 
 // Reads the curves of one opened file; returns when the file is done
@@ -217,6 +235,7 @@ void run() {
     // a plot is never "added to" when there is none.
     if (s.delivered) ++s.icurve;
     f.close();
+    con::set_unfinished("");
     con::lines({" new file to read ?", " yes: press enter", "  no: give n"});
     if (!con::read_yes()) platform::stop_normal();
     con::lines({" Add new PLOT to the old one ?", " yes: press enter", " no : give n"});

@@ -309,7 +309,7 @@ std::vector<std::string> listing_lines(const std::vector<TapeMaterial>& material
   std::vector<std::string> lines;
   for (const TapeMaterial& t : materials) {
     const auto n = static_cast<std::int32_t>(t.sections.size());
-    std::string head = " MAT" + fmt::I(5, t.mat) + "  " + fmt::text_field(t.name, zsymam_width) + "  ";
+    std::string head = " MAT" + fmt::I(5, t.mat) + "  " + fmt::printable(fmt::text_field(t.name, zsymam_width)) + "  ";
     if (n == 0) {
       lines.push_back(head + fmt::A(4, "no") + " sections in MF 3");
       continue;
@@ -338,7 +338,13 @@ EndfResult read_endf(Records& tape, std::int32_t icurve, store::EnergyUnit& xuni
     tape.rewind();
     con::lines({" endf-format", " terminate plotting reactions by MAT=9999,mt=99", " give mat,mt"});
     std::int32_t mat = 0, mt = 0;
-    if (!con::try_read_values({&mat, &mt})) return {Outcome::file_prompt, {}, mat, mt, {}};
+    // A typo at a terminal is said and asked again; piped, it leaves the
+    // tape for the file prompt.
+    if (con::at_terminal()) {
+      if (!con::read_values("mat, mt (two integers)", {&mat, &mt})) continue;
+    } else if (!con::try_read_values({&mat, &mt})) {
+      return {Outcome::file_prompt, {}, mat, mt, {}};
+    }
     if (mat == 9999) return {Outcome::end_of_file, {}, mat, mt, {}};
     if (mat == 0 && mt == 0) {  // no material: what is on the tape
       for (const std::string& line : listing_lines(list_materials(tape))) con::line(line);

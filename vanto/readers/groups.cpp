@@ -42,13 +42,15 @@ CurveInfo read_groups(platform::TextFile& f, std::string_view fname, std::int32_
                       store::Curve& c) {
   const bool format4 = (ifmt == 4);
   CountedLines src(f);
-  const std::string file = fname.empty() ? std::string() : " " + std::string(fmt::trim_right(fname));
+  const std::string file = fname.empty() ? std::string() : " " + fmt::printable(fmt::trim_right(fname), 200);
 
-  // A header or value line that cannot be read ends the program.
+  // A header or value line that cannot be read ends the program when the
+  // answers are piped. At a terminal the fault is said and the file gives
+  // no curve: the dialogue goes on with the plot it has (false).
   auto read = [&](std::string_view what, std::initializer_list<platform::Target> targets) {
     const std::int32_t before = src.count();
     const platform::ListRead r = platform::read_list(src, targets);
-    if (r.status == platform::ReadStatus::ok) return;
+    if (r.status == platform::ReadStatus::ok) return true;
     std::string msg = "group table" + file + ", line " + std::to_string(before + 1) +
                       ": expected " + std::string(what);
     if (r.status == platform::ReadStatus::end) {
@@ -56,7 +58,14 @@ CurveInfo read_groups(platform::TextFile& f, std::string_view fname, std::int32_
     } else {
       msg += ", cannot read \"" + fmt::printable(r.bad_item, 60) + "\" in \"" + fmt::printable(r.text, 60) + "\"";
     }
-    platform::stop_error(msg);
+    if (!con::at_terminal()) platform::stop_error(msg);
+    platform::say_error(msg + "; no curve read");
+    return false;
+  };
+  const auto no_curve = [&c] {
+    c.n = 0;
+    c.np = 0;
+    return CurveInfo{};
   };
 
   if (format4) {
@@ -78,13 +87,13 @@ CurveInfo read_groups(platform::TextFile& f, std::string_view fname, std::int32_
   if (format4) {
     std::int32_t ix1 = 0, ix3 = 0;
     float x2 = 0.0F;
-    read("ix1, x2, ix3, ix4 (integer, real, integer, integer)", {&ix1, &x2, &ix3, &ix4});
+    if (!read("ix1, x2, ix3, ix4 (integer, real, integer, integer)", {&ix1, &x2, &ix3, &ix4})) return no_curve();
     s = x2;
     kind = (ix3 == 0) ? 1 : 0;
     unit = 2;
     if (ix4 == -1) iun = 0;
   } else {
-    read("kind, unit (two integers)", {&kind, &unit});
+    if (!read("kind, unit (two integers)", {&kind, &unit})) return no_curve();
   }
   // The unit code of the file, kept as it is (codes other than 0, 1, 2 convert as none).
   const auto file_unit = static_cast<store::EnergyUnit>(unit);
@@ -93,9 +102,9 @@ CurveInfo read_groups(platform::TextFile& f, std::string_view fname, std::int32_
   std::int32_t i1 = 0, i2 = 0, n = 0;
   float xlast = 0.0F;
   if (kind == 1) {
-    read("i1, i2, n, xlast (three integers, a real)", {&i1, &i2, &n, &xlast});
+    if (!read("i1, i2, n, xlast (three integers, a real)", {&i1, &i2, &n, &xlast})) return no_curve();
   } else {
-    read("i1, i2, n (three integers)", {&i1, &i2, &n});
+    if (!read("i1, i2, n (three integers)", {&i1, &i2, &n})) return no_curve();
   }
   const std::int32_t limit = store::maxpoints();
   const bool cut = n > limit;
@@ -115,11 +124,11 @@ CurveInfo read_groups(platform::TextFile& f, std::string_view fname, std::int32_
     float& dy = c.dy[at(i)];
     const std::string group = " of group " + std::to_string(i);
     if (iun > 0) {
-      read("x, y, dy" + group + " (three reals)", {&x, &y, &dy});
+      if (!read("x, y, dy" + group + " (three reals)", {&x, &y, &dy})) return no_curve();
       // A variance below zero (rounding of a tiny one) keeps its size.
       if (format4 && ix4 == 1) dy = std::sqrt(std::fabs(dy));
     } else {
-      read("x, y" + group + " (two reals)", {&x, &y});
+      if (!read("x, y" + group + " (two reals)", {&x, &y})) return no_curve();
       if (iun < 0) dy = std::sqrt(std::fabs(y));
     }
     if (y > info.ymaxc) info.ymaxc = y;
@@ -130,7 +139,7 @@ CurveInfo read_groups(platform::TextFile& f, std::string_view fname, std::int32_
   // groups, a width of 1.
   if (cut) {
     float next = 0.0F;
-    read("x of group " + std::to_string(n + 1) + " (a real)", {&next});
+    if (!read("x of group " + std::to_string(n + 1) + " (a real)", {&next})) return no_curve();
     c.x[at(n + 1)] = next;
   } else if (kind == 1) {
     c.x[at(n + 1)] = xlast;

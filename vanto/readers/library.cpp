@@ -244,14 +244,14 @@ LibraryResult read_library(platform::TextFile& f, const std::string& path, store
       }
       if (!as_binary.empty()) {
         // Readable neither way: say so and leave for the file prompt.
-        con::line(" " + path + " is not a cross-section library: formatted, " +
+        con::line(" " + fmt::printable(path) + " is not a cross-section library: formatted, " +
                   formatted.failure() + "; unformatted, " + as_binary);
         return {Outcome::file_prompt, {}, {}};
       }
       lib = &unformatted;
     }
     if (ne < 2 || ne > store::maxx()) {
-      con::line(" " + path + ": the library gives NE =" + fmt::I(11, ne) +
+      con::line(" " + fmt::printable(path) + ": the library gives NE =" + fmt::I(11, ne) +
                 " energies, this reader takes 2 to" + fmt::list({store::maxx()}));
       return {Outcome::file_prompt, {}, {}};
     }
@@ -276,7 +276,7 @@ LibraryResult read_library(platform::TextFile& f, const std::string& path, store
       case detail::Search::prompt_again:
         break;
       case detail::Search::broken:
-        con::line(" " + path + " cannot be read as a cross-section library: " + lib->failure());
+        con::line(" " + fmt::printable(path) + " cannot be read as a cross-section library: " + lib->failure());
         return {Outcome::file_prompt, {}, {}};
     }
   }

@@ -65,7 +65,7 @@ IntegralResult integrate(const store::Curve& c, float x1, float x2, std::int32_t
 void xintegral(const store::Curve& c, float x1, float x2, std::string_view text, std::int32_t iun,
                store::InputKind modin) {
   IntegralResult r = integrate(c, x1, x2, iun, modin);
-  con::line(" integral for file " + fmt::A(20, platform::fmt::text_field(text, 20)));
+  con::line(" integral for file " + fmt::A(20, fmt::printable(fmt::text_field(text, 20))));
   con::line(" between x1=" + fmt::PE(12, 4, x1) + " and x2=" + fmt::PE(12, 4, x2) + " :");
   con::line("");
   std::string result = " INT=" + fmt::PE(12, 4, r.value);

@@ -76,12 +76,13 @@ std::string printerdevice() {
 void screendump() {
   std::vector<std::uint8_t> bytes = printerstream();
   std::string name = printerdevice();
-  const std::string output = "printer \"" + name + "\"";
+  const std::string shown = platform::fmt::printable(name);
+  const std::string output = "printer \"" + shown + "\"";
   // A printer stream on disk is replaced whole; a device is written directly.
   platform::replace::Output out;
   std::string why;
   if (!platform::replace::open(out, name, why)) {
-    platform::console::line(" cannot open the printer " + name + ": " + why);
+    platform::console::line(" cannot open the printer " + shown + ": " + why);
     platform::output_failed(output, why);
     return;
   }
@@ -93,8 +94,8 @@ void screendump() {
   } else if (platform::replace::commit(out, why)) {
     return;
   }
-  platform::console::line(" cannot write to the printer " + name + ": " + why +
-                          (replacing ? "; " + name + " is left as it was" : ""));
+  platform::console::line(" cannot write to the printer " + shown + ": " + why +
+                          (replacing ? "; " + shown + " is left as it was" : ""));
   platform::output_failed(output, why);
 }
 

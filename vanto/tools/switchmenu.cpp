@@ -28,6 +28,8 @@ namespace {
 // the console when answers are typed at a terminal and no window or sixel
 // image shows the screen (a PNG, none, a closed window).
 void draw_question() {
+  // The plot is drawn: the answers may end here.
+  con::set_unfinished("");
   if (con::at_terminal() && !screen::viewer::shows_screen()) {
     con::lines({" change: CH, hp-plotter: HP, OK ?", " give : CH or HP or OK or END",
                 " for epson printer give: EPS"});
@@ -132,12 +134,13 @@ void switch_fakt(store::Settings& s, std::int32_t k) {
 }
 
 void switch_text(store::Settings& s, std::int32_t k) {
-  con::lines({" ikv1=" + fmt::I(2, k) + " text: " + fmt::A(20, entry(s, k).text) + " give new text:", ""});
+  con::lines({" ikv1=" + fmt::I(2, k) + " text: " + fmt::A(20, fmt::printable(entry(s, k).text)) + " give new text:",
+              ""});
   entry(s, k).text = con::read_text(20);
 }
 
 void switch_com(store::Settings& s) {
-  con::lines({" com: " + fmt::A(20, s.com) + " give new com :", ""});
+  con::lines({" com: " + fmt::A(20, fmt::printable(s.com)) + " give new com :", ""});
   s.com = con::read_text(20);
 }
 
@@ -181,12 +184,14 @@ void switch_ifee(store::Settings& s) {
 }
 
 void switch_xtext(store::Settings& s) {
-  con::lines({" old text x-axis: " + fmt::A(20, s.xtext), " give new text, less than 12 characters", ""});
+  con::lines({" old text x-axis: " + fmt::A(20, fmt::printable(s.xtext)), " give new text, less than 12 characters",
+              ""});
   s.xtext = con::read_text(20);
 }
 
 void switch_ytext(store::Settings& s) {
-  con::lines({" old text y-axis: " + fmt::A(20, s.ytext), " give new text", " less than 12 characters", ""});
+  con::lines({" old text y-axis: " + fmt::A(20, fmt::printable(s.ytext)), " give new text", " less than 12 characters",
+              ""});
   s.ytext = con::read_text(20);
 }
 
@@ -282,6 +287,9 @@ MenuOutcome switchmenu(store::Settings s, std::int32_t modin) {
     closegraphics();
     asked = true;
   }
+  // Until the plot is drawn again, an end of the answers leaves the menu's
+  // changes undone.
+  con::set_unfinished("in the switch menu");
 
   std::int32_t choice = 0;  // a null answer keeps the last choice
   for (;;) {
