@@ -140,7 +140,8 @@ TEST(PngPage, SamePixelsAsCairosWriterForPagesOfEverySize) {
   // single row and a single column.
   const struct {
     int w, h;
-  } sizes[] = {{702, 496}, {1, 1}, {2, 3}, {3, 2}, {5, 7}, {37, 1}, {1, 40}, {129, 65}};
+  } sizes[] = {{702, 496}, {1, 1}, {2, 3}, {3, 2}, {5, 7}, {37, 1}, {1, 40}, {129, 65},
+               {87, 5}, {173, 5}};  // white rows of 1 + 260 and 1 + 518 zeros
   for (const auto& size : sizes) {
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, size.w, size.h);
     cairo_t* cr = cairo_create(s);
@@ -149,6 +150,35 @@ TEST(PngPage, SamePixelsAsCairosWriterForPagesOfEverySize) {
     expect_same_as_cairo(s, (std::to_string(size.w) + "x" + std::to_string(size.h)).c_str());
     cairo_surface_destroy(s);
   }
+}
+
+TEST(PngPage, RunsOfEveryLengthOfGreysAndColours) {
+  // Rows of runs of 1 to 600 pixels between white rows: runs of one byte
+  // (greys) and of one pixel of three bytes (colours), of every length
+  // about the longest match of 258 bytes.
+  const int w = 1999, h = 96;
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+  cairo_surface_flush(s);
+  unsigned char* data = cairo_image_surface_get_data(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  int length = 1;
+  std::uint32_t shade = 0;
+  for (int y = 0; y < h; ++y) {
+    int left = 0;
+    std::uint32_t v = 0xFFFFFFU;
+    for (int x = 0; x < w; ++x) {
+      if (y % 2 == 1 && left-- == 0) {
+        length = length % 600 + 1 + (y % 4 == 1 ? 0 : 84);
+        left = length - 1;
+        shade = (shade * 37 + 11) % 251;
+        v = y % 4 == 1 ? shade * 0x010101U : (shade << 16) | ((255 - shade) << 8) | (shade / 2);
+      }
+      std::memcpy(data + y * stride + 4 * x, &v, 4);
+    }
+  }
+  cairo_surface_mark_dirty(s);
+  expect_same_as_cairo(s, "runs");
+  cairo_surface_destroy(s);
 }
 
 TEST(PngPage, NoiseFillsManyChunksAndComesBackWhole) {
