@@ -177,7 +177,7 @@ void* open(const PageSetup& setup, char* why, std::size_t why_size) {
 
 void select(void* page, std::int32_t pen) {
   auto* p = static_cast<Page*>(page);
-  if (pen == p->pen) return;
+  if (pen == p->pen && p->join) return;  // the same pen: its path goes on
   stroke(p);
   p->pen = pen;
   if (pen >= 1) colour(p);
