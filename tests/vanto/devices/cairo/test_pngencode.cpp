@@ -5,6 +5,7 @@
 // are not packed (a stride wider than the row, a fourth byte that is not
 // zero).
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -296,6 +297,13 @@ TEST(PngPage, AFailingSinkEndsTheWritingWithoutAReasonOfItsOwn) {
   EXPECT_FALSE(write_png(Rgb24Image{px.data(), 0, h, 0}, failing_sink, &none, why));
   EXPECT_NE(why, "");
   EXPECT_EQ(none.calls_after, 0);
+}
+
+// At the end: cairo's and fontconfig's caches of the fonts of the texts
+// drawn are given back, so that a leak check sees only what is lost.
+__attribute__((destructor)) void release_font_caches() {
+  cairo_debug_reset_static_data();
+  FcFini();
 }
 
 }  // namespace
