@@ -41,8 +41,10 @@ int main(int argc, char** argv) {
   const std::string out = argv[3];
   const std::string ext = out.size() > 4 ? out.substr(out.size() - 4) : "";
   PageSetup setup;
-  setup.format = ext == ".pdf" ? PageFormat::pdf : ext == ".svg" ? PageFormat::svg
-                 : ext == ".png" ? PageFormat::png : PageFormat::hpgl;
+  setup.format = ext == ".pdf"   ? PageFormat::pdf
+                 : ext == ".svg" ? PageFormat::svg
+                 : ext == ".png" ? PageFormat::png
+                                 : PageFormat::hpgl;
   if (setup.format == PageFormat::hpgl) return fail("OUT must end in .pdf, .svg or .png");
   bool one_by_one = false;
   for (int i = 4; i < argc; ++i) {
@@ -57,7 +59,8 @@ int main(int argc, char** argv) {
   using Entry = const PlotWriter* (*)();
   auto entry = reinterpret_cast<Entry>(::dlsym(module, page_writer_entry));
   const PlotWriter* w = entry != nullptr ? entry() : nullptr;
-  if (w == nullptr || w->version != writer_version) return fail("not a page writer of this version");
+  if (w == nullptr || w->version != writer_version)
+    return fail("not a page writer of this version");
 
   std::ifstream in(argv[2], std::ios::binary);
   const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

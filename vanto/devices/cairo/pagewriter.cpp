@@ -318,12 +318,11 @@ bool close(void* page, char* why, std::size_t why_size) {
   std::string png_why;
   if (p->setup.format == PageFormat::png) {
     cairo_surface_flush(p->surface);
-    const Rgb24Image image{cairo_image_surface_get_data(p->surface),
-                                  cairo_image_surface_get_width(p->surface),
-                                  cairo_image_surface_get_height(p->surface),
-                                  cairo_image_surface_get_stride(p->surface)};
-    if (status == CAIRO_STATUS_SUCCESS &&
-        !write_png(image, to_page_sink, p, png_why) && !p->sink_failed) {
+    const Rgb24Image image{
+        cairo_image_surface_get_data(p->surface), cairo_image_surface_get_width(p->surface),
+        cairo_image_surface_get_height(p->surface), cairo_image_surface_get_stride(p->surface)};
+    if (status == CAIRO_STATUS_SUCCESS && !write_png(image, to_page_sink, p, png_why) &&
+        !p->sink_failed) {
       status = CAIRO_STATUS_WRITE_ERROR;
     }
   } else {

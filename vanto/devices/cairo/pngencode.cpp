@@ -64,15 +64,17 @@ constexpr FixedCodes fixed_codes() {
     c.literal[v] = v < 144 ? Code{reversed(0x30 + v, 8), 8} : Code{reversed(0x190 + v - 144, 9), 9};
   }
   // The first length of codes 257..285 and the extra bits after them.
-  constexpr std::uint32_t first[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
-                                       31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+  constexpr std::uint32_t first[29] = {3,  4,  5,  6,   7,   8,   9,   10,  11, 13,
+                                       15, 17, 19, 23,  27,  31,  35,  43,  51, 59,
+                                       67, 83, 99, 115, 131, 163, 195, 227, 258};
   constexpr std::uint32_t extra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
                                        2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
   for (std::uint32_t n = 3; n <= 258; ++n) {
     std::uint32_t k = 28;
     while (first[k] > n) --k;
     const std::uint32_t symbol = 257 + k;
-    Code code = symbol < 280 ? Code{reversed(symbol - 256, 7), 7} : Code{reversed(0xC0 + symbol - 280, 8), 8};
+    Code code = symbol < 280 ? Code{reversed(symbol - 256, 7), 7}
+                             : Code{reversed(0xC0 + symbol - 280, 8), 8};
     code.bits |= (n - first[k]) << code.length;
     code.length += extra[k];
     c.length[n] = code;
@@ -149,7 +151,8 @@ std::size_t repeats(const unsigned char* p, std::size_t at, std::size_t end, std
     std::memcpy(&a, p + k, 8);
     std::memcpy(&b, p + k - distance, 8);
     if (const std::uint64_t x = a ^ b; x != 0) {
-      const auto first = std::endian::native == std::endian::little ? std::countr_zero(x) : std::countl_zero(x);
+      const auto first =
+          std::endian::native == std::endian::little ? std::countr_zero(x) : std::countl_zero(x);
       return k - at + static_cast<std::size_t>(first / 8);
     }
   }
@@ -260,8 +263,8 @@ class Deflater {
   }
 
   std::vector<unsigned char>& z_;
-  std::uint64_t acc_ = 0;   // bits not yet written, the first lowest
-  std::uint32_t bits_ = 0;  // how many
+  std::uint64_t acc_ = 0;        // bits not yet written, the first lowest
+  std::uint32_t bits_ = 0;       // how many
   std::uint64_t a_ = 1, b_ = 0;  // the Adler-32 sums
 };
 
@@ -278,12 +281,13 @@ bool write_png(const Rgb24Image& image, ByteSink sink, void* closure, std::strin
   unsigned char ihdr[13];
   put32(ihdr, static_cast<std::uint32_t>(image.width));
   put32(ihdr + 4, static_cast<std::uint32_t>(image.height));
-  ihdr[8] = 8;    // bits a sample
-  ihdr[9] = 2;    // RGB
-  ihdr[10] = 0;   // deflate
-  ihdr[11] = 0;   // adaptive filters
-  ihdr[12] = 0;   // not interlaced
-  if (!out.bytes(signature, sizeof signature) || !out.chunk("IHDR", ihdr, sizeof ihdr)) return false;
+  ihdr[8] = 8;   // bits a sample
+  ihdr[9] = 2;   // RGB
+  ihdr[10] = 0;  // deflate
+  ihdr[11] = 0;  // adaptive filters
+  ihdr[12] = 0;  // not interlaced
+  if (!out.bytes(signature, sizeof signature) || !out.chunk("IHDR", ihdr, sizeof ihdr))
+    return false;
 
   static const unsigned char zlib_header[2] = {0x78, 0x01};  // deflate, 32 KiB window
   std::vector<unsigned char> row(1 + 3 * static_cast<std::size_t>(image.width));
@@ -302,7 +306,8 @@ bool write_png(const Rgb24Image& image, ByteSink sink, void* closure, std::strin
   for (std::int32_t y = 0; y < image.height; ++y) {
     // A row the same as the one above is found by one comparison.
     const unsigned char* here = image.data + static_cast<std::ptrdiff_t>(y) * image.stride;
-    if (y > 0 && std::memcmp(here, here - image.stride, 4 * static_cast<std::size_t>(image.width)) == 0) {
+    if (y > 0 &&
+        std::memcmp(here, here - image.stride, 4 * static_cast<std::size_t>(image.width)) == 0) {
       deflater.zero_row(filter_up, row.size() - 1);
     } else {
       filtered_row(image, y, row.data());

@@ -126,7 +126,10 @@ void draw_page(cairo_t* cr, int w, int h) {
     for (int x = 0; x <= 100; ++x) {
       const double px = 0.1 * w + 0.008 * w * x;
       const double py = 0.5 * h + 0.35 * h * std::sin(x / (8.0 + 3 * k));
-      if (x == 0) cairo_move_to(cr, px, py); else cairo_line_to(cr, px, py);
+      if (x == 0)
+        cairo_move_to(cr, px, py);
+      else
+        cairo_line_to(cr, px, py);
     }
     cairo_stroke(cr);
   }
@@ -141,8 +144,9 @@ TEST(PngPage, SamePixelsAsCairosWriterForPagesOfEverySize) {
   // single row and a single column.
   const struct {
     int w, h;
-  } sizes[] = {{702, 496}, {1, 1}, {2, 3}, {3, 2}, {5, 7}, {37, 1}, {1, 40}, {129, 65},
-               {87, 5}, {173, 5}};  // white rows of 1 + 260 and 1 + 518 zeros
+  } sizes[] = {
+      {702, 496}, {1, 1},    {2, 3},  {3, 2},  {5, 7}, {37, 1},
+      {1, 40},    {129, 65}, {87, 5}, {173, 5}};  // white rows of 1 + 260 and 1 + 518 zeros
   for (const auto& size : sizes) {
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, size.w, size.h);
     cairo_t* cr = cairo_create(s);
