@@ -112,6 +112,17 @@ plot 'spectrum.dat' using 1:2 with steps lt -1, \\
     }
 
 
+def check_gnuplot(gnuplot):
+    """gnuplot must have the terminals of the plots it is held against."""
+    listed = subprocess.run([gnuplot, "-e", "set terminal"], stdin=subprocess.DEVNULL,
+                            capture_output=True, text=True)
+    have = {line.split()[0] for line in (listed.stdout + listed.stderr).splitlines() if line.strip()}
+    missing = [t for t in ("png", "pngcairo", "pdfcairo", "hpgl") if t not in have]
+    if missing:
+        sys.exit("run.py: %s has no terminal %s (Debian's gnuplot-nox, which scripts/setup.sh "
+                 "installs, has them)" % (gnuplot, ", ".join(missing)))
+
+
 def page_commands(binaries, gnuplot, env, quiet):
     """{format: {name: Command}} of the page sessions, each beside gnuplot's
     terminal of that format ("ref"), and checks that each draws its page."""
@@ -291,6 +302,8 @@ def main():
         if not os.access(b, os.X_OK):
             sys.exit("run.py: no VANTO binary at %s (build first, or give --vanto)" % b)
     gnuplot = shutil.which("gnuplot")
+    if gnuplot:
+        check_gnuplot(gnuplot)
     cat = shutil.which("cat")
     gnu_time = "/usr/bin/time" if os.access("/usr/bin/time", os.X_OK) else None
 
