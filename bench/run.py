@@ -10,10 +10,16 @@ that a drift of the machine's speed cancels.
 
   start      VANTO with its input from /dev/null (it ends at its first prompt)
              against /bin/true started the same way
-  session    a scripted session: a 5000-point column file read, drawn with the
-             screen written as a PNG at every prompt, drawn again into the plot
-             file, accepted, end; against gnuplot plotting the same file with
-             steps into a 640x480 PNG
+  session    a scripted session: a 5000-point column file with uncertainties
+             read, drawn with the screen written as a PNG at every prompt,
+             drawn again into the HP-GL plot file, accepted, end; against
+             gnuplot drawing the same plot (steps, uncertainty bars, grid, tick
+             labels, titles, the same ranges) into a 640x480 PNG and then into
+             an HP-GL file
+  PNG page   the same session with the plot file a PNG page (plot.png, 150
+             dots per inch) and no screen written; against gnuplot's pngcairo
+             terminal drawing the same plot at the same size
+  PDF page   the same with a PDF page (plot.pdf); against gnuplot's pdfcairo
   tape       the last section (MAT 1296, MT 102) of a tape of at least 50 MB made
              from the tapes in tests/data/endf; against cat of the tape
   redraw     a screen redraw of 50 curves x 5000 points (bench_curves of the
@@ -39,22 +45,99 @@ import time
 TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ENDF = os.path.join(TOP, "tests", "data", "endf")
 
-# The scripted session: file, ifee and lay, iun and fakt, ifmt, iskip and
-# ichenn; below the plot HP (short ticks: n), OK, and no new file.
+# The scripted session: file, ifee and lay, iun and fakt (with the
+# uncertainties), ifmt, iskip and ichenn (x the left edges of the bins);
+# below the plot HP (short ticks: n), OK, and no new file.
 SESSION_ANSWERS = "spectrum.dat\n0 1\n1 1.0\n2\n0 1\nHP\nn\nOK\nn\n"
-GNUPLOT_SCRIPT = ("set terminal png size 640,480\n"
-                  "set output 'gnuplot.png'\n"
-                  "plot 'spectrum.dat' using 1:2 with steps\n")
 # The tape session: ENDF format, the last material's section, end.
 TAPE_ANSWERS = "tape.endf\n0 1\n0 1.0\n3\n1296 102\nEN\n"
 
 
 def write_spectrum(path):
-    """5000 points x, y, dy of a wavy spectrum."""
+    """5000 points x, y, dy of a wavy spectrum. Returns the points."""
     import math
+    points = [(i * 0.01, 100 + 50 * math.sin(i / 200.0), 3.0) for i in range(1, 5001)]
     with open(path, "w") as f:
-        for i in range(1, 5001):
-            f.write("%g %g %g\n" % (i * 0.01, 100 + 50 * math.sin(i / 200.0), 3))
+        for p in points:
+            f.write("%g %g %g\n" % p)
+    return points
+
+
+def page_answers(name):
+    """The scripted session with switch 14 naming the plot file first."""
+    return SESSION_ANSWERS.replace("\nHP\n", "\nCH\n14\n%s\n17\nHP\n" % name)
+
+
+def gnuplot_scripts(points):
+    """{name: gnuplot script} of the plot VANTO draws of the spectrum: the
+    histogram (steps from each x, the left edge of its bin), the uncertainty
+    bars at the middles of the bins without caps, grid lines at every tick
+    (labels every 10 on x, every 20 from 50 on y, one grid line between
+    them), the axis titles, the curve text above the frame and a dated label
+    at the lower right, in VANTO's ranges (x from 0 to 1.01 times the last
+    edge, y from 0.95 times the least to 1.05 times the greatest value of
+    the bins) and with the frame where VANTO's page has it. "session" draws
+    a 640x480 PNG and then an HP-GL file, "png" and "pdf" an A4 landscape
+    page at 150 dots per inch (pngcairo) and in vectors (pdfcairo)."""
+    xs = [p[0] for p in points]
+    ys = [p[1] for p in points[:-1]]  # the last x closes the last bin
+    half_bin = (xs[1] - xs[0]) / 2
+    body = """unset key
+set lmargin at screen %(left)f
+set rmargin at screen %(right)f
+set bmargin at screen %(bottom)f
+set tmargin at screen %(top)f
+set xrange [0:%(xhi)g]
+set yrange [%(ylo)g:%(yhi)g]
+set xtics 0,10 format "%%.0f."
+set mxtics 2
+set ytics 50,20 format "%%.0f."
+set mytics 2
+set grid xtics mxtics ytics mytics lt -1 lw 1, lt -1 lw 1
+set xlabel "CHANNEL     ---->"
+set label 1 "F(E) ---->" at screen 0.02, screen 0.5 rotate by 90 center
+set label 2 "spectrum.dat" at screen 0.19, screen 0.925
+set label 3 "ZEQ 7.32 orven, 1-01-2026" at screen 0.97, screen 0.015 right textcolor rgb "#cc0000"
+plot 'spectrum.dat' using 1:2 with steps lt -1, \\
+     '' using ($1+%(half)g):($2-$3):(0):(2*$3) with vectors nohead lt -1
+""" % {"left": 299 / 2970, "right": 2798 / 2970, "bottom": 300 / 2100, "top": 1800 / 2100,
+       "xhi": 1.01 * xs[-1], "ylo": 0.95 * min(ys), "yhi": 1.05 * max(ys), "half": half_bin}
+    return {
+        "session": ("set terminal png size 640,480\nset output 'gnuplot.png'\n" + body +
+                    "set terminal hpgl\nset output 'gnuplot.hpgl'\nreplot\n"),
+        "png": ("set terminal pngcairo size 1754,1240 font 'sans,20' linewidth 1.7\n"
+                "set output 'gnuplot-page.png'\n" + body),
+        "pdf": ("set terminal pdfcairo size 29.7cm,21cm font 'sans,18'\n"
+                "set output 'gnuplot-page.pdf'\n" + body),
+    }
+
+
+def check_gnuplot(gnuplot):
+    """gnuplot must have the terminals of the plots it is held against."""
+    listed = subprocess.run([gnuplot, "-e", "set terminal"], stdin=subprocess.DEVNULL,
+                            capture_output=True, text=True)
+    have = {line.split()[0] for line in (listed.stdout + listed.stderr).splitlines() if line.strip()}
+    missing = [t for t in ("png", "pngcairo", "pdfcairo", "hpgl") if t not in have]
+    if missing:
+        sys.exit("run.py: %s has no terminal %s (Debian's gnuplot-nox, which scripts/setup.sh "
+                 "installs, has them)" % (gnuplot, ", ".join(missing)))
+
+
+def page_commands(binaries, gnuplot, env, quiet):
+    """{format: {name: Command}} of the page sessions, each beside gnuplot's
+    terminal of that format ("ref"), and checks that each draws its page."""
+    pages = {}
+    for fmt in ("png", "pdf"):
+        answers = "page-%s.txt" % fmt
+        with open(answers, "w") as f:
+            f.write(page_answers("plot." + fmt))
+        pages[fmt] = {n: Command([b], answers, quiet) for n, b in binaries.items()}
+        for n in binaries:
+            check(pages[fmt][n], ["5000 points read in", "plot-file name:plot." + fmt], ["plot." + fmt])
+        if gnuplot:
+            pages[fmt]["ref"] = Command([gnuplot, "page-%s.gp" % fmt], "/dev/null", env)
+            check(pages[fmt]["ref"], [], ["gnuplot-page." + fmt])
+    return pages
 
 
 def write_tape(path, megabytes):
@@ -174,6 +257,15 @@ def bench_curves_of(vanto):
     return path if os.access(path, os.X_OK) else None
 
 
+def page_rows(got_pages, binaries, ratio_cell, gnuplot):
+    """The rows of the page sessions: (figure, goal, cells, reference)."""
+    goals = {"png": ("PNG page session / gnuplot pngcairo", "<= 0.35"),
+             "pdf": ("PDF page session / gnuplot pdfcairo", "<= 0.45")}
+    return [(goals[fmt][0], goals[fmt][1], {n: ratio_cell(got, n) for n in binaries},
+             ms(statistics.median(got["ref"])) if gnuplot else "no gnuplot")
+            for fmt, got in got_pages.items()]
+
+
 def machine():
     model = "unknown processor"
     try:
@@ -210,6 +302,8 @@ def main():
         if not os.access(b, os.X_OK):
             sys.exit("run.py: no VANTO binary at %s (build first, or give --vanto)" % b)
     gnuplot = shutil.which("gnuplot")
+    if gnuplot:
+        check_gnuplot(gnuplot)
     cat = shutil.which("cat")
     gnu_time = "/usr/bin/time" if os.access("/usr/bin/time", os.X_OK) else None
 
@@ -221,10 +315,11 @@ def main():
     here = os.getcwd()
     try:
         os.chdir(work)
-        write_spectrum("spectrum.dat")
+        scripts = gnuplot_scripts(write_spectrum("spectrum.dat"))
         tape_bytes = write_tape("tape.endf", tape_mb)
         for name, text in (("session.txt", SESSION_ANSWERS), ("tape.txt", TAPE_ANSWERS),
-                           ("plot.gp", GNUPLOT_SCRIPT)):
+                           ("plot.gp", scripts["session"]), ("page-png.gp", scripts["png"]),
+                           ("page-pdf.gp", scripts["pdf"])):
             with open(name, "w") as f:
                 f.write(text)
 
@@ -241,10 +336,12 @@ def main():
                   ["screen.png", "COM1"])
             check(tape[n], ["found: MAT=1296", "found: MT= 102", "NP=   333"])
         if gnuplot:
-            check(session["ref"], [], ["gnuplot.png"])
+            check(session["ref"], [], ["gnuplot.png", "gnuplot.hpgl"])
+        pages = page_commands(binaries, gnuplot, env, quiet)
 
         got_start = interleaved(start, rounds, warmup)
         got_session = interleaved(session, rounds, warmup)
+        got_pages = {fmt: interleaved(c, rounds, warmup) for fmt, c in pages.items()}
         got_tape = interleaved(tape, rounds, warmup)
         rss = peak_rss_mib(session, min(rounds, 5), gnu_time)
         benches = {n: bench_curves_of(b) for n, b in binaries.items()}
@@ -263,11 +360,12 @@ def main():
         return "%.1f" % r[name] if name in r else "not built"
 
     rows = [
-        ("start to first prompt / /bin/true", "<= 3",
+        ("start to first prompt / /bin/true", "<= 2",
          {n: ratio_cell(got_start, n) for n in binaries}, ms(statistics.median(got_start["ref"]))),
-        ("scripted session / gnuplot", "<= 0.25",
+        ("scripted session / gnuplot (PNG + HP-GL)", "<= 0.15",
          {n: ratio_cell(got_session, n) for n in binaries},
          ms(statistics.median(got_session["ref"])) if gnuplot else "no gnuplot"),
+    ] + page_rows(got_pages, binaries, ratio_cell, gnuplot) + [
         ("last section of a %.0f MB tape / cat" % (tape_bytes / 1e6), "<= 1.5",
          {n: ratio_cell(got_tape, n) for n in binaries}, ms(statistics.median(got_tape["ref"]))),
         ("screen redraw 50 x 5000, histogram (ms)", "<= 10",

@@ -7,7 +7,9 @@
 #
 # The images of docs/gallery are made again into OUTDIR/docs (screen and plot
 # page at a low resolution); --update copies them into docs/gallery, --check
-# compares them with docs/gallery byte for byte and fails on a difference.
+# compares them with docs/gallery pixel for pixel (as pngtopnm reads them:
+# two files of one picture may be compressed otherwise) and fails on a
+# difference.
 #
 #   sh scripts/gallery.sh [--update | --check] [--vanto PROGRAM] [--docs DIR] [OUTDIR]
 #
@@ -94,6 +96,14 @@ run() {
   return 0
 }
 
+# same_pixels A B: both are PNG files of the same picture.
+same_pixels() {
+  [ -f "$1" ] && [ -f "$2" ] || return 1
+  cmp -s "$1" "$2" && return 0
+  pngtopnm "$1" > "$out/pixels-a.pnm" 2>/dev/null && pngtopnm "$2" > "$out/pixels-b.pnm" 2>/dev/null &&
+    cmp -s "$out/pixels-a.pnm" "$out/pixels-b.pnm"
+}
+
 # data_of NAME: the data files of an example.
 data_of() { echo "$examples" | awk -v n="$1" '$1 == n { $1 = ""; print }'; }
 
@@ -129,8 +139,9 @@ case "$mode" in
     stale=""
     for f in "$out/docs/"*.png "$gallery/"*.png; do
       b=$(basename "$f")
-      cmp -s "$out/docs/$b" "$gallery/$b" || stale="$stale $b"
+      same_pixels "$out/docs/$b" "$gallery/$b" || stale="$stale $b"
     done
+    rm -f "$out/pixels-a.pnm" "$out/pixels-b.pnm"
     if [ -n "$stale" ]; then
       echo "gallery: $gallery differs from the images the examples draw now:$(echo "$stale" | tr ' ' '\n' | sort -u | tr '\n' ' ')" >&2
       echo "gallery: look at them in $out/docs, then update with: sh scripts/gallery.sh --update" >&2

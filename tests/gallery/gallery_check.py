@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The gallery: every example session runs to status 0 and writes its
 screen, PDF and PNG pictures, and the README's images in docs/gallery are
-the ones the examples draw now, byte for byte. Also that the gallery script
+the ones the examples draw now, pixel for pixel. Also that the gallery script
 finds a stale, a missing and an extra image, and a session that fails."""
 import argparse
 import os
@@ -11,6 +11,11 @@ import sys
 import tempfile
 
 UPDATE_HINT = "sh scripts/gallery.sh --update"
+
+
+def pixels(png):
+    """The picture of a PNG file as pngtopnm reads it."""
+    return subprocess.run(["pngtopnm", png], capture_output=True, check=True).stdout
 
 
 def gallery(args, out, *extra, vanto=None):
@@ -48,11 +53,17 @@ def main():
                 faults.append(f"{name}: {f} is empty")
 
     with tempfile.TemporaryDirectory(prefix="vanto-gallery-") as tmp:
-        # A copy of docs/gallery changed in three ways: one image with a
-        # byte changed, one missing, one that no example draws.
+        # A copy of docs/gallery changed in four ways: one image with a
+        # byte changed, one whole but for a pixel (written again by
+        # pnmtopng: other bytes, one pixel other), one missing, one that no
+        # example draws.
         copy = os.path.join(tmp, "docs")
         shutil.copytree(docs, copy)
-        changed, missing = images[0], images[-1]
+        changed, repainted, missing = images[0], images[2], images[-1]
+        picture = bytearray(pixels(os.path.join(copy, repainted)))
+        picture[len(picture) // 2] ^= 0x80
+        with open(os.path.join(copy, repainted), "wb") as f:
+            subprocess.run(["pnmtopng"], input=bytes(picture), stdout=f, check=True)
         with open(os.path.join(copy, changed), "r+b") as f:
             f.seek(os.path.getsize(f.name) // 2)
             b = f.read(1)
@@ -62,7 +73,7 @@ def main():
         shutil.copy(os.path.join(docs, images[0]), os.path.join(copy, "gone-screen.png"))
         p = gallery(args, os.path.join(tmp, "out"), "--check", "--docs", copy)
         if p.returncode == 0 or UPDATE_HINT not in p.stderr \
-                or any(n not in p.stderr for n in (changed, missing, "gone-screen.png")) \
+                or any(n not in p.stderr for n in (changed, repainted, missing, "gone-screen.png")) \
                 or images[1] in p.stderr.split("now:")[-1].split("\n")[0]:
             faults.append(f"a changed copy of docs/gallery: status {p.returncode}, {p.stderr!r}")
 
@@ -70,8 +81,7 @@ def main():
         p = gallery(args, os.path.join(tmp, "out"), "--update", "--docs", copy)
         now = sorted(os.listdir(copy))
         if p.returncode != 0 or now != images \
-                or any(open(os.path.join(copy, f), "rb").read() != open(os.path.join(docs, f), "rb").read()
-                       for f in images):
+                or any(pixels(os.path.join(copy, f)) != pixels(os.path.join(docs, f)) for f in images):
             faults.append(f"--update: status {p.returncode}, images {now}; {p.stderr!r}")
 
         # A session that does not end with status 0 fails the gallery.

@@ -9,7 +9,8 @@ converted by hp2xx with the README's command. At telling places, taken
 from the HP-GL file (the frame corners, a tick, a grid line, the curve's
 first and last point, the box of a tick label), every picture has its ink
 within 1 mm of where the plotter puts it, and none where the page is blank.
-pdftotext finds the axis titles, the curve text and the date label. The
+pdftotext finds the axis titles, the curve text and the date label.
+Python's own reading of a PNG page gives the pixels pngtopnm gives. The
 name's ending chooses the format in any case; the transcripts are those
 of the HP-GL session but for the name.
 """
@@ -20,6 +21,9 @@ import shutil
 import subprocess
 import sys
 import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+import png_pixels  # noqa: E402
 
 DPI = 150
 PX_PER_UNIT = DPI / 254.0        # a plotter unit is 0.1 mm
@@ -66,7 +70,10 @@ def run_session(vanto, data, scratch, name, env_extra=None, full=False):
 
 def read_ppm(path):
     """(width, height, rgb bytes) of a binary PPM."""
-    data = open(path, "rb").read()
+    return read_ppm_bytes(open(path, "rb").read())
+
+
+def read_ppm_bytes(data):
     m = re.match(rb"P6\s+(\d+)\s+(\d+)\s+(\d+)\s", data)
     w, h = int(m.group(1)), int(m.group(2))
     return w, h, data[m.end():m.end() + 3 * w * h]
@@ -307,9 +314,16 @@ def run_all(vanto, data, scratch):
     # VANTO_DPI sets the PNG's resolution; a value out of range is said and 150 taken.
     for value, dpi, said in (("75", 75, False), ("300", 300, False), ("20", 150, True), ("150x", 150, True)):
         d2, p = run_session(vanto, data, scratch, "plot.png", {"VANTO_DPI": value})
-        pic_w = int.from_bytes(open(os.path.join(d2, "plot.png"), "rb").read()[16:20], "big")
+        png = os.path.join(d2, "plot.png")
+        pic_w = int.from_bytes(open(png, "rb").read()[16:20], "big")
         check(abs(pic_w - 297 / 25.4 * dpi) < 1, f"VANTO_DPI={value}: PNG {pic_w} pixels wide")
         check((b"VANTO_DPI" in p.stderr) == said, f"VANTO_DPI={value}: standard error {p.stderr!r}")
+        if value == "75":
+            # Python's own reading of the page (zlib and the PNG filters)
+            # gives the pixels that pngtopnm (libpng) gives.
+            by_python = png_pixels.pixels(open(png, "rb").read())
+            by_libpng = read_ppm_bytes(subprocess.run(["pngtopnm", png], capture_output=True, check=True).stdout)
+            check(by_python == by_libpng, f"VANTO_DPI=75: Python reads other pixels of the PNG page than pngtopnm")
 
     # A full disk under a page is reported as the HP-GL file's write error.
     for name in ("full.pdf", "full.svg", "full.png"):

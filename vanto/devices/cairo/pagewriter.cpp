@@ -5,9 +5,19 @@
 // The page is A4 landscape, 297 x 210 mm. Cairo's user space is plotter
 // units (0.1 mm) from the lower-left corner, y up, as in the HP-GL file.
 // PDF pages are vector drawings in points with their texts as text, SVG
-// pages in millimetres (cairo writes their characters as outlines); a PNG page is drawn at the setup's resolution and written at the
-// end. Lines are 0.3 mm wide with round caps and joins; a line runs while
-// the pen is down and is stroked when the pen goes up or changes.
+// pages in millimetres (cairo writes their characters as outlines); a PNG
+// page is drawn at the setup's resolution and written at the end
+// (pngencode.cpp). Lines are 0.3 mm wide with round caps and joins; a line
+// runs while the pen is down. On PDF and SVG pages the lines of one pen in
+// a row are one path, stroked once when the pen changes, before a label or
+// a point mark and at the page's end (a page of 5000 uncertainty bars
+// strokes once, not 5000 times); with round caps and joins the path draws
+// what its lines draw one by one, but for the antialiasing of their
+// overlaps, which a reader's rendering of a vector page then covers once.
+// A PNG page strokes each line when its pen goes up: cairo's rasteriser
+// covers one path of lines all over the page slower than its lines one by
+// one, and the pixels stay those of the lines drawn one by one
+// (bench/run.py: the PDF and PNG page sessions).
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
 #include <cairo.h>
@@ -19,6 +29,7 @@
 #include <cstring>
 #include <string>
 
+#include "vanto/devices/cairo/pngencode.hpp"
 #include "vanto/devices/pagewriter.hpp"
 
 namespace {
@@ -28,6 +39,8 @@ using vanto::devices::LabelSize;
 using vanto::devices::PageFormat;
 using vanto::devices::PageSetup;
 using vanto::devices::PlotWriter;
+using vanto::devices::cairo::Rgb24Image;
+using vanto::devices::cairo::write_png;
 
 constexpr double page_mm_x = 297.0;
 constexpr double page_mm_y = 210.0;
@@ -57,7 +70,9 @@ struct Page {
   cairo_t* cr = nullptr;
   double x = 0.0, y = 0.0;  // pen position
   bool down = false;        // pen down: moves draw
-  bool line = false;        // a line is being drawn, not stroked yet
+  bool line = false;        // a line is being drawn: the path's last part
+  bool path = false;        // lines drawn, not stroked yet
+  bool join = true;         // a pen's lines in a row are one path
   std::int32_t pen = 1;     // 0: no pen, nothing is drawn
   bool sink_failed = false;
   double cap_height = 0.7;  // of the font, per unit of its size
@@ -68,20 +83,29 @@ void say(char* why, std::size_t size, const std::string& text) {
   std::snprintf(why, size, "%s", text.c_str());
 }
 
-cairo_status_t to_sink(void* closure, const unsigned char* data, unsigned int n) {
+bool to_page_sink(void* closure, const unsigned char* data, std::size_t n) {
   auto* p = static_cast<Page*>(closure);
-  if (!p->setup.sink(p->setup.closure, data, n)) {
-    p->sink_failed = true;
-    return CAIRO_STATUS_WRITE_ERROR;
-  }
-  return CAIRO_STATUS_SUCCESS;
+  if (!p->setup.sink(p->setup.closure, data, n)) p->sink_failed = true;
+  return !p->sink_failed;
 }
 
-// Strokes the line being drawn.
+cairo_status_t to_sink(void* closure, const unsigned char* data, unsigned int n) {
+  return to_page_sink(closure, data, n) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+}
+
+// Strokes the lines drawn since the last stroke.
 void stroke(Page* p) {
-  if (!p->line) return;
+  if (!p->path) return;
   cairo_stroke(p->cr);
+  p->path = false;
   p->line = false;
+}
+
+// The pen goes up: the line ends, and is stroked now on a page that
+// strokes its lines one by one.
+void end_line(Page* p) {
+  p->line = false;
+  if (!p->join) stroke(p);
 }
 
 void colour(Page* p) {
@@ -92,6 +116,7 @@ void colour(Page* p) {
 void* open(const PageSetup& setup, char* why, std::size_t why_size) {
   auto* p = new Page;
   p->setup = setup;
+  p->join = setup.format != PageFormat::png;
   // Device units per plotter unit.
   double scale = 72.0 / 25.4 / units_per_mm;
   const double w_pt = page_mm_x * 72.0 / 25.4;
@@ -152,6 +177,7 @@ void* open(const PageSetup& setup, char* why, std::size_t why_size) {
 
 void select(void* page, std::int32_t pen) {
   auto* p = static_cast<Page*>(page);
+  if (pen == p->pen && p->join) return;  // the same pen: its path goes on
   stroke(p);
   p->pen = pen;
   if (pen >= 1) colour(p);
@@ -159,7 +185,7 @@ void select(void* page, std::int32_t pen) {
 
 void pen(void* page, bool down) {
   auto* p = static_cast<Page*>(page);
-  if (!down) stroke(p);
+  if (!down) end_line(p);
   p->down = down;
 }
 
@@ -169,6 +195,7 @@ void move(void* page, std::int32_t x, std::int32_t y) {
     if (!p->line) {
       cairo_move_to(p->cr, p->x, p->y);
       p->line = true;
+      p->path = true;
     }
     cairo_line_to(p->cr, x, y);
   }
@@ -178,7 +205,7 @@ void move(void* page, std::int32_t x, std::int32_t y) {
 
 void lift(void* page, std::int32_t x, std::int32_t y) {
   auto* p = static_cast<Page*>(page);
-  stroke(p);
+  end_line(p);
   p->down = false;
   p->x = x;
   p->y = y;
@@ -288,9 +315,16 @@ bool close(void* page, char* why, std::size_t why_size) {
   auto* p = static_cast<Page*>(page);
   stroke(p);
   cairo_status_t status = cairo_status(p->cr);
+  std::string png_why;
   if (p->setup.format == PageFormat::png) {
     cairo_surface_flush(p->surface);
-    if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_write_to_png_stream(p->surface, to_sink, p);
+    const Rgb24Image image{
+        cairo_image_surface_get_data(p->surface), cairo_image_surface_get_width(p->surface),
+        cairo_image_surface_get_height(p->surface), cairo_image_surface_get_stride(p->surface)};
+    if (status == CAIRO_STATUS_SUCCESS && !write_png(image, to_page_sink, p, png_why) &&
+        !p->sink_failed) {
+      status = CAIRO_STATUS_WRITE_ERROR;
+    }
   } else {
     cairo_show_page(p->cr);
     cairo_surface_finish(p->surface);
@@ -298,7 +332,7 @@ bool close(void* page, char* why, std::size_t why_size) {
   }
   // A failure of the sink is the plot file's own write error.
   const bool ok = status == CAIRO_STATUS_SUCCESS || p->sink_failed;
-  if (!ok) say(why, why_size, cairo_status_to_string(status));
+  if (!ok) say(why, why_size, png_why.empty() ? cairo_status_to_string(status) : png_why);
   destroy(p);
   return ok;
 }
