@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "vanto/devices/pagewriter.hpp"
-#include "vanto/devices/state.hpp"
+#include "vanto/devices/direction.hpp"
 
 namespace vanto::devices {
 

@@ -8,14 +8,13 @@
 
 #include <cstdint>
 
+#include "vanto/devices/direction.hpp"
+
 namespace vanto::devices {
 
 // The two passes of a plot: the same drawing code draws on the screen or
 // writes the plot file.
 enum class Pass { screen, plot_file };
-
-// The direction of a text: along x, or turned to run up along y.
-enum class Direction : std::int32_t { horizontal = 0, vertical = 1 };
 
 // A point in frame centimetres.
 struct FramePoint {
