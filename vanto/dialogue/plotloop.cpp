@@ -4,8 +4,8 @@
 #include <string>
 
 #include "platform/console.hpp"
-#include "platform/video.hpp"
 #include "vanto/devices/hpgl.hpp"
+#include "vanto/devices/screendevice.hpp"
 #include "vanto/plot/plot.hpp"
 #include "vanto/tools/integral.hpp"
 #include "vanto/tools/switchmenu.hpp"
@@ -124,7 +124,7 @@ void plotloop(store::Curve& c, const NewCurve& nc) {
 
 void finish_session() {
   if (devices::hpisopen()) devices::hpclose();
-  platform::video::setvideomode(platform::video::Mode::text_default);
+  devices::leavegraphics();
 }
 
 }  // namespace vanto::dialogue

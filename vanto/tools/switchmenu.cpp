@@ -8,9 +8,9 @@
 
 #include "platform/console.hpp"
 #include "platform/program.hpp"
-#include "platform/video.hpp"
 #include "screen/viewer.hpp"
 #include "vanto/devices/hpgl.hpp"
+#include "vanto/devices/screendevice.hpp"
 #include "vanto/devices/text.hpp"
 #include "vanto/tools/doscommand.hpp"
 #include "vanto/tools/screendump.hpp"
@@ -31,13 +31,9 @@ void draw_question() {
                 " for epson printer give: EPS"});
   }
   devices::setfont(15);
-  platform::video::moveto_w(18.0, 1.8);
-  devices::drawchars("change: CH, hp-plotter: HP, OK ?", 32);
-  platform::video::moveto_w(18.0, 1.2);
-  devices::drawchars("give : CH or HP or OK or END", 28);
-  platform::video::moveto_w(18.0, 0.6);
-  devices::drawchars("for epson printer give: EPS ", 28);
-  platform::video::moveto_w(0.0, 0.0);
+  devices::screentext(18.0, 1.8, "change: CH, hp-plotter: HP, OK ?", 32);
+  devices::screentext(18.0, 1.2, "give : CH or HP or OK or END", 28);
+  devices::screentext(18.0, 0.6, "for epson printer give: EPS ", 28);
 }
 
 void show_menu() {
@@ -231,7 +227,7 @@ void switch_ticks(store::Settings& s) {
 
 void closegraphics() {
   if (devices::hpisopen()) devices::hpclose();
-  platform::video::setvideomode(platform::video::Mode::text_default);
+  devices::leavegraphics();
 }
 
 MenuOutcome switchmenu(store::Settings s, std::int32_t modin) {

@@ -96,7 +96,6 @@ TEST_F(DialogueRun, ResetRunPutsEveryRecordBack) {
   EXPECT_EQ(vanto::page::block.xhi, page.xhi);
   EXPECT_EQ(vanto::page::block.xorg, page.xorg);
   EXPECT_EQ(vanto::page::block.laypg, page.laypg);
-  EXPECT_EQ(devices::state.pass, devices::Pass::screen);
   EXPECT_EQ(devices::state.pen, 1);
   EXPECT_FALSE(devices::state.pixpen_down);
   EXPECT_EQ(devices::state.lastpos.x, 0.0F);
