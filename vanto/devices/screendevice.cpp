@@ -16,6 +16,9 @@ namespace {
 namespace video = platform::video;
 
 void to(float x, float y, PenCode pen) {
+  // A plain line, the most of a curve, goes straight on to the adapter
+  // (bench_curves, ScreenHistogram).
+  if (pen == PenCode::draw) return video::lineto_w(x, y);
   if (draws(pen)) video::lineto_w(x, y);
   if (moves(pen)) video::moveto_w(x, y);
   if (lifts(pen)) video::moveto_w(x, y);
