@@ -39,7 +39,9 @@ void to_units(IntPoint at, PenCode pen) {
 
 void select(std::int32_t colour) { video::setcolor(colour); }
 
-void point_mark(float x, float y) { video::rectangle_w(true, x - 0.09F, y + 0.09F, x + 0.09F, y - 0.09F); }
+void point_mark(float x, float y) {
+  video::rectangle_w(true, x - 0.09F, y + 0.09F, x + 0.09F, y - 0.09F);
+}
 
 IntPoint stroke_start(float x, float y) {
   video::moveto_w(x, y);
@@ -56,8 +58,9 @@ void prepare(float h) {
   fonts.text_height = h;
 }
 
-// A text is set from its top left; the position and the pen's colour are
-// those of before afterwards.
+// A text hangs from the top of its height, in the direction of the font
+// block (drawlabel set it); afterwards the position is its lower left and
+// the colour the pen's again.
 void label(float x, float y, float h, std::string_view text, std::int32_t n, Direction) {
   prepare(h);
   video::moveto_w(x, y + h);
