@@ -12,8 +12,8 @@
 #include "platform/video.hpp"
 #include "platform/format.hpp"
 #include "vanto/devices/fonts.hpp"
+#include "vanto/devices/device.hpp"
 #include "vanto/devices/hpgl.hpp"
-#include "vanto/devices/state.hpp"
 #include "vanto/layout/pagesetup.hpp"
 #include "vanto/page/page.hpp"
 #include "vanto/store/store.hpp"
@@ -35,8 +35,8 @@ const PageCase cases[] = {
     {4, 0.5F, 50.0F, 1.0E-3F, 1.0E4F},
 };
 
-// The page of a plot whose first curve has no points.
-void page_of(const PageCase& pc) {
+// The page of a plot whose first curve has no points, on the pass of ctx.
+void page_of(const devices::Context& ctx, const PageCase& pc) {
   static const vanto::store::Curve none;
   PageRequest rq;
   rq.lay = pc.lay;
@@ -44,7 +44,7 @@ void page_of(const PageCase& pc) {
   rq.limits = {pc.xmin, pc.xmax, pc.ymin, pc.ymax};
   rq.ticks = pc.lay == 1 ? vanto::store::Ticks{0.5F, 0.5F} : vanto::store::Ticks{25.0F, 15.0F};
   rq.titles = {platform::fmt::text_field("ENERGY/MeV", 20), platform::fmt::text_field("F(E)*E", 20)};
-  startpage(none, rq);
+  startpage(ctx, none, rq);
 }
 
 // A font of solid 6 x 15 / 6 x 8 glyphs: every pixel of a label is set.
@@ -66,10 +66,10 @@ void BM_AxesScreen(benchmark::State& state, const PageCase& pc) {
   video::setwindow(true, 0.0, 0.0, vanto::page::width, vanto::page::height);
   solid_font();
   vanto::page::block = vanto::page::PageBlock{};
-  devices::state.pass = devices::Pass::screen;
+  const devices::Context screen = devices::context(devices::Pass::screen);
   for (auto _ : state) {
     video::clearscreen();
-    page_of(pc);
+    page_of(screen, pc);
     benchmark::DoNotOptimize(video::getpixel(65, 411));
   }
   video::setvideomode(video::Mode::text_default);
@@ -92,15 +92,14 @@ void BM_AxesPlotFile(benchmark::State& state, const PageCase& pc) {
     return;
   }
   vanto::page::block = vanto::page::PageBlock{};
-  devices::state.pass = devices::Pass::plot_file;
+  const devices::Context plotfile = devices::context(devices::Pass::plot_file);
   std::int64_t bytes = 0;
   for (auto _ : state) {
     std::rewind(devices::plotfile.out.file);
-    page_of(pc);
+    page_of(plotfile, pc);
     bytes += std::ftell(devices::plotfile.out.file);
   }
   devices::hpclose();
-  devices::state.pass = devices::Pass::screen;
   std::remove(name);
   state.SetBytesProcessed(bytes);
 }

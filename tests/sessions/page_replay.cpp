@@ -23,9 +23,10 @@ namespace {
 
 using namespace vanto::devices;
 
-bool to_file(void* closure, const unsigned char* data, std::size_t n) {
-  return std::fwrite(data, 1, n, static_cast<std::FILE*>(closure)) == n;
-}
+// The page file being written (the writers' sink takes no closure).
+std::FILE* page_file = nullptr;
+
+bool to_file(const unsigned char* data, std::size_t n) { return std::fwrite(data, 1, n, page_file) == n; }
 
 int fail(const std::string& why) {
   std::fprintf(stderr, "page_replay: %s\n", why.c_str());
@@ -76,7 +77,7 @@ int main(int argc, char** argv) {
   std::FILE* f = std::fopen(out.c_str(), "wb");
   if (f == nullptr) return fail("cannot write " + out);
   setup.sink = to_file;
-  setup.closure = f;
+  page_file = f;
   char why[200] = "";
   void* page = w->open(setup, why, sizeof why);
   if (page == nullptr) return fail(why);

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "platform/format.hpp"
-#include "platform/video.hpp"
 #include "vanto/curves/symbols.hpp"
 #include "vanto/devices/fonts.hpp"
 #include "vanto/devices/primitives.hpp"
+#include "vanto/devices/screendevice.hpp"
 #include "vanto/devices/text.hpp"
 #include "vanto/layout/ranges.hpp"
 #include "vanto/page/page.hpp"
@@ -19,7 +19,7 @@ namespace vanto::curves {
 
 namespace {
 
-namespace video = platform::video;
+using devices::Context;
 using devices::Direction;
 using devices::PenCode;
 using devices::plotline;
@@ -27,9 +27,7 @@ using page::logx;
 using page::logy;
 using store::InputKind;
 
-const page::PageBlock& pg = page::block;
-
-bool screen_pass() { return devices::state.pass == devices::Pass::screen; }
+bool screen_pass(const Context& ctx) { return ctx.pass == devices::Pass::screen; }
 bool histogram_input(InputKind modin) { return modin == InputKind::histogram; }
 
 // Number of drawn elements and the highest index of x the curve may use.
@@ -41,11 +39,12 @@ std::int32_t elements(const store::Curve& c, InputKind modin) {
 // The data-to-axis-units transform of the page, for curves.
 struct Transform {
   layout::Transform t;
+  float xlo = 0.0F;  // the left edge of the page's x range
 
   // A non-positive x has no place on a logarithmic x axis; it is put at
   // the left edge, so the curve is drawn from there.
   float x(float v) const {
-    if (logx(t.lay) && !(v > 0.0F)) v = pg.xlo;
+    if (logx(t.lay) && !(v > 0.0F)) v = xlo;
     return t.x(v);
   }
   float y(float v) const { return t.y(v); }
@@ -53,20 +52,18 @@ struct Transform {
 
 // The comment line below the frame, in colour 2 (plotter pen 1); the pen
 // of the curve is selected again afterwards.
-void commentline(std::string_view com) {
-  const std::int32_t pen = devices::state.pen;
+void commentline(const Context& ctx, std::string_view com, std::int32_t pen) {
   const std::string text = platform::fmt::text_field(com, 20);
-  if (screen_pass()) {
+  if (screen_pass(ctx)) {
     devices::setfont(18);
-    video::setcolor(2);
-    video::moveto_w(0.6, 0.8);
-    devices::drawchars(text, 20);
-    video::setcolor(pen);
+    devices::setpen(ctx, 2);
+    devices::screentext(0.6, 0.8, text, 20);
+    devices::setpen(ctx, pen);
   } else {
-    devices::setpen(1);
-    plotline(0.0F, 0.0F, PenCode::move_lift);
-    devices::drawlabel(-2.5F, -2.2F, 0.4F, text, 20, Direction::horizontal);
-    devices::setpen(pen);
+    devices::setpen(ctx, 1);
+    plotline(ctx, 0.0F, 0.0F, PenCode::move_lift);
+    devices::drawlabel(ctx, -2.5F, -2.2F, 0.4F, text, 20, Direction::horizontal);
+    devices::setpen(ctx, pen);
   }
 }
 
@@ -87,12 +84,13 @@ constexpr float inner_pitch = 0.45F;          // cm, plot file and the least on 
 // The screen's row pitch of the inner texts: 10 pixel rows of the adapter,
 // 0.45 cm at least.
 float inner_screen_pitch() {
-  const std::int32_t h = video::framebuffer().height;
+  const std::int32_t h = devices::screensize().height;
   const float pixel = h > 0 ? page::height / static_cast<float>(h) : 0.0F;
   return std::max(inner_pitch, 10.0F * pixel);
 }
 
-void curvetext(std::string_view text, std::int32_t k) {
+void curvetext(const Context& ctx, std::string_view text, std::int32_t k) {
+  const page::PageBlock& pg = ctx.page;
   const std::string t = platform::fmt::text_field(text, 20);
   const float column_width = pg.xlen * 1.666F / 3.0F;
   if (k > rows_above) {
@@ -100,17 +98,16 @@ void curvetext(std::string_view text, std::int32_t k) {
     const float x = static_cast<float>(j % 3) * column_width + pg.xoff * 1.2F;
     const auto row = static_cast<float>(j / 3);
     const float top = pg.xoff + pg.ylen - inner_top_gap;  // top of the first row
-    if (screen_pass()) {
+    if (screen_pass(ctx)) {
       const std::int32_t font = devices::fonts.ifont;
       devices::setfont(8);
-      video::moveto_w(x + 2.0F, top - row * inner_screen_pitch());
-      devices::drawchars(t, 20);
+      devices::screentext(x + 2.0F, top - row * inner_screen_pitch(), t, 20);
       devices::setfont(font);
     } else {
       const float base = top - row * inner_pitch - inner_label_height;
-      devices::drawlabel(x - 1.0F, base - 3.0F, inner_label_height, t, 20, Direction::horizontal);
+      devices::drawlabel(ctx, x - 1.0F, base - 3.0F, inner_label_height, t, 20, Direction::horizontal);
     }
-    plotline(0.0F, 0.0F, PenCode::move_lift);
+    plotline(ctx, 0.0F, 0.0F, PenCode::move_lift);
     return;
   }
   std::int32_t col = k;
@@ -118,36 +115,33 @@ void curvetext(std::string_view text, std::int32_t k) {
   const float x = static_cast<float>(col - 1) * column_width + pg.xoff * 1.2F;
   float y = pg.xoff + pg.ylen + 1.2F;
   if (k > 3) y = y + 1.0F;
-  if (screen_pass()) {
-    video::moveto_w(x + 2.0F, y);
-    devices::drawchars(t, 20);
+  if (screen_pass(ctx)) {
+    devices::screentext(x + 2.0F, y, t, 20);
   } else {
-    devices::drawlabel(x - 1.0F, y - 3.0F, 0.5F, t, 20, Direction::horizontal);
+    devices::drawlabel(ctx, x - 1.0F, y - 3.0F, 0.5F, t, 20, Direction::horizontal);
   }
-  plotline(0.0F, 0.0F, PenCode::move_lift);
+  plotline(ctx, 0.0F, 0.0F, PenCode::move_lift);
 }
 
-void backtocorner() {
-  if (screen_pass()) video::moveto_w(3.0, 3.0);
-  plotline(3.0F, 3.0F, PenCode::lift);
-}
+void backtocorner(const Context& ctx) { plotline(ctx, 3.0F, 3.0F, PenCode::lift); }
 
 // Two vertical lines over the frame height at the integration limits.
-void integralmarks(const Transform& t, float x1, float x2) {
-  backtocorner();
+void integralmarks(const Context& ctx, const Transform& t, float x1, float x2) {
+  backtocorner(ctx);
   const float xa = t.x(x1);
   const float xb = t.x(x2);
-  const float ya = t.y(pg.ylo);
-  const float yb = t.y(pg.yhi);
-  plotline(xa, ya, PenCode::move);
-  plotline(xa, yb, PenCode::draw);
-  plotline(xb, ya, PenCode::move);
-  plotline(xb, yb, PenCode::draw);
-  plotline(3.0F, 3.0F, PenCode::move);
-  plotline(3.0F, 3.0F, PenCode::lift);
+  const float ya = t.y(ctx.page.ylo);
+  const float yb = t.y(ctx.page.yhi);
+  plotline(ctx, xa, ya, PenCode::move);
+  plotline(ctx, xa, yb, PenCode::draw);
+  plotline(ctx, xb, ya, PenCode::move);
+  plotline(ctx, xb, yb, PenCode::draw);
+  plotline(ctx, 3.0F, 3.0F, PenCode::move);
+  plotline(ctx, 3.0F, 3.0F, PenCode::lift);
 }
 
 struct Drawing {
+  const Context& ctx;
   const store::Curve& c;
   const Transform& t;
   const CurveStyle& style;
@@ -160,6 +154,8 @@ struct Drawing {
 };
 
 void histogram(const Drawing& d) {
+  const Context& ctx = d.ctx;
+  const page::PageBlock& pg = ctx.page;
   const Transform& t = d.t;
   const auto& x = d.c.x;
   const std::int32_t modpl = d.style.modpl;
@@ -169,24 +165,24 @@ void histogram(const Drawing& d) {
   float xr = t.x(x[d.i0 + 1]);
   if (modpl != 1) xl = (xl + xr) / 2.0F;
   if (modpl < 3) {
-    plotline(xl, y, PenCode::move);
+    plotline(ctx, xl, y, PenCode::move);
   } else {
-    drawsymbol(xl, y, modpl, h);
+    drawsymbol(ctx, xl, y, modpl, h);
   }
   for (std::int32_t j = d.i0 + 1; j <= d.n; ++j) {
     const float xr2 = t.x(x[j + 1]);
     const float y2 = t.y(d.value(j));
     if (modpl == 1) {
-      plotline(xr, y, PenCode::draw);
-      plotline(xr, y2, PenCode::draw);
+      plotline(ctx, xr, y, PenCode::draw);
+      plotline(ctx, xr, y2, PenCode::draw);
       if (j == d.n) {
-        plotline(xr2, y2, PenCode::draw);
-        plotline(xr2, 0.0F, PenCode::draw);
+        plotline(ctx, xr2, y2, PenCode::draw);
+        plotline(ctx, xr2, 0.0F, PenCode::draw);
       }
     } else if (modpl == 2) {
-      plotline((xr + xr2) / 2.0F, y2, PenCode::draw);
+      plotline(ctx, (xr + xr2) / 2.0F, y2, PenCode::draw);
     } else if (modpl >= 3) {
-      if (pg.xlo <= x[j] && x[j + 1] <= pg.xhi) drawsymbol((xr + xr2) / 2.0F, y2, modpl, h);
+      if (pg.xlo <= x[j] && x[j + 1] <= pg.xhi) drawsymbol(ctx, (xr + xr2) / 2.0F, y2, modpl, h);
     }
     xr = xr2;
     y = y2;
@@ -195,6 +191,8 @@ void histogram(const Drawing& d) {
 }
 
 void pointcurve(const Drawing& d) {
+  const Context& ctx = d.ctx;
+  const page::PageBlock& pg = ctx.page;
   const Transform& t = d.t;
   const auto& x = d.c.x;
   const std::int32_t modpl = d.style.modpl;
@@ -207,27 +205,27 @@ void pointcurve(const Drawing& d) {
   float xl = xp;
   if (modpl == 1 && d.i0 < d.n) xl = xp - (t.x(x[d.i0 + 1]) - xp) / 2.0F;
   if (modpl == 1) {
-    plotline(xl, y, PenCode::move);
+    plotline(ctx, xl, y, PenCode::move);
   } else if (modpl < 3) {
-    plotline(xp, y, PenCode::move);
+    plotline(ctx, xp, y, PenCode::move);
   } else if (!offaxis(x[d.i0])) {
-    drawsymbol(xp, y, modpl, h);
+    drawsymbol(ctx, xp, y, modpl, h);
   }
   for (std::int32_t j = d.i0 + 1; j <= d.n; ++j) {
     const float x2 = t.x(x[j]);
     const float y2 = t.y(d.value(j));
     if (modpl == 1) {
       const float half = (x2 - xp) / 2.0F;
-      plotline(xp + half, y, PenCode::draw);
-      plotline(xp + half, y2, PenCode::draw);
+      plotline(ctx, xp + half, y, PenCode::draw);
+      plotline(ctx, xp + half, y2, PenCode::draw);
       if (j == d.n) {
-        plotline(x2 + half, y2, PenCode::draw);
-        plotline(x2 + half, 0.0F, PenCode::draw);
+        plotline(ctx, x2 + half, y2, PenCode::draw);
+        plotline(ctx, x2 + half, 0.0F, PenCode::draw);
       }
     } else if (modpl == 2) {
-      plotline(x2, y2, PenCode::draw);
+      plotline(ctx, x2, y2, PenCode::draw);
     } else if (modpl >= 3 && !offaxis(x[j])) {
-      drawsymbol(x2, y2, modpl, h);
+      drawsymbol(ctx, x2, y2, modpl, h);
     }
     xp = x2;
     y = y2;
@@ -237,6 +235,8 @@ void pointcurve(const Drawing& d) {
 
 // Vertical bars from y - dy to y + dy, without end caps.
 void uncertaintybars(const Drawing& d) {
+  const Context& ctx = d.ctx;
+  const page::PageBlock& pg = ctx.page;
   const Transform& t = d.t;
   const auto& c = d.c;
   const InputKind modin = d.style.modin;
@@ -253,8 +253,8 @@ void uncertaintybars(const Drawing& d) {
     const float yh = t.y(upper);
     const float yl = (lower <= 0.0F && logy(lay)) ? 0.0F : t.y(lower);
     if (xc >= xminp) {
-      plotline(xc, yl, PenCode::move);
-      plotline(xc, yh, PenCode::draw);
+      plotline(ctx, xc, yl, PenCode::move);
+      plotline(ctx, xc, yh, PenCode::draw);
     }
   }
 }
@@ -263,7 +263,8 @@ void uncertaintybars(const Drawing& d) {
 
 namespace detail {
 
-float effectivefactor(const store::Curve& c, InputKind modin, bool per_lethargy, float fakt) {
+float effectivefactor(const page::PageBlock& pg, const store::Curve& c, InputKind modin,
+                      bool per_lethargy, float fakt) {
   if (fakt != 0.0F) return fakt;
   const std::int32_t n = elements(c, modin);
   float ymaxf = 0.0F;
@@ -277,26 +278,27 @@ float effectivefactor(const store::Curve& c, InputKind modin, bool per_lethargy,
 
 }  // namespace detail
 
-void drawcurve(const store::Curve& c, std::int32_t k, const CurveStyle& style,
+void drawcurve(const Context& ctx, const store::Curve& c, std::int32_t k, const CurveStyle& style,
                std::string_view com, const IntegralMarks& marks) {
+  const page::PageBlock& pg = ctx.page;
   const std::int32_t np = points(c);
   const std::int32_t n = elements(c, style.modin);
   if (n < 1) return;  // too few points: nothing to draw
 
-  if (k == 1) commentline(com);
-  curvetext(style.text, k);
+  if (k == 1) commentline(ctx, com, style.pen);
+  curvetext(ctx, style.text, k);
 
-  const float f = detail::effectivefactor(c, style.modin, style.per_lethargy, style.fakt);
-  const Transform t{layout::transform()};
+  const float f = detail::effectivefactor(pg, c, style.modin, style.per_lethargy, style.fakt);
+  const Transform t{layout::transform(pg), pg.xlo};
 
-  if (marks.curve == k) integralmarks(t, marks.x1, marks.x2);
-  backtocorner();
+  if (marks.curve == k) integralmarks(ctx, t, marks.x1, marks.x2);
+  backtocorner(ctx);
 
   // The first element drawn is the last one that begins left of the frame.
   std::int32_t i0 = 1;
   while (i0 < np - 1 && c.x[i0 + 1] < pg.xlo) ++i0;
 
-  const Drawing d{c, t, style, i0, n, f};
+  const Drawing d{ctx, c, t, style, i0, n, f};
   if (histogram_input(style.modin)) {
     histogram(d);
   } else {

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "vanto/devices/device.hpp"
+#include "vanto/page/page.hpp"
 #include "vanto/store/store.hpp"
 
 namespace vanto::curves {
@@ -21,6 +23,7 @@ struct CurveStyle {
   bool per_lethargy = false;   // values per unit lethargy, y*x (ifee 1)
   float symbol_height = 0.3F;  // cm, points and special symbols
   std::string_view text;       // curve text
+  std::int32_t pen = 1;        // the curve's pen, a screen colour, as the caller selected it
 };
 
 // The marks of the last integral: two lines over the frame height at its
@@ -31,18 +34,20 @@ struct IntegralMarks {
 };
 
 // Draws the curve held in c (c.np x values, 1-based) as curve number k of
-// the page with the current pen, in the axis mode of the page block. The
-// first curve also draws the comment line com. A histogram with fewer
-// than two boundaries or a point curve without a point draws nothing.
-void drawcurve(const store::Curve& c, std::int32_t k, const CurveStyle& style,
-               std::string_view com, const IntegralMarks& marks);
+// the context's page with the pen of the style, which the caller has
+// selected, in the axis mode of the page. The first curve also draws the
+// comment line com. A histogram with fewer than two boundaries or a point
+// curve without a point draws nothing.
+void drawcurve(const devices::Context& ctx, const store::Curve& c, std::int32_t k,
+               const CurveStyle& style, std::string_view com, const IntegralMarks& marks);
 
 namespace detail {
 
 // The factor the curve is drawn with: fakt, or for fakt = 0.0 the one that
-// brings the largest value inside the page's x range to the top of the
+// brings the largest value inside the page pg's x range to the top of the
 // frame (1.0 when no value there is positive).
-float effectivefactor(const store::Curve& c, store::InputKind modin, bool per_lethargy, float fakt);
+float effectivefactor(const page::PageBlock& pg, const store::Curve& c, store::InputKind modin,
+                      bool per_lethargy, float fakt);
 
 }  // namespace detail
 }  // namespace vanto::curves

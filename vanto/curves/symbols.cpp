@@ -42,47 +42,47 @@ std::int32_t offset(std::int32_t d, double s) {
 
 }  // namespace
 
-void strokesymbol(devices::Pass pass, std::int32_t ix, std::int32_t iy, std::int32_t modpl,
+void strokesymbol(const devices::Context& ctx, std::int32_t ix, std::int32_t iy, std::int32_t modpl,
                   float height) {
   using devices::PenCode;
   // Grid step times 10, in pixels or plotter units. The ratio to the
   // initial height 0.3 is formed in double precision, so that height 0.3
   // gives exactly 7.5 (0.75 pixel a grid step) and not a value just below.
   double s = double{height} * 7.5 / double{0.3F};
-  if (pass == devices::Pass::plot_file) s = s * 4.5;
+  if (ctx.pass == devices::Pass::plot_file) s = s * 4.5;
   const auto entries = detail::symbolentries(modpl);
   if (entries.empty()) return;
   for (const std::int32_t entry : entries) {
     for (const std::int32_t code : {entry / 1000, entry % 1000}) {
       if (code == detail::stroke_end) {
-        devices::pixline(ix, iy, PenCode::move, pass);
+        devices::pixline(ctx, ix, iy, PenCode::move);
         return;
       }
       const detail::Stroke st = detail::decodestroke(code);
       const auto ddx = offset(st.dx, s);
       const auto ddy = offset(st.dy, s);
-      devices::pixline(ix + ddx, iy + ddy, static_cast<PenCode>(st.pen), pass);
+      devices::pixline(ctx, ix + ddx, iy + ddy, static_cast<PenCode>(st.pen));
     }
   }
-  devices::pixline(ix, iy, PenCode::move, pass);
+  devices::pixline(ctx, ix, iy, PenCode::move);
 }
 
-void drawsymbol(float x, float y, std::int32_t modpl, float height) {
+void drawsymbol(const devices::Context& ctx, float x, float y, std::int32_t modpl, float height) {
   // Frame centimetres by the page mapping of the line primitives.
-  const float wx = page::framex(x);
-  const float wy = page::framey(y);
+  const float wx = page::framex(ctx.page, x);
+  const float wy = page::framey(ctx.page, y);
   // Outside the frame (or no position at all): nothing, on either pass.
-  if (!(wx >= 0.0F && wx <= page::framewidth() && wy >= 0.0F && wy <= page::block.ylen)) return;
+  if (!(wx >= 0.0F && wx <= page::framewidth(ctx.page) && wy >= 0.0F && wy <= ctx.page.ylen)) return;
 
   const float px = wx + page::frame_offset;
   const float py = wy + page::frame_offset;
   if (modpl == 3) {
-    devices::pointmark(px, py);
+    devices::pointmark(ctx, px, py);
     return;
   }
-  const devices::IntPoint at = devices::strokestart(px, py);
-  strokesymbol(devices::state.pass, at.x, at.y, modpl, height);
-  devices::strokeend(px, py, at);
+  const devices::IntPoint at = devices::strokestart(ctx, px, py);
+  strokesymbol(ctx, at.x, at.y, modpl, height);
+  devices::strokeend(ctx, px, py, at);
 }
 
 }  // namespace vanto::curves

@@ -11,17 +11,18 @@
 #include <cstdint>
 #include <span>
 
-#include "vanto/devices/state.hpp"
+#include "vanto/devices/device.hpp"
 
 namespace vanto::curves {
 
-// Marker of plotting mode modpl centred at (x, y) in axis units; height
-// in cm sizes the special symbols (0.3 gives 0.75 pixel a grid step).
-void drawsymbol(float x, float y, std::int32_t modpl, float height);
+// Marker of plotting mode modpl centred at (x, y) in axis units of the
+// context's page; height in cm sizes the special symbols (0.3 gives 0.75
+// pixel a grid step).
+void drawsymbol(const devices::Context& ctx, float x, float y, std::int32_t modpl, float height);
 // Special symbol modpl from the stroke table, centred at the integer point
 // (ix, iy): screen pixels on the screen pass, plotter units on the
 // plot-file pass, sized by height.
-void strokesymbol(devices::Pass pass, std::int32_t ix, std::int32_t iy, std::int32_t modpl,
+void strokesymbol(const devices::Context& ctx, std::int32_t ix, std::int32_t iy, std::int32_t modpl,
                   float height);
 
 namespace detail {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "fontfile/fontfile.hpp"
-#include "vanto/devices/state.hpp"
+#include "vanto/devices/device.hpp"
 
 namespace vanto::devices {
 
@@ -19,10 +19,10 @@ struct FontBlock {
 
 extern FontBlock fonts;
 
-// Starts a pass of a plot: loads the font file on the first call and
-// records the pass; the screen pass sets the graphics mode and clears the
-// screen. True on the first screen pass on a Hercules adapter: its plot
-// takes short ticks (0.5 cm), which the caller puts into the settings.
+// Starts a pass of a plot: loads the font file on the first call; the
+// screen pass sets the graphics mode and clears the screen. True on the
+// first screen pass on a Hercules adapter: its plot takes short ticks
+// (0.5 cm), which the caller puts into the settings.
 bool graphinit(Pass pass);
 
 // The font file's name and the directory searched after the current one

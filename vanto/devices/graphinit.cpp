@@ -1,6 +1,6 @@
-// Graphics start-up: loads the font file once, records the pass, and on a
-// screen pass sets the graphics mode of the adapter with the page window
-// (29.7 x 21.0 cm, y upwards).
+// Graphics start-up: loads the font file once, and on a screen pass sets
+// the graphics mode of the adapter with the page window (29.7 x 21.0 cm,
+// y upwards).
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -137,15 +137,14 @@ void set_font_fallback_dir(std::string dir) {
 bool graphinit(Pass pass) {
   if (!fonts.loaded) load_fonts();
 
-  state.pass = pass;
   if (pass == Pass::plot_file) return false;  // the screen keeps the last screen plot
 
   video::VideoConfig vc = video::getvideoconfig();
   const video::Mode mode = mode_of(vc);
   bool short_ticks = false;
-  if (vc.adapter == video::Adapter::hercules && !state.hercules_ticks) {
+  if (vc.adapter == video::Adapter::hercules && !startup.hercules_ticks) {
     short_ticks = true;
-    state.hercules_ticks = true;
+    startup.hercules_ticks = true;
   }
   bool set = false;
   if (mode != video::Mode::text_default) {

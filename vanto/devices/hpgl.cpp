@@ -69,7 +69,7 @@ bool flush_pending() {
   return n == 0 || put_stream(pending.bytes.data(), n);
 }
 
-bool write_bytes(void*, const unsigned char* data, std::size_t n) {
+bool write_bytes(const unsigned char* data, std::size_t n) {
   if (plotfile.out.file == nullptr) return false;
   if (!pending.on) return put_stream(data, n);
   if (n > pending.bytes.size() - pending.used) {
@@ -200,8 +200,8 @@ bool hpopen(std::string_view name) {
 void hpline(std::string_view text) {
   if (plotfile.out.file == nullptr || plotfile.writer != &hpgl_writer()) return;
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-  if (write_bytes(nullptr, bytes, text.size())) {
-    write_bytes(nullptr, reinterpret_cast<const unsigned char*>("\r\n"), 2);
+  if (write_bytes(bytes, text.size())) {
+    write_bytes(reinterpret_cast<const unsigned char*>("\r\n"), 2);
   }
 }
 

@@ -13,7 +13,7 @@
 
 #include "platform/replace.hpp"
 #include "vanto/devices/pagewriter.hpp"
-#include "vanto/devices/state.hpp"
+#include "vanto/devices/direction.hpp"
 
 namespace vanto::devices {
 

@@ -32,12 +32,12 @@ void line(void* page, std::string_view text) {
     std::memcpy(buffer.data(), text.data(), text.size());
     buffer[text.size()] = '\r';
     buffer[text.size() + 1] = '\n';
-    p->sink(p->closure, buffer.data(), text.size() + 2);
+    p->sink(buffer.data(), text.size() + 2);
     return;
   }
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   const auto* end = reinterpret_cast<const unsigned char*>("\r\n");
-  if (p->sink(p->closure, bytes, text.size())) p->sink(p->closure, end, 2);
+  if (p->sink(bytes, text.size())) p->sink(end, 2);
 }
 
 void* open(const PageSetup& setup, char*, std::size_t) {
@@ -48,10 +48,10 @@ void* open(const PageSetup& setup, char*, std::size_t) {
 void header(void* page, const char* text, std::size_t n) {
   const std::string etx_line = std::string(" ") + etx;
   line(page, " i300;;17:n;19:sp1;");
-  line(page, " sc 0,2970,0,2100;");
+  line(page, " sc 0," + fmt::I(4, page_units_x) + ",0," + fmt::I(4, page_units_y) + ";");
   line(page, " pu 0,0;");
   line(page, " sp2;");
-  line(page, " pa 2287     8;");
+  line(page, " pa" + fmt::I(5, dated_label_x) + fmt::I(6, dated_label_y) + ";");
   line(page, " sr  .43,  .86;di 1.00,  .00;");
   line(page, " lb" + fmt::label_text(std::string_view(text, n)));
   line(page, etx_line);

@@ -14,7 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "vanto/devices/state.hpp"
+#include "vanto/devices/direction.hpp"
 
 namespace vanto::devices {
 
@@ -22,14 +22,13 @@ namespace vanto::devices {
 enum class PageFormat : std::int32_t { hpgl = 0, pdf = 1, svg = 2, png = 3 };
 
 // Takes n bytes of the plot file; false when they could not be written.
-using ByteSink = bool (*)(void* closure, const unsigned char* data, std::size_t n);
+using ByteSink = bool (*)(const unsigned char* data, std::size_t n);
 
 // What a writer starts a page with.
 struct PageSetup {
   PageFormat format = PageFormat::hpgl;
   std::int32_t dpi = 150;  // pixels per inch of a PNG page
   ByteSink sink = nullptr;
-  void* closure = nullptr;  // handed back to sink
 };
 
 // Character width and height of a label, percent of page width and height.
@@ -38,9 +37,12 @@ struct LabelSize {
   float height = 0.0F;
 };
 
-// The page size in plotter units, and the place of the dated label.
+// The page size in plotter units, and the place of the dated label of the
+// header (the lower left of its first character).
 inline constexpr std::int32_t page_units_x = 2970;
 inline constexpr std::int32_t page_units_y = 2100;
+inline constexpr std::int32_t dated_label_x = 2287;
+inline constexpr std::int32_t dated_label_y = 8;
 
 // A writer. page is what open returned (the HP-GL writer needs none and
 // returns its setup). A reason of at most why_size bytes is written to why
@@ -67,7 +69,7 @@ struct PlotWriter {
   void (*discard)(void* page);  // frees an open page without writing more
 };
 
-inline constexpr std::int32_t writer_version = 1;
+inline constexpr std::int32_t writer_version = 2;
 
 // The HP-GL writer.
 const PlotWriter& hpgl_writer();

@@ -8,9 +8,11 @@
 namespace vanto::devices {
 
 DeviceState state;
+StartUp startup;
 
 void reset() {
   state = DeviceState{};
+  startup = StartUp{};
   fonts = FontBlock{};
   hpreset();
 }

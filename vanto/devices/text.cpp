@@ -1,6 +1,8 @@
-// Text: on the screen pass pixels of the two fonts of the font block, set
-// from the current pixel position (x right, y down); on the plot-file pass
-// HP-GL labels, which the plotter draws with its own characters.
+// Text: the device of the context sets it, the screen in the pixels of the
+// two fonts of the font block (screendevice.cpp), the plot file as HP-GL
+// labels, which the plotter draws with its own characters (plotdevice.cpp).
+// The pixel text is set here, from the current pixel position (x right,
+// y down).
 //
 // Glyphs: character codes 39..122 are glyphs 1..84 (code - 38), the blank is
 // glyph 1, every other character is skipped without moving on. A glyph's
@@ -14,9 +16,6 @@
 #include "platform/format.hpp"
 #include "platform/video.hpp"
 #include "vanto/devices/fonts.hpp"
-#include "vanto/devices/hpgl.hpp"
-#include "vanto/devices/primitives.hpp"
-#include "vanto/devices/state.hpp"
 #include "vanto/page/page.hpp"
 
 namespace vanto::devices {
@@ -27,7 +26,6 @@ namespace fmt = platform::fmt;
 namespace video = platform::video;
 
 constexpr std::size_t number_buffer = 80;  // characters of a number text
-constexpr std::size_t number_positions = 20;  // searched for the label's end
 
 // Glyph of a character, 0 for none.
 int glyph_of(char ch) {
@@ -44,25 +42,6 @@ bool pixel_on(int i, int j, int r) {
   const std::size_t at = fontfile::pixel_offset(i, j, r);
   return fonts.ifont >= 15 ? fonts.font.big[at] != 0 : fonts.font.small[at] != 0;
 }
-
-bool screen_pass() { return state.pass == Pass::screen; }
-
-// Colour and font of a text on the screen pass: the big font above
-// 0.35 cm, else the small one.
-void prepare(float h) {
-  if (screen_pass()) {
-    video::setcolor(14);
-    setfont(h > 0.35F ? 15 : 8);
-    fonts.text_height = h;
-  }
-}
-
-// The number text of drawnumber: a blank and the field, and where the
-// search for the label's end starts (1-based).
-struct NumberText {
-  std::string text;
-  std::size_t search_from = 4;
-};
 
 // A field of width w that must hold the value: a field too narrow for it
 // (a rounding carry such as 9.999 to 10.00) is widened, up to the number
@@ -146,56 +125,23 @@ void drawchars(std::string_view text, std::int32_t n) {
   }
 }
 
-void drawlabel(float x, float y, float h, std::string_view text, std::int32_t n, Direction dir) {
+void drawlabel(const Context& ctx, float x, float y, float h, std::string_view text, std::int32_t n,
+               Direction dir) {
   fonts.idir = dir;
-  prepare(h);
   const float px = x + page::frame_offset;
   const float py = y + page::frame_offset;
-  if (screen_pass()) {
-    video::moveto_w(px, py + h);
-    drawchars(text, n);
-    video::moveto_w(px, py);
-    setpen(state.pen);
-    fonts.idir = Direction::horizontal;
-    return;
-  }
-  // The plotter draws the first n characters, a short text padded with blanks.
-  std::string label;
-  for (std::int32_t c = 0; c < n; ++c) {
-    label += static_cast<std::size_t>(c) < text.size() ? text[static_cast<std::size_t>(c)] : ' ';
-  }
-  hplabel(plotterx(px), plottery(py), h, dir, label);
+  ctx.device.label(px, py, h, text, n, dir);
 }
 
-void drawnumber(float x, float y, float h, float value, std::int32_t ivalue, std::int32_t ndec) {
-  prepare(h);
+void drawnumber(const Context& ctx, float x, float y, float h, float value, std::int32_t ivalue,
+                std::int32_t ndec) {
   const float px = x + page::frame_offset;
   const float py = y + page::frame_offset;
   if (ndec < 0) value = static_cast<float>(ivalue);
   if (std::fabs(value) < 5.0E-7F) value = 0.0F;
   NumberText t = number_text(value, ivalue, ndec);
   t.text.resize(number_buffer, ' ');
-  if (screen_pass()) {
-    video::moveto_w(px, py + h);
-    drawchars(t.text, static_cast<std::int32_t>(number_buffer));
-    video::moveto_w(px, py);
-    setpen(state.pen);
-    return;
-  }
-  // The label ends at the first blank of positions search_from .. 20, or
-  // at position 21. A text padded with leading blanks (a wide integer
-  // field) is searched from after its first character, so that its digits
-  // stay in the label.
-  const std::size_t first = t.text.find_first_not_of(' ');
-  const std::size_t from = std::max(t.search_from, first == std::string::npos ? 0 : first + 2);
-  std::size_t end = number_positions + 1;
-  for (std::size_t p = from; p <= number_positions; ++p) {
-    if (t.text[p - 1] == ' ') {
-      end = p;
-      break;
-    }
-  }
-  hpnumber(plotterx(px), plottery(py), h, std::string_view(t.text).substr(1, end - 2));
+  ctx.device.number(px, py, h, t);
 }
 
 }  // namespace vanto::devices

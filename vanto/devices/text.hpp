@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "vanto/devices/state.hpp"
+#include "vanto/devices/device.hpp"
 
 namespace vanto::devices {
 
@@ -14,9 +14,11 @@ void setfont(std::int32_t request);
 void drawchars(std::string_view text, std::int32_t n);
 // The first n characters of text (padded with blanks) at a frame position
 // (cm), height h (cm), along x or up along y.
-void drawlabel(float x, float y, float h, std::string_view text, std::int32_t n, Direction dir);
+void drawlabel(const Context& ctx, float x, float y, float h, std::string_view text, std::int32_t n,
+               Direction dir);
 // A number at a frame position: ndec decimals, or the integer ivalue when
 // ndec < 0.
-void drawnumber(float x, float y, float h, float value, std::int32_t ivalue, std::int32_t ndec);
+void drawnumber(const Context& ctx, float x, float y, float h, float value, std::int32_t ivalue,
+                std::int32_t ndec);
 
 }  // namespace vanto::devices

@@ -4,8 +4,9 @@
 #include <string>
 
 #include "platform/console.hpp"
-#include "platform/video.hpp"
+#include "platform/program.hpp"
 #include "vanto/devices/hpgl.hpp"
+#include "vanto/devices/screendevice.hpp"
 #include "vanto/plot/plot.hpp"
 #include "vanto/tools/integral.hpp"
 #include "vanto/tools/switchmenu.hpp"
@@ -31,13 +32,48 @@ void take_over(const plot::PlotResult& r, devices::Pass pass) {
 
 // Takes over the settings the menu edited, and the input kind typed at
 // switch 2 into every stored curve.
-tools::MenuResult take_over(tools::MenuOutcome&& m) {
+void take_over(tools::MenuOutcome&& m) {
   settings = std::move(m.settings);
   if (m.modin) {
     const auto kind = static_cast<store::InputKind>(std::abs(*m.modin));
     for (std::int32_t k = 1; k <= settings.ncurves; ++k) store::set_modin(k, kind);
   }
-  return m.result;
+}
+
+// Leaves the graphics: ends and closes the plot file when it is open, and
+// puts the screen back into its text mode.
+void closegraphics() {
+  if (devices::hpisopen()) devices::hpclose();
+  devices::leavegraphics();
+}
+
+// What the plot cycle does after a pass.
+enum class Next { screen_pass, plot_file_pass, done };
+
+// The question below the plot and, when the user asks for it, the menu.
+// The plot file is the loop's own: it is opened here for HP (a file that
+// cannot be opened, which hpopen says, brings the question again), drawn
+// by the next pass and ended and closed with the graphics before the menu
+// (the menu's shell commands see it whole), at the end of the plot or of
+// the program. plotfile_ticks takes the tick lengths of an HP pass.
+Next ask(store::InputKind modin, store::Ticks& plotfile_ticks) {
+  for (;;) {
+    const tools::Asked asked = tools::question(settings);
+    switch (asked.answer) {
+      case tools::Answer::accepted: return Next::done;
+      case tools::Answer::plot_file:
+        if (!devices::hpopen(settings.plotfile)) continue;
+        plotfile_ticks = asked.plotfile_ticks;
+        return Next::plot_file_pass;
+      case tools::Answer::end:
+        closegraphics();
+        platform::stop_normal();
+      case tools::Answer::change: break;
+    }
+    closegraphics();
+    take_over(tools::switchmenu(settings, static_cast<std::int32_t>(modin)));
+    return Next::screen_pass;
+  }
 }
 
 // Says once which logarithmic axes a limit <= 0 made linear, and how to
@@ -111,20 +147,15 @@ void plotloop(store::Curve& c, const NewCurve& nc) {
     if (drawn.started && pass == devices::Pass::screen) say_made_linear(drawn.page.nonpositive, said_linear);
     if (drawn.started) curmodin = drawn.last_modin;
     if (!drawn.complete) break;
-    tools::MenuOutcome m = tools::switchmenu(settings, static_cast<std::int32_t>(curmodin));
-    plotfile_ticks = m.plotfile_ticks;
-    const tools::MenuResult result = take_over(std::move(m));
-    pass = result == tools::MenuResult::plot_file ? devices::Pass::plot_file : devices::Pass::screen;
-    cycling = result != tools::MenuResult::accepted;
+    const Next next = ask(curmodin, plotfile_ticks);
+    pass = next == Next::plot_file_pass ? devices::Pass::plot_file : devices::Pass::screen;
+    cycling = next != Next::done;
   }
   // Once opened, the plot file is ended and closed here, whichever pass
   // came last.
-  tools::closegraphics();
+  closegraphics();
 }
 
-void finish_session() {
-  if (devices::hpisopen()) devices::hpclose();
-  platform::video::setvideomode(platform::video::Mode::text_default);
-}
+void finish_session() { closegraphics(); }
 
 }  // namespace vanto::dialogue

@@ -2,6 +2,8 @@
 // dialogue and alternates between drawing all stored curves and the switch
 // menu until the user accepts the plot. It is the one writer of the plot
 // settings: it takes over what each pass settled and what the menu edited.
+// It is the one owner of the plot file as well: it opens it when HP is
+// answered below a plot, draws the plot into it, and ends and closes it.
 #pragma once
 
 #include <cstdint>

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "vanto/devices/primitives.hpp"
+#include "vanto/devices/state.hpp"
 #include "vanto/devices/text.hpp"
 #include "vanto/layout/ranges.hpp"
 #include "vanto/page/page.hpp"
@@ -16,6 +17,7 @@ namespace vanto::layout {
 
 namespace {
 
+using devices::Context;
 using devices::Direction;
 using devices::drawlabel;
 using devices::drawnumber;
@@ -23,8 +25,6 @@ using devices::frameline;
 using devices::PenCode;
 using devices::plotline;
 using devices::setpen;
-using page::framex;
-using page::framey;
 using page::logx;
 using page::logy;
 
@@ -56,23 +56,25 @@ struct Tick {
   bool minor = false;
 };
 
-bool plotfile_pass() { return devices::state.pass == devices::Pass::plot_file; }
+bool plotfile_pass(const Context& ctx) { return ctx.pass == devices::Pass::plot_file; }
 
 // The frame, from and back to the axis origin.
-void frame() {
-  plotline(0.0F, 0.0F, PenCode::lift);
-  frameline(0.0F, 15.0F, PenCode::draw);
-  frameline(25.0F, 15.0F, PenCode::draw);
-  frameline(25.0F, 0.0F, PenCode::draw);
-  frameline(0.0F, 0.0F, PenCode::draw);
-  plotline(0.0F, 0.0F, PenCode::lift);
+void frame(const Context& ctx) {
+  plotline(ctx, 0.0F, 0.0F, PenCode::lift);
+  frameline(ctx, 0.0F, 15.0F, PenCode::draw);
+  frameline(ctx, 25.0F, 15.0F, PenCode::draw);
+  frameline(ctx, 25.0F, 0.0F, PenCode::draw);
+  frameline(ctx, 0.0F, 0.0F, PenCode::draw);
+  plotline(ctx, 0.0F, 0.0F, PenCode::lift);
 }
 
 // Frame position (cm) of axis unit u along the axis.
-float frame_pos(const Axis& a, float u) { return a.is_x ? framex(u) : framey(u); }
+float frame_pos(const Context& ctx, const Axis& a, float u) {
+  return a.is_x ? page::framex(ctx.page, u) : page::framey(ctx.page, u);
+}
 
-bool in_label_window(const Axis& a, float pos) {
-  const float top = a.is_x ? page::block.xlen * 1.69932F : page::block.ylen * 1.02F;
+bool in_label_window(const Context& ctx, const Axis& a, float pos) {
+  const float top = a.is_x ? ctx.page.xlen * 1.69932F : ctx.page.ylen * 1.02F;
   return pos >= -0.01F && pos <= top;
 }
 
@@ -81,15 +83,15 @@ bool in_label_window(const Axis& a, float pos) {
 // edge into the frame by length (times factor for a minor tick); with
 // draw_marks false only the line along the edge is drawn.
 template <std::size_t N>
-void tick_side(const Axis& a, const Transform& tr, const std::array<Tick, N>& ticks, std::size_t n,
-               float base, float sign, float factor, bool draw_marks) {
+void tick_side(const Context& ctx, const Axis& a, const Transform& tr, const std::array<Tick, N>& ticks,
+               std::size_t n, float base, float sign, float factor, bool draw_marks) {
   const float ulo = along(tr, a.lo, a.is_x);
   const float uhi = along(tr, a.hi, a.is_x);
   auto to = [&](float u, PenCode pen) {
-    if (a.is_x) plotline(u, base, pen);
-    else plotline(base, u, pen);
+    if (a.is_x) plotline(ctx, u, base, pen);
+    else plotline(ctx, base, u, pen);
   };
-  setpen(tick_colour);
+  setpen(ctx, tick_colour);
   to(a.len, PenCode::move);
   for (std::size_t i = 0; i < n; ++i) {
     const Tick& k = ticks[i];
@@ -98,8 +100,8 @@ void tick_side(const Axis& a, const Transform& tr, const std::array<Tick, N>& ti
     if (!draw_marks) continue;
     const float l = sign * a.tick * (k.minor ? factor : 1.0F);
     const devices::FramePoint p = devices::state.lastpos;
-    if (a.is_x) frameline(p.x, p.y + l, PenCode::draw);
-    else frameline(p.x + l, p.y, PenCode::draw);
+    if (a.is_x) frameline(ctx, p.x, p.y + l, PenCode::draw);
+    else frameline(ctx, p.x + l, p.y, PenCode::draw);
     to(k.u, PenCode::draw);
   }
 }
@@ -107,16 +109,16 @@ void tick_side(const Axis& a, const Transform& tr, const std::array<Tick, N>& ti
 // Ticks on both sides of an axis; factor 1.0 is grid mode, where the
 // second side gets no marks of its own.
 template <std::size_t N>
-void tick_sides(const Axis& a, const Transform& tr, const std::array<Tick, N>& ticks, std::size_t n,
-                float factor) {
-  const page::PageBlock& pb = page::block;
+void tick_sides(const Context& ctx, const Axis& a, const Transform& tr, const std::array<Tick, N>& ticks,
+                std::size_t n, float factor) {
+  const page::PageBlock& pb = ctx.page;
   const bool grid = factor == 1.0F;
   if (a.is_x) {
-    tick_side(a, tr, ticks, n, tr.y(pb.ylo), 1.0F, factor, true);
-    tick_side(a, tr, ticks, n, tr.y(pb.yhi), -1.0F, factor, !grid);
+    tick_side(ctx, a, tr, ticks, n, tr.y(pb.ylo), 1.0F, factor, true);
+    tick_side(ctx, a, tr, ticks, n, tr.y(pb.yhi), -1.0F, factor, !grid);
   } else {
-    tick_side(a, tr, ticks, n, tr.x(pb.xlo), 1.0F, factor, true);
-    tick_side(a, tr, ticks, n, tr.x(pb.xhi), -1.0F, factor, !grid);
+    tick_side(ctx, a, tr, ticks, n, tr.x(pb.xlo), 1.0F, factor, true);
+    tick_side(ctx, a, tr, ticks, n, tr.x(pb.xhi), -1.0F, factor, !grid);
   }
 }
 
@@ -128,28 +130,29 @@ std::string titled(std::string text) {
   return text;
 }
 
-void title(const Axis& a, const std::string& text) {
-  setpen(frame_colour);
+void title(const Context& ctx, const Axis& a, const std::string& text) {
+  setpen(ctx, frame_colour);
   if (a.is_x) {
-    drawlabel(plotfile_pass() ? 8.0F : 6.0F, -2.5F, label_size, text, 17, Direction::horizontal);
+    drawlabel(ctx, plotfile_pass(ctx) ? 8.0F : 6.0F, -2.5F, label_size, text, 17, Direction::horizontal);
   } else {
-    drawlabel(-2.8F, 0.3F * page::block.ylen + 1.0F, label_size, text, 17, Direction::vertical);
+    drawlabel(ctx, -2.8F, 0.3F * ctx.page.ylen + 1.0F, label_size, text, 17, Direction::vertical);
   }
 }
 
-void power_of_ten(const Axis& a, std::int32_t e) {
+void power_of_ten(const Context& ctx, const Axis& a, std::int32_t e) {
   const auto fe = static_cast<float>(e);
-  const float ylen = page::block.ylen;
+  const float ylen = ctx.page.ylen;
   if (a.is_x) {
-    drawlabel(plotfile_pass() ? 14.0F : 12.0F, -2.5F, label_size, " *10", 4, Direction::horizontal);
-    drawnumber(plotfile_pass() ? 15.5F : 13.2F, -2.2F, exponent_size, fe, e, -1);
+    drawlabel(ctx, plotfile_pass(ctx) ? 14.0F : 12.0F, -2.5F, label_size, " *10", 4, Direction::horizontal);
+    drawnumber(ctx, plotfile_pass(ctx) ? 15.5F : 13.2F, -2.2F, exponent_size, fe, e, -1);
   } else {
-    drawlabel(-0.8F, ylen + 1.0F, label_size, " *10", 4, Direction::horizontal);
-    drawnumber(plotfile_pass() ? 0.7F : 0.4F, ylen + 1.3F, exponent_size, fe, e, -1);
+    drawlabel(ctx, -0.8F, ylen + 1.0F, label_size, " *10", 4, Direction::horizontal);
+    drawnumber(ctx, plotfile_pass(ctx) ? 0.7F : 0.4F, ylen + 1.3F, exponent_size, fe, e, -1);
   }
 }
 
-void linear_axis(const Axis& a, const Transform& tr, const std::string& text, float factor) {
+void linear_axis(const Context& ctx, const Axis& a, const Transform& tr, const std::string& text,
+                 float factor) {
   // Common power of ten: the labels show value * 10**(-e).
   std::int32_t e = 0;
   float s = a.step;
@@ -167,11 +170,11 @@ void linear_axis(const Axis& a, const Transform& tr, const std::string& text, fl
   const auto nlabels = static_cast<std::int32_t>(a.len / 2.0F + 1.0F);
   float v = detail::times_pow10(a.org, -e);
   for (std::int32_t k = 0; k < nlabels; ++k) {
-    const float pos = frame_pos(a, static_cast<float>(2 * k));
-    if (in_label_window(a, pos)) {
+    const float pos = frame_pos(ctx, a, static_cast<float>(2 * k));
+    if (in_label_window(ctx, a, pos)) {
       const std::int32_t nd = labeldec(v, 2);
-      if (a.is_x) drawnumber(pos - 0.42F, plotfile_pass() ? -1.0F : -0.8F, label_size, v, 0, nd);
-      else drawnumber(plotfile_pass() ? -2.0F : -1.8F, pos - 0.168F, label_size, v, 0, nd);
+      if (a.is_x) drawnumber(ctx, pos - 0.42F, plotfile_pass(ctx) ? -1.0F : -0.8F, label_size, v, 0, nd);
+      else drawnumber(ctx, plotfile_pass(ctx) ? -2.0F : -1.8F, pos - 0.168F, label_size, v, 0, nd);
     }
     v = v + 2.0F * s;
   }
@@ -184,29 +187,32 @@ void linear_axis(const Axis& a, const Transform& tr, const std::string& text, fl
   for (std::int32_t i = 1; i <= nticks && n < most; ++i) {
     ticks[n++] = Tick{a.len - static_cast<float>(i - 1), (i % 2) == 1};
   }
-  tick_sides(a, tr, ticks, n, factor);
+  tick_sides(ctx, a, tr, ticks, n, factor);
   // Title and power of ten.
-  title(a, text);
-  if (e != 0) power_of_ten(a, e);
+  title(ctx, a, text);
+  if (e != 0) power_of_ten(ctx, a, e);
 }
 
-void log_axis(const Axis& a, const Transform& tr, const std::string& text, float factor) {
+void log_axis(const Context& ctx, const Axis& a, const Transform& tr, const std::string& text,
+              float factor) {
   const float upd = 1.0F / a.step;  // axis units per decade
   const auto ndecades = static_cast<std::int32_t>(a.step * a.len + 1.5F);
   // "10" and its exponent at every decade boundary.
   bool decade_shown = false;
   for (std::int32_t k = 0; k < ndecades; ++k) {
-    const float pos = frame_pos(a, static_cast<float>(k) * upd);
-    if (!in_label_window(a, pos)) continue;
+    const float pos = frame_pos(ctx, a, static_cast<float>(k) * upd);
+    if (!in_label_window(ctx, a, pos)) continue;
     decade_shown = true;
     const std::int32_t ex = a.e1 + k;
     const auto fex = static_cast<float>(ex);
     if (a.is_x) {
-      drawlabel(pos - (plotfile_pass() ? 0.37F : 0.1F), -1.0F, label_size, "10", 2, Direction::horizontal);
-      drawnumber(pos + 0.35F, -0.7F, exponent_size, fex, ex, -1);
+      drawlabel(ctx, pos - (plotfile_pass(ctx) ? 0.37F : 0.1F), -1.0F, label_size, "10", 2,
+                Direction::horizontal);
+      drawnumber(ctx, pos + 0.35F, -0.7F, exponent_size, fex, ex, -1);
     } else {
-      drawlabel(plotfile_pass() ? -1.77F : -1.5F, pos - 0.168F, label_size, "10", 2, Direction::horizontal);
-      drawnumber(-1.05F, pos + 0.132F, exponent_size, fex, ex, -1);
+      drawlabel(ctx, plotfile_pass(ctx) ? -1.77F : -1.5F, pos - 0.168F, label_size, "10", 2,
+                Direction::horizontal);
+      drawnumber(ctx, -1.05F, pos + 0.132F, exponent_size, fex, ex, -1);
     }
   }
   // The digits 2 .. 9 inside each decade, when at most three decades
@@ -216,11 +222,11 @@ void log_axis(const Axis& a, const Transform& tr, const std::string& text, float
       for (std::int32_t digit = 2; digit <= 9; ++digit) {
         const float u = (static_cast<float>(k) + std::log10(static_cast<float>(digit))) * upd;
         if (u > a.len) continue;
-        const float pos = frame_pos(a, u);
-        if (!in_label_window(a, pos)) continue;
+        const float pos = frame_pos(ctx, a, u);
+        if (!in_label_window(ctx, a, pos)) continue;
         const auto fd = static_cast<float>(digit);
-        if (a.is_x) drawnumber(pos - (plotfile_pass() ? 0.15F : 0.25F), -0.6F, exponent_size, fd, digit, -1);
-        else drawnumber(-0.7F, pos - 0.168F, exponent_size, fd, digit, -1);
+        if (a.is_x) drawnumber(ctx, pos - (plotfile_pass(ctx) ? 0.15F : 0.25F), -0.6F, exponent_size, fd, digit, -1);
+        else drawnumber(ctx, -0.7F, pos - 0.168F, exponent_size, fd, digit, -1);
       }
     }
   }
@@ -235,22 +241,23 @@ void log_axis(const Axis& a, const Transform& tr, const std::string& text, float
     }
     ticks[n++] = Tick{static_cast<float>(k) * upd, false};
   }
-  tick_sides(a, tr, ticks, n, factor);
+  tick_sides(ctx, a, tr, ticks, n, factor);
   // Title. A range that holds no power of ten shows only the digits of
   // its decade: the decade's power of ten is written where a linear axis
   // writes its common power of ten.
-  title(a, text);
-  if (!decade_shown) power_of_ten(a, a.e1);
+  title(ctx, a, text);
+  if (!decade_shown) power_of_ten(ctx, a, a.e1);
 }
 
 }  // namespace
 
-AxesDrawn drawaxes(const store::Ticks& ticks, const Titles& titles, const Decades& first) {
-  const page::PageBlock& pb = page::block;
+AxesDrawn drawaxes(const Context& ctx, const store::Ticks& ticks, const Titles& titles,
+                   const Decades& first) {
+  const page::PageBlock& pb = ctx.page;
   const std::int32_t lay = pb.laypg;
-  const Transform tr = transform();
+  const Transform tr = transform(pb);
 
-  frame();
+  frame(ctx);
 
   // Grid rule: a tick of half the frame or more becomes a grid line.
   AxesDrawn drawn{ticks, {titled(titles.xtext), titled(titles.ytext)}};
@@ -268,14 +275,14 @@ AxesDrawn drawaxes(const store::Ticks& ticks, const Titles& titles, const Decade
   // The x axis, then the y axis. The x ticks point along y (striy and the
   // y-direction factor), the y ticks along x.
   const Axis ax{true, logx(lay), pb.xorg, pb.xstep, pb.xlen, pb.xlo, pb.xhi, first.nx1, drawn.ticks.striy};
-  if (ax.log) log_axis(ax, tr, drawn.titles.xtext, yfactor);
-  else linear_axis(ax, tr, drawn.titles.xtext, yfactor);
+  if (ax.log) log_axis(ctx, ax, tr, drawn.titles.xtext, yfactor);
+  else linear_axis(ctx, ax, tr, drawn.titles.xtext, yfactor);
   const Axis ay{false, logy(lay), pb.yorg, pb.ystep, pb.ylen, pb.ylo, pb.yhi, first.ny1, drawn.ticks.strix};
-  if (ay.log) log_axis(ay, tr, drawn.titles.ytext, xfactor);
-  else linear_axis(ay, tr, drawn.titles.ytext, xfactor);
+  if (ay.log) log_axis(ctx, ay, tr, drawn.titles.ytext, xfactor);
+  else linear_axis(ctx, ay, tr, drawn.titles.ytext, xfactor);
 
   // The frame once more, over the ticks.
-  frame();
+  frame(ctx);
   return drawn;
 }
 

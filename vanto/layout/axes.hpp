@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "vanto/devices/device.hpp"
 #include "vanto/layout/ranges.hpp"
 #include "vanto/store/store.hpp"
 
@@ -22,10 +23,11 @@ struct AxesDrawn {
   Titles titles;       // the titles as drawn: padded to 20, "---->" in characters 13 to 17
 };
 
-// Draws the axes of the page block's plot (its laypg and scales) with the
+// Draws the axes of the context's page (its laypg and scales) with the
 // tick lengths and titles given; first holds the first decades from
 // axisscale. The grid rule makes a tick of half the frame or more a grid
 // line: strix 12.5 or more becomes 25.0, striy 7.5 or more 15.0.
-AxesDrawn drawaxes(const store::Ticks& ticks, const Titles& titles, const Decades& first);
+AxesDrawn drawaxes(const devices::Context& ctx, const store::Ticks& ticks, const Titles& titles,
+                   const Decades& first);
 
 }  // namespace vanto::layout

@@ -41,22 +41,23 @@ Scales settlescales() {
   return s;
 }
 
-PageStart pagesetup(const Ranges& r, std::int32_t lay, const store::Ticks& ticks, const Titles& titles) {
+PageStart pagesetup(const devices::Context& ctx, const Ranges& r, std::int32_t lay,
+                    const store::Ticks& ticks, const Titles& titles) {
   newpage(r, lay);
-  plotline(0.0F, 0.0F, PenCode::lift);
-  plotline(0.0F, 0.0F, PenCode::move_lift);
+  plotline(ctx, 0.0F, 0.0F, PenCode::lift);
+  plotline(ctx, 0.0F, 0.0F, PenCode::move_lift);
   const Scales s = settlescales();
-  plotline(0.0F, 0.0F, PenCode::lift);
-  plotline(0.0F, 0.0F, PenCode::move_lift);
-  const AxesDrawn drawn = drawaxes(ticks, titles, s.first);
-  plotline(0.0F, 0.0F, PenCode::move_lift);
+  plotline(ctx, 0.0F, 0.0F, PenCode::lift);
+  plotline(ctx, 0.0F, 0.0F, PenCode::move_lift);
+  const AxesDrawn drawn = drawaxes(ctx, ticks, titles, s.first);
+  plotline(ctx, 0.0F, 0.0F, PenCode::move_lift);
   return PageStart{s.lay, store::Limits{}, drawn.ticks, drawn.titles, MadeLinear{}};
 }
 
-PageStart startpage(const store::Curve& first, const PageRequest& rq) {
+PageStart startpage(const devices::Context& ctx, const store::Curve& first, const PageRequest& rq) {
   const Settled settled = prepranges(first, rq.lay, rq.modin, rq.per_lethargy, rq.limits);
-  devices::setpen(frame_colour);
-  PageStart p = pagesetup(settled.shown, settled.lay, rq.ticks, rq.titles);
+  devices::setpen(ctx, frame_colour);
+  PageStart p = pagesetup(ctx, settled.shown, settled.lay, rq.ticks, rq.titles);
   p.limits = settled.limits;
   p.nonpositive = settled.nonpositive;
   return p;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "vanto/devices/device.hpp"
 #include "vanto/layout/axes.hpp"
 #include "vanto/layout/ranges.hpp"
 #include "vanto/store/store.hpp"
@@ -30,15 +31,16 @@ struct PageStart {
   MadeLinear nonpositive;  // the log axes a limit <= 0 made linear
 };
 
-// Starts the page of a plot whose first curve is first: settles lay and
-// the ranges (prepranges), selects the frame colour 13 and draws the page
-// (pagesetup).
-PageStart startpage(const store::Curve& first, const PageRequest& rq);
+// Starts the page of a plot whose first curve is first on the pass of ctx:
+// settles lay and the ranges (prepranges), selects the frame colour 13 and
+// draws the page (pagesetup).
+PageStart startpage(const devices::Context& ctx, const store::Curve& first, const PageRequest& rq);
 
 // Fills the page block for the displayed ranges r (newpage), settles the
 // axis scales (settlescales) and draws frame, axes, ticks, labels and
 // titles. Returns the page as drawn (its limits are left as they came).
-PageStart pagesetup(const Ranges& r, std::int32_t lay, const store::Ticks& ticks, const Titles& titles);
+PageStart pagesetup(const devices::Context& ctx, const Ranges& r, std::int32_t lay,
+                    const store::Ticks& ticks, const Titles& titles);
 
 // The page block of a new page: the displayed ranges r, lay, the frame
 // offset 3.0 cm and the axis lengths 15.0; the scales of the page before

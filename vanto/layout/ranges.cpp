@@ -239,15 +239,12 @@ Scales axisscale(std::int32_t lay, const Ranges& r, float xlen, float ylen) {
   return s;
 }
 
-Scale scale() {
-  const page::PageBlock& pb = page::block;
-  return Scale{pb.xorg, pb.xstep, pb.yorg, pb.ystep};
-}
+Scale scale(const page::PageBlock& pb) { return Scale{pb.xorg, pb.xstep, pb.yorg, pb.ystep}; }
 
-Transform transform() {
+Transform transform(const page::PageBlock& pb) {
   Transform t;
-  t.s = scale();
-  t.lay = page::block.laypg;
+  t.s = scale(pb);
+  t.lay = pb.laypg;
   if (logx(t.lay)) t.xlog0 = std::log10(t.s.xorg);
   if (logy(t.lay)) t.ylog0 = std::log10(t.s.yorg);
   return t;

@@ -60,11 +60,11 @@ struct Scales {
 };
 Scales axisscale(std::int32_t lay, const Ranges& r, float xlen, float ylen);
 
-// The four scale values of the page block.
+// The four scale values of a page block.
 struct Scale {
   float xorg = 0.0F, xstep = 1.0F, yorg = 0.0F, ystep = 1.0F;
 };
-Scale scale();  // of the present page block
+Scale scale(const page::PageBlock& pb);
 
 // A data value in axis units; iaxis 1 is x, any other value y.
 float plotcoord(float value, std::int32_t iaxis, const Scale& s, float xlog0, float ylog0,
@@ -72,7 +72,7 @@ float plotcoord(float value, std::int32_t iaxis, const Scale& s, float xlog0, fl
 // Decimals (0..maxdec) a tick label of value needs.
 std::int32_t labeldec(float value, std::int32_t maxdec);
 
-// The data-to-axis-units transform of the page block's plot.
+// The data-to-axis-units transform of a page block's plot.
 struct Transform {
   Scale s;
   float xlog0 = 0.0F, ylog0 = 0.0F;  // log10 of the origins of logarithmic axes
@@ -80,7 +80,7 @@ struct Transform {
   float x(float v) const { return plotcoord(v, 1, s, xlog0, ylog0, lay); }
   float y(float v) const { return plotcoord(v, 2, s, xlog0, ylog0, lay); }
 };
-Transform transform();  // of the present page block, with its laypg
+Transform transform(const page::PageBlock& pb);  // with its laypg
 
 namespace detail {
 // x**n in single precision, by repeated squaring as the integer power of

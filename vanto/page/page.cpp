@@ -38,16 +38,14 @@ float frame_of(float u, bool log, float org, float step, float lo, float hi, flo
 
 }  // namespace
 
-float framewidth() { return 1.666F * block.xlen; }
+float framewidth(const PageBlock& pb) { return 1.666F * pb.xlen; }
 
-float framex(float u) {
-  return frame_of(u, logx(block.laypg), block.xorg, block.xstep, block.xlo, block.xhi, framewidth(),
-                  xmapping);
+float framex(const PageBlock& pb, float u) {
+  return frame_of(u, logx(pb.laypg), pb.xorg, pb.xstep, pb.xlo, pb.xhi, framewidth(pb), xmapping);
 }
 
-float framey(float v) {
-  return frame_of(v, logy(block.laypg), block.yorg, block.ystep, block.ylo, block.yhi, block.ylen,
-                  ymapping);
+float framey(const PageBlock& pb, float v) {
+  return frame_of(v, logy(pb.laypg), pb.yorg, pb.ystep, pb.ylo, pb.yhi, pb.ylen, ymapping);
 }
 
 }  // namespace vanto::page

@@ -40,13 +40,13 @@ extern PageBlock block;
 // Puts the page block back to its program-start state.
 void reset();
 
-// The page mapping of the page block (laypg, ranges, scales): axis units
+// The page mapping of a page block pb (laypg, ranges, scales): axis units
 // to frame centimetres, not clamped. The displayed range spans the whole
-// frame: [xlo, xhi] over 0 .. framewidth(), [ylo, yhi] over 0 .. ylen. A
+// frame: [xlo, xhi] over 0 .. framewidth(pb), [ylo, yhi] over 0 .. ylen. A
 // logarithmic axis whose origin or range is not positive, and a range of
 // no width, pass the coordinate unchanged.
-float framewidth();  // Lx = 1.666 * xlen (24.99 cm)
-float framex(float u);
-float framey(float v);
+float framewidth(const PageBlock& pb);  // Lx = 1.666 * xlen (24.99 cm)
+float framex(const PageBlock& pb, float u);
+float framey(const PageBlock& pb, float v);
 
 }  // namespace vanto::page

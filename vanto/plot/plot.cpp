@@ -24,9 +24,11 @@ layout::PageRequest request(const store::Settings& s, store::InputKind modin, bo
   return rq;
 }
 
-// The style of curve k as the settings give it.
-curves::CurveStyle style(const store::Settings& s, const store::CurveEntry& e, store::InputKind modin) {
+// The style of curve k as the settings give it, with its pen.
+curves::CurveStyle style(const store::Settings& s, const store::CurveEntry& e, store::InputKind modin,
+                         std::int32_t pen) {
   curves::CurveStyle st;
+  st.pen = pen;
   st.modin = modin;
   st.modpl = e.modpl;
   st.fakt = e.fakt;
@@ -40,6 +42,7 @@ curves::CurveStyle style(const store::Settings& s, const store::CurveEntry& e, s
 }  // namespace
 
 PlotResult draw_plot(const store::Settings& s, store::Curve& work, devices::Pass pass) {
+  const devices::Context ctx = devices::context(pass);
   PlotResult r;
   const curves::IntegralMarks marks{s.ikold, s.x1, s.x2};
   std::int32_t pen = 0;
@@ -53,14 +56,15 @@ PlotResult draw_plot(const store::Settings& s, store::Curve& work, devices::Pass
     if (k == 1) {
       // The first screen pass on a Hercules adapter draws with short ticks.
       const bool short_ticks = devices::graphinit(pass);
-      r.page = layout::startpage(work, request(s, modin, short_ticks));
+      r.page = layout::startpage(ctx, work, request(s, modin, short_ticks));
       r.started = true;
       pen = pass == devices::Pass::plot_file ? 0 : 9;
     }
     pen = pen + 1;
     if (pen >= 16) pen = 2;
-    devices::setpen(pen);
-    curves::drawcurve(work, k, style(s, s.curves[static_cast<std::size_t>(k - 1)], modin), s.com, marks);
+    devices::setpen(ctx, pen);
+    curves::drawcurve(ctx, work, k, style(s, s.curves[static_cast<std::size_t>(k - 1)], modin, pen), s.com,
+                      marks);
   }
   return r;
 }

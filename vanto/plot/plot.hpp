@@ -4,7 +4,7 @@
 // with its style from the settings.
 #pragma once
 
-#include "vanto/devices/state.hpp"
+#include "vanto/devices/device.hpp"
 #include "vanto/layout/pagesetup.hpp"
 #include "vanto/store/store.hpp"
 

@@ -8,7 +8,7 @@
 #include "platform/console.hpp"
 #include "platform/program.hpp"
 #include "platform/replace.hpp"
-#include "platform/video.hpp"
+#include "vanto/devices/screendevice.hpp"
 #include "vanto/page/page.hpp"
 
 namespace vanto::tools {
@@ -24,10 +24,9 @@ void put(std::vector<std::uint8_t>& out, std::initializer_list<std::uint8_t> byt
 }  // namespace
 
 std::vector<std::uint8_t> printerstream() {
-  namespace video = platform::video;
-  video::VideoConfig vc = video::getvideoconfig();
-  const std::int32_t xmax = vc.numxpixels - 1;
-  const std::int32_t ymax = vc.numypixels - 1;
+  const devices::ScreenSize size = devices::screensize();
+  const std::int32_t xmax = size.width - 1;
+  const std::int32_t ymax = size.height - 1;
   std::vector<std::uint8_t> out;
   if (xmax < 1 || ymax < 0) return out;
   const auto nl = static_cast<std::uint8_t>(xmax % 256);
@@ -50,7 +49,7 @@ std::vector<std::uint8_t> printerstream() {
         std::int32_t y = 12 * (b - 1) + r + 11;
         if (y > ymax) continue;
         if (static_cast<float>(x) > corner_x && static_cast<float>(y) > corner_y) continue;
-        if (video::getpixel(x, y) == 0) continue;
+        if (devices::screenpixel(x, y) == 0) continue;
         // Rows 1..4 go to the first byte, 5..8 to the second, 9..12 to the
         // third, each on the bits 64, 16, 4, 1 from the top.
         int k = (r - 1) / 4;

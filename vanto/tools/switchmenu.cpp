@@ -9,10 +9,8 @@
 #include <utility>
 
 #include "platform/console.hpp"
-#include "platform/program.hpp"
-#include "platform/video.hpp"
 #include "screen/viewer.hpp"
-#include "vanto/devices/hpgl.hpp"
+#include "vanto/devices/screendevice.hpp"
 #include "vanto/devices/text.hpp"
 #include "vanto/tools/doscommand.hpp"
 #include "vanto/tools/screendump.hpp"
@@ -35,13 +33,9 @@ void draw_question() {
                 " for epson printer give: EPS"});
   }
   devices::setfont(15);
-  platform::video::moveto_w(18.0, 1.8);
-  devices::drawchars("change: CH, hp-plotter: HP, OK ?", 32);
-  platform::video::moveto_w(18.0, 1.2);
-  devices::drawchars("give : CH or HP or OK or END", 28);
-  platform::video::moveto_w(18.0, 0.6);
-  devices::drawchars("for epson printer give: EPS ", 28);
-  platform::video::moveto_w(0.0, 0.0);
+  devices::screentext(18.0, 1.8, "change: CH, hp-plotter: HP, OK ?", 32);
+  devices::screentext(18.0, 1.2, "give : CH or HP or OK or END", 28);
+  devices::screentext(18.0, 0.6, "for epson printer give: EPS ", 28);
 }
 
 void show_menu() {
@@ -247,46 +241,37 @@ void switch_ticks(store::Settings& s) {
 
 }  // namespace
 
-void closegraphics() {
-  if (devices::hpisopen()) devices::hpclose();
-  platform::video::setvideomode(platform::video::Mode::text_default);
+Asked question(const store::Settings& s) {
+  Asked out;
+  draw_question();
+  std::string answer = con::read_text(2);
+  if (answer == "OK" || answer == "ok") {
+    out.answer = Answer::accepted;
+    return out;
+  }
+  if (answer == "HP" || answer == "hp") {
+    // Short ticks, when asked for, for the plot file only.
+    store::Ticks ticks = s.ticks;
+    if (ticks.strix > 0.50001F) {
+      con::line(" SHORT TICKS ON HP-PLOTTER ? YES OR NO ?     GIVE Y OR N OR y OR n :");
+      std::string yes = con::read_text(1);
+      if (yes == "Y" || yes == "y" || yes == "j") ticks.strix = ticks.striy = 0.5F;
+    }
+    out.answer = Answer::plot_file;
+    out.plotfile_ticks = ticks;
+    return out;
+  }
+  if (answer == "EN" || answer == "en") {
+    out.answer = Answer::end;
+    return out;
+  }
+  if (answer == "EP" || answer == "ep") screendump();
+  out.answer = Answer::change;
+  return out;
 }
 
 MenuOutcome switchmenu(store::Settings s, std::int32_t modin) {
   MenuOutcome out;
-  for (bool asked = false; !asked;) {
-    draw_question();
-    std::string answer = con::read_text(2);
-    if (answer == "OK" || answer == "ok") {
-      out.result = MenuResult::accepted;
-      out.settings = std::move(s);
-      return out;
-    }
-    if (answer == "HP" || answer == "hp") {
-      // Short ticks, when asked for, for the plot file only.
-      store::Ticks ticks = s.ticks;
-      if (ticks.strix > 0.50001F) {
-        con::line(" SHORT TICKS ON HP-PLOTTER ? YES OR NO ?     GIVE Y OR N OR y OR n :");
-        std::string yes = con::read_text(1);
-        if (yes == "Y" || yes == "y" || yes == "j") ticks.strix = ticks.striy = 0.5F;
-      }
-      if (devices::hpopen(s.plotfile)) {
-        out.result = MenuResult::plot_file;
-        out.plotfile_ticks = ticks;
-        out.settings = std::move(s);
-        return out;
-      }
-      // The file could not be opened (hpopen said why): the question again.
-      continue;
-    }
-    if (answer == "EN" || answer == "en") {
-      closegraphics();
-      platform::stop_normal();
-    }
-    if (answer == "EP" || answer == "ep") screendump();
-    closegraphics();
-    asked = true;
-  }
   // Until the plot is drawn again, an end of the answers leaves the menu's
   // changes undone.
   con::set_unfinished("in the switch menu");
@@ -324,7 +309,6 @@ MenuOutcome switchmenu(store::Settings s, std::int32_t modin) {
     }
     if (choice == 13 || choice == 17) break;
   }
-  out.result = MenuResult::redraw;
   out.settings = std::move(s);
   return out;
 }

@@ -1,6 +1,6 @@
 // The question below a finished screen plot and the switch menu. The menu
 // edits a copy of the plot settings and hands it back with its result; the
-// plot loop, which owns the settings, takes them over.
+// plot loop, which owns the settings and the plot file, takes them over.
 #pragma once
 
 #include <cstdint>
@@ -10,28 +10,37 @@
 
 namespace vanto::tools {
 
-// What the user chose below the plot or in the menu.
-enum class MenuResult {
+// What the user answered to the question below the plot.
+enum class Answer {
   accepted,   // OK: the plot is done
-  redraw,     // the menu was left: draw again (and take the integral when settings.ik != 0)
-  plot_file,  // HP: the plot file is open; draw the plot again into it
+  plot_file,  // HP: draw the plot again into the plot file
+  change,     // CH (or EPS, after the screen was printed): the menu is wanted
+  end,        // END: the program ends
 };
 
+struct Asked {
+  Answer answer = Answer::accepted;
+  store::Ticks plotfile_ticks;  // tick lengths of the plot-file pass (answer plot_file)
+};
+
+// Draws the question below the plot on the screen and reads the answer; for
+// HP it asks whether the plot file takes short ticks, for EPS it prints the
+// screen. s is read only (its tick lengths).
+Asked question(const store::Settings& s);
+
+// What the menu hands back.
 struct MenuOutcome {
-  MenuResult result = MenuResult::accepted;
   store::Settings settings;  // the settings as the menu left them
   // Switch 2: the input kind typed for every curve of the plot, as typed
   // (a negative one also switched their uncertainty bars on).
   std::optional<std::int32_t> modin;
-  store::Ticks plotfile_ticks;  // tick lengths of the plot-file pass (result plot_file)
 };
 
-// Runs the question and, when asked for, the menu, on the settings s.
-// modin is the input kind of the curve read last (shown by switch 2).
+// Runs the menu of 17 switches on the settings s, after the graphics were
+// left; the plot is drawn again afterwards (with the integral first when
+// switch 13 asked for one). modin is the input kind of the curve read last
+// (shown by switch 2). Switch 14 sets only the name of the plot file
+// (s.plotfile): the plot loop opens the file.
 MenuOutcome switchmenu(store::Settings s, std::int32_t modin);
-
-// Leaves the graphics: ends and closes the plot file when it is open, and
-// sets the default video mode.
-void closegraphics();
 
 }  // namespace vanto::tools

@@ -25,8 +25,8 @@
 #include "fontfile/fontfile.hpp"
 #include "platform/video.hpp"
 #include "vanto/devices/fonts.hpp"
+#include "vanto/devices/device.hpp"
 #include "vanto/devices/hpgl.hpp"
-#include "vanto/devices/state.hpp"
 #include "vanto/layout/pagesetup.hpp"
 #include "vanto/page/page.hpp"
 
@@ -201,9 +201,15 @@ inline double framey(double y) {
   return std::log10(y / p.ylo) * p.ylen / std::log10(p.yhi / p.ylo);
 }
 
+// The drawing context of the plot-file pass.
+inline vanto::devices::Context plotpass() {
+  return vanto::devices::context(vanto::devices::Pass::plot_file);
+}
+
 // A fresh screen as a screen pass sets it up: the VGA mode (640 x 480),
-// the page window of 29.7 x 21.0 cm, the test font, the big font.
-inline void vgascreen() {
+// the page window of 29.7 x 21.0 cm, the test font, the big font; the
+// drawing context of the screen pass.
+inline vanto::devices::Context vgascreen() {
   namespace video = platform::video;
   video::setvideomode(video::Mode::vga_16color);
   video::setviewport(0, 0, 639, 479);
@@ -213,7 +219,7 @@ inline void vgascreen() {
   vanto::devices::fonts.font = testfont();
   vanto::devices::fonts.ifont = 15;
   vanto::devices::fonts.idir = vanto::devices::Direction::horizontal;
-  vanto::devices::state.pass = vanto::devices::Pass::screen;
+  return vanto::devices::context(vanto::devices::Pass::screen);
 }
 
 // Pixel of a page position (cm).

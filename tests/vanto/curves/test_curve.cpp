@@ -43,18 +43,24 @@ struct Args {
   vanto::curves::IntegralMarks marks;
 };
 
-void draw(const Curve& c, const Args& a) {
-  devices::setpen(a.pen);
-  drawcurve(c, a.k, a.style, "COMMENT", a.marks);
+// The style of the arguments with their pen.
+vanto::curves::CurveStyle style_of(const Args& a) {
+  vanto::curves::CurveStyle st = a.style;
+  st.pen = a.pen;
+  return st;
+}
+
+void draw(const devices::Context& ctx, const Curve& c, const Args& a) {
+  devices::setpen(ctx, a.pen);
+  drawcurve(ctx, c, a.k, style_of(a), "COMMENT", a.marks);
 }
 
 // The plot-file lines of one drawcurve call; the pen is selected before.
 std::vector<std::string> plotted(const Curve& c, const Args& a) {
-  devices::state.pass = devices::Pass::plot_file;
-  devices::setpen(a.pen);  // no plot file open yet: only the pen is taken
+  const devices::Context ctx = plotpass();
+  devices::setpen(ctx, a.pen);  // no plot file open yet: only the pen is taken
   PlotCapture cap("curve.plt");
-  drawcurve(c, a.k, a.style, "COMMENT", a.marks);
-  devices::state.pass = devices::Pass::screen;
+  drawcurve(ctx, c, a.k, style_of(a), "COMMENT", a.marks);
   return cap.body();
 }
 
@@ -194,7 +200,7 @@ TEST_F(Curves, EffectiveFactor) {
       {"nothing in range", curve({11, 15, 17}, {2, 3, 4}), 2, 0, 0.0F, 1.0F},
   };
   for (const Row& r : rows) {
-    EXPECT_FLOAT_EQ(vanto::curves::detail::effectivefactor(r.c, static_cast<InputKind>(r.modin),
+    EXPECT_FLOAT_EQ(vanto::curves::detail::effectivefactor(page, r.c, static_cast<InputKind>(r.modin),
                                                            r.ifee == 1, r.fakt),
                     r.want)
         << r.what;
@@ -353,12 +359,12 @@ TEST_F(Curves, IntegralMarksBeforeTheCurve) {
 }
 
 TEST_F(Curves, ScreenPassDrawsTextCommentAndCurveInTheirColours) {
-  vgascreen();
+  const devices::Context screen = vgascreen();
   const Curve c = curve({1, 2, 4, 7}, {3, 5, 2});
   Args a;
   a.k = 1;
   a.pen = 12;
-  draw(c, a);
+  draw(screen, c, a);
   using platform::video::getpixel;
   // Top of the second bin, at x = 3, y = 5.
   EXPECT_EQ(colournear(framepixel(framex(3.0), framey(5.0)), 12), 12);
@@ -376,7 +382,7 @@ TEST_F(Curves, ScreenPassDrawsTextCommentAndCurveInTheirColours) {
 }
 
 TEST_F(Curves, ScreenPassShowsUncertaintyBarsAndIntegralMarks) {
-  vgascreen();
+  const devices::Context screen = vgascreen();
   const Curve c = curve({1, 3, 5}, {4, 6, 2}, {1, 2, 1});
   Args a;
   a.style.modin = InputKind::points;
@@ -386,7 +392,7 @@ TEST_F(Curves, ScreenPassShowsUncertaintyBarsAndIntegralMarks) {
   a.marks.curve = 2;
   a.marks.x1 = 8.0F;
   a.marks.x2 = 9.0F;
-  draw(c, a);
+  draw(screen, c, a);
   // A bar from 4 to 8 at x = 3 (above the point symbol).
   EXPECT_EQ(colournear(framepixel(framex(3.0), framey(7.5)), 13), 13);
   EXPECT_EQ(countin(framepixel(framex(3.0), framey(8.5)), 1, 13), 0);

@@ -9,7 +9,6 @@
 #include "tests/vanto/curves/plotharness.hpp"
 #include "vanto/curves/stroketable.hpp"
 #include "vanto/curves/symbols.hpp"
-#include "vanto/devices/state.hpp"
 
 namespace {
 
@@ -18,8 +17,6 @@ using vanto::curves::drawsymbol;
 using vanto::curves::strokesymbol;
 using vanto::curves::detail::decodestroke;
 using vanto::curves::detail::symbolentries;
-
-using vanto::devices::Pass;
 
 class Symbols : public ::testing::Test {
  protected:
@@ -85,7 +82,7 @@ TEST_F(Symbols, SquareInPlotterUnitsScalesWithHeight) {
   const Row rows[] = {{0.3F, 13}, {0.6F, 27}, {0.02F, 0}};
   for (const Row& r : rows) {
     PlotCapture cap("square.plt");
-    strokesymbol(Pass::plot_file, 1000, 2000, 4, r.height);
+    strokesymbol(plotpass(), 1000, 2000, 4, r.height);
     const std::vector<std::string> want = {
         " pu;",
         " pa  " + platform::fmt::I(6, 1000 - r.off) + platform::fmt::I(6, 2000 - r.off) + ";",
@@ -106,7 +103,7 @@ TEST_F(Symbols, SquareInPlotterUnitsScalesWithHeight) {
 TEST_F(Symbols, SymbolsWithoutEndCode) {
   {
     PlotCapture cap("minus.plt");
-    strokesymbol(Pass::plot_file, 500, 600, 31, 0.3F);
+    strokesymbol(plotpass(), 500, 600, 31, 0.3F);
     // 2 grid steps: trunc(2 * 33.75 / 10) = 6.
     EXPECT_EQ(cap.body(), (std::vector<std::string>{" pu;", " pa     494   600;", " pd;",
                                                     " pa     506   600;", " pu;",
@@ -114,7 +111,7 @@ TEST_F(Symbols, SymbolsWithoutEndCode) {
   }
   {
     PlotCapture cap("six.plt");
-    strokesymbol(Pass::plot_file, 500, 600, 6, 0.3F);
+    strokesymbol(plotpass(), 500, 600, 6, 0.3F);
     const auto m = moves(cap.body());
     ASSERT_EQ(m.size(), 13U);  // 12 codes and the return to the centre
     // The twelfth code, 222: pen down to (-3, -3) grid steps, 10 units.
@@ -130,7 +127,7 @@ TEST_F(Symbols, SymbolsWithoutEndCode) {
 TEST_F(Symbols, ModesWithoutSymbolDrawNothing) {
   for (const std::int32_t modpl : {3, 43, 0, -4}) {
     PlotCapture cap("none.plt");
-    strokesymbol(Pass::plot_file, 500, 600, modpl, 0.3F);
+    strokesymbol(plotpass(), 500, 600, modpl, 0.3F);
     EXPECT_TRUE(cap.body().empty()) << modpl;
   }
 }
@@ -146,23 +143,19 @@ class SymbolsOnPage : public Symbols {
 };
 
 TEST_F(SymbolsOnPage, PointSymbolInPlotFile) {
-  vanto::devices::state.pass = vanto::devices::Pass::plot_file;
   PlotCapture cap("point.plt");
-  drawsymbol(0.0F, 0.0F, 3, 0.3F);
+  drawsymbol(plotpass(), 0.0F, 0.0F, 3, 0.3F);
   // The frame corner (3.0, 3.0) cm is the plotter point (299, 300).
   EXPECT_EQ(cap.body(), (std::vector<std::string>{" pu   299, 300;", " PD;", " CI5;PU;"}));
-  vanto::devices::state.pass = vanto::devices::Pass::screen;
 }
 
 TEST_F(SymbolsOnPage, ModeAbove42WritesOnlyTheTwoLifts) {
-  vanto::devices::state.pass = vanto::devices::Pass::plot_file;
   PlotCapture cap("above.plt");
-  drawsymbol(0.5F, 0.5F, 43, 0.3F);
+  drawsymbol(plotpass(), 0.5F, 0.5F, 43, 0.3F);
   const auto body = cap.body();
   ASSERT_EQ(body.size(), 2U);
   EXPECT_EQ(body[0], body[1]);
   EXPECT_EQ(body[0].rfind(" pu  ", 0), 0U);
-  vanto::devices::state.pass = vanto::devices::Pass::screen;
 }
 
 TEST_F(SymbolsOnPage, FrameEdgesKeepSymbolsJustOutsideDropThem) {
@@ -178,24 +171,23 @@ TEST_F(SymbolsOnPage, FrameEdgesKeepSymbolsJustOutsideDropThem) {
   };
   for (const Row& r : rows) {
     // Plot-file pass.
-    vanto::devices::state.pass = vanto::devices::Pass::plot_file;
     {
       PlotCapture cap("edge.plt");
-      drawsymbol(r.x, r.y, 4, 0.3F);
+      drawsymbol(plotpass(), r.x, r.y, 4, 0.3F);
       EXPECT_EQ(!cap.body().empty(), r.drawn) << "plot file at " << r.x << "," << r.y;
     }
     // Screen pass.
-    vgascreen();
+    const vanto::devices::Context screen = vgascreen();
     platform::video::setcolor(12);
-    drawsymbol(r.x, r.y, 3, 0.3F);
+    drawsymbol(screen, r.x, r.y, 3, 0.3F);
     EXPECT_EQ(litpixels() > 0, r.drawn) << "screen at " << r.x << "," << r.y;
   }
 }
 
 TEST_F(SymbolsOnPage, PointSymbolOnScreenIsAFilledSquare) {
-  vgascreen();
+  const vanto::devices::Context screen = vgascreen();
   platform::video::setcolor(11);
-  drawsymbol(0.5F, 0.5F, 3, 0.3F);
+  drawsymbol(screen, 0.5F, 0.5F, 3, 0.3F);
   const double fx = 0.5 * 1.666 * 15.0;
   const auto centre = framepixel(fx, 7.5);
   EXPECT_EQ(platform::video::getpixel(centre.x, centre.y), 11);
@@ -210,9 +202,9 @@ TEST_F(SymbolsOnPage, PointSymbolOnScreenIsAFilledSquare) {
 // The triangle with its apex up (modpl 7) appears upside down on the
 // screen: the pixel rows count downwards.
 TEST_F(SymbolsOnPage, TriangleIsUpsideDownOnScreen) {
-  vgascreen();
+  const vanto::devices::Context screen = vgascreen();
   platform::video::setcolor(14);
-  drawsymbol(0.5F, 0.5F, 7, 1.2F);  // S = 30: 4 grid steps = 12 pixels
+  drawsymbol(screen, 0.5F, 0.5F, 7, 1.2F);  // S = 30: 4 grid steps = 12 pixels
   const auto c = framepixel(0.5 * 1.666 * 15.0, 7.5);
   using platform::video::getpixel;
   EXPECT_EQ(getpixel(c.x, c.y + 12), 14);       // apex below the centre
@@ -225,11 +217,9 @@ TEST_F(SymbolsOnPage, TriangleIsUpsideDownOnScreen) {
 
 // The same symbol in the plot file has its apex up (plotter y upwards).
 TEST_F(SymbolsOnPage, TriangleApexUpInPlotFile) {
-  vanto::devices::state.pass = vanto::devices::Pass::plot_file;
   PlotCapture cap("triangle.plt");
-  drawsymbol(0.5F, 0.5F, 7, 0.3F);
+  drawsymbol(plotpass(), 0.5F, 0.5F, 7, 0.3F);
   const auto m = moves(cap.body());
-  vanto::devices::state.pass = vanto::devices::Pass::screen;
   ASSERT_GE(m.size(), 3U);
   const Move centre = m.front();  // hplift to the centre
   EXPECT_TRUE(centre.lift);

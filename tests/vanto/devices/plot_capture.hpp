@@ -10,8 +10,8 @@
 #include <iterator>
 #include <string>
 
+#include "vanto/devices/device.hpp"
 #include "vanto/devices/hpgl.hpp"
-#include "vanto/devices/state.hpp"
 
 namespace plottest {
 
@@ -43,19 +43,16 @@ struct ScratchDir {
   ScratchDir& operator=(const ScratchDir&) = delete;
 };
 
-// The lines that body writes into an open plot file on the plot-file pass,
-// header excluded. The devices' pass is put back afterwards.
-inline std::string plot_lines(const std::function<void()>& body) {
+// The lines that body, drawing with the context of the plot-file pass it is
+// given, writes into an open plot file, header excluded.
+inline std::string plot_lines(const std::function<void(const vanto::devices::Context&)>& body) {
   ScratchDir dir;
   ::setenv("SOURCE_DATE_EPOCH", march_14_1990, 1);
   const std::filesystem::path file = dir.path / "lines.plt";
   if (!vanto::devices::hpopen(file.string())) return "<not opened>";
   vanto::devices::hpflush();
   const auto header = static_cast<std::size_t>(std::ftell(vanto::devices::plotfile.out.file));
-  const vanto::devices::Pass pass = vanto::devices::state.pass;
-  vanto::devices::state.pass = vanto::devices::Pass::plot_file;
-  body();
-  vanto::devices::state.pass = pass;
+  body(vanto::devices::context(vanto::devices::Pass::plot_file));
   vanto::devices::hpclose();
   std::string all = read_file(file);
   // Drop the header and the two end lines.
@@ -65,6 +62,12 @@ inline std::string plot_lines(const std::function<void()>& body) {
     all.resize(all.size() - end.size());
   }
   return all;
+}
+
+// The same for a body that writes through the operations of the plot file
+// alone.
+inline std::string plot_lines(const std::function<void()>& body) {
+  return plot_lines([&](const vanto::devices::Context&) { body(); });
 }
 
 // Lines joined by CR LF, each ended by it: the expected text of a stream.

@@ -8,15 +8,16 @@
 #include "fontfile/fontfile.hpp"
 #include "platform/video.hpp"
 #include "vanto/devices/fonts.hpp"
-#include "vanto/devices/state.hpp"
+#include "vanto/devices/device.hpp"
 
 namespace screentest {
 
 inline constexpr std::int32_t width = 640;
 inline constexpr std::int32_t height = 480;
 
-// The screen pass set up as the graphics start-up does it on a VGA.
-inline void start_screen() {
+// The screen pass set up as the graphics start-up does it on a VGA; its
+// drawing context.
+inline vanto::devices::Context start_screen() {
   namespace video = platform::video;
   video::select_adapter({video::Adapter::vga, video::Monitor::color});
   video::setvideomode(video::Mode::vga_16color);
@@ -25,9 +26,9 @@ inline void start_screen() {
   video::setwindow(true, 0.0, 0.0, 29.7, 21.0);
   video::setbkcolor(0);
   video::setcolor(1);
-  vanto::devices::state.pass = vanto::devices::Pass::screen;
   vanto::devices::fonts.ifont = 15;
   vanto::devices::fonts.idir = vanto::devices::Direction::horizontal;
+  return vanto::devices::context(vanto::devices::Pass::screen);
 }
 
 // Pixel of a window point, as the adapter rounds it.

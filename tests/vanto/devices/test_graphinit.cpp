@@ -124,7 +124,6 @@ TEST_F(GraphInit, DamagedRecordOneIsAnErrorStop) {
                      "file is damaged, make it again with GLYFO"),
             std::string::npos)
       << err;
-  EXPECT_EQ(dev::state.pass, dev::Pass::screen);
 }
 
 TEST_F(GraphInit, CutRecordTwoIsAnErrorStop) {
@@ -175,7 +174,6 @@ TEST_F(GraphInit, ModeOfEachAdapterClassWithThePageWindow) {
     EXPECT_EQ(vc.numxpixels, c.w);
     EXPECT_EQ(vc.numypixels, c.h);
     EXPECT_EQ(short_ticks_, c.short_ticks);
-    EXPECT_EQ(dev::state.pass, dev::Pass::screen);
     EXPECT_EQ(dev::fonts.ifont, 15);
     EXPECT_EQ(dev::fonts.text_height, 0.35F);
     EXPECT_EQ(video::getcolor(), 1);
@@ -212,12 +210,10 @@ TEST_F(GraphInit, PlotFilePassLeavesTheScreen) {
   video::setpixel(10, 10);
   std::uint64_t version = video::framebuffer().version;
   ASSERT_EQ(run(dev::Pass::plot_file), -1);
-  EXPECT_EQ(dev::state.pass, dev::Pass::plot_file);
   EXPECT_EQ(video::framebuffer().version, version);
   EXPECT_EQ(video::getpixel(10, 10), 4);
   EXPECT_EQ(video::getcolor(), 4);
   ASSERT_EQ(run(dev::Pass::screen), -1);  // the next screen pass starts afresh
-  EXPECT_EQ(dev::state.pass, dev::Pass::screen);
   EXPECT_EQ(video::getpixel(10, 10), 0);
 }
 

@@ -7,6 +7,7 @@
 #include "tests/vanto/devices/plot_capture.hpp"
 #include "tests/vanto/devices/screen_setup.hpp"
 #include "vanto/devices/primitives.hpp"
+#include "vanto/devices/state.hpp"
 #include "vanto/page/page.hpp"
 
 namespace {
@@ -61,13 +62,14 @@ TEST(Plotline, PenCodesOnThePlotFilePass) {
       {static_cast<PenCode>(0), crlf({" pa     799   700;", " pu   799, 700;"})},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(plot_lines([&] { plotline(3.0F, 4.0F, c.pen); }), c.lines) << static_cast<int>(c.pen);
+    EXPECT_EQ(plot_lines([&](const Context& ctx) { plotline(ctx, 3.0F, 4.0F, c.pen); }), c.lines)
+        << static_cast<int>(c.pen);
   }
 }
 
 TEST(Plotline, PageStartAtTheOriginIsAMoveAndALift) {
   linear_page();
-  EXPECT_EQ(plot_lines([] { plotline(0.0F, 0.0F, PenCode::lift); }),
+  EXPECT_EQ(plot_lines([](const Context& ctx) { plotline(ctx, 0.0F, 0.0F, PenCode::lift); }),
             crlf({" pa     299   300;", " pu   299, 300;"}));
   EXPECT_EQ(state.lastpos.x, 0.0F);
   EXPECT_EQ(state.lastpos.y, 0.0F);
@@ -80,14 +82,14 @@ TEST(Plotline, PointsOutsideTheFrameAreClampedOntoItsEdge) {
     float fx, fy;  // lastpos, frame cm
     std::string line;
   };
-  const float lx = vanto::page::framewidth();
+  const float lx = vanto::page::framewidth(page);
   const Case cases[] = {
       {20.0F, 5.0F, lx, 5.0F, " pa    2798   800;"},
       {-4.0F, 16.0F, 0.0F, 15.0F, " pa     299  1800;"},
       {7.5F, -1.0F, 7.5F * 1.666F, 0.0F, " pa    1549   300;"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(plot_lines([&] { plotline(c.u, c.v, PenCode::on); }), c.line + "\r\n")
+    EXPECT_EQ(plot_lines([&](const Context& ctx) { plotline(ctx, c.u, c.v, PenCode::on); }), c.line + "\r\n")
         << c.u << "," << c.v;
     EXPECT_FLOAT_EQ(state.lastpos.x, c.fx);
     EXPECT_FLOAT_EQ(state.lastpos.y, c.fy);
@@ -98,17 +100,17 @@ TEST(Plotline, PointsOutsideTheFrameAreClampedOntoItsEdge) {
 TEST(Frameline, CornerIsClampedToTheFrameWidthAndLastposStays) {
   linear_page();
   state.lastpos = FramePoint{1.0F, 2.0F};
-  EXPECT_EQ(plot_lines([] { frameline(25.0F, 15.0F, PenCode::draw); }),
+  EXPECT_EQ(plot_lines([](const Context& ctx) { frameline(ctx, 25.0F, 15.0F, PenCode::draw); }),
             crlf({" pd;", " pa    2798  1800;"}));
   EXPECT_EQ(state.lastpos.x, 1.0F);
   EXPECT_EQ(state.lastpos.y, 2.0F);
 }
 
 TEST(Pixline, PlotFilePassWritesTheIntegersAsTheyAre) {
-  EXPECT_EQ(plot_lines([] {
-              pixline(1234, 567, PenCode::move, Pass::plot_file);
-              pixline(1240, 570, PenCode::draw, Pass::plot_file);
-              pixline(1240, 570, PenCode::move_lift, Pass::plot_file);
+  EXPECT_EQ(plot_lines([](const Context& ctx) {
+              pixline(ctx, 1234, 567, PenCode::move);
+              pixline(ctx, 1240, 570, PenCode::draw);
+              pixline(ctx, 1240, 570, PenCode::move_lift);
             }),
             crlf({" pu;", " pa    1234   567;", " pd;", " pa    1240   570;", " pu;",
                   " pa    1240   570;", " pu  1240, 570;"}));
@@ -120,24 +122,24 @@ TEST(Setpen, ColourToPlotterPen) {
   };
   const Case cases[] = {{13, 1}, {0, 1}, {9, 1}, {8, 8}, {1, 1}, {2, 2}, {5, 5}, {15, 1}, {-3, 1}};
   for (const Case& c : cases) {
-    EXPECT_EQ(plot_lines([&] { setpen(c.colour); }), " SP" + std::to_string(c.pen) + ";\r\n")
+    EXPECT_EQ(plot_lines([&](const Context& ctx) { setpen(ctx, c.colour); }),
+              " SP" + std::to_string(c.pen) + ";\r\n")
         << c.colour;
     EXPECT_EQ(state.pen, c.colour);
   }
 }
 
 TEST(ScreenPass, PlotlineDrawsInWindowCoordinatesAndWritesNoPlotFile) {
-  screentest::start_screen();
+  const Context screen = screentest::start_screen();
   linear_page();
   // The plot file is open, but the pass is the screen's.
-  const std::string lines = plot_lines([] {
-    state.pass = Pass::screen;
-    setpen(4);
-    plotline(0.0F, 0.0F, PenCode::lift);
-    plotline(15.0F, 0.0F, PenCode::draw);   // bottom edge, drawn
-    plotline(15.0F, 15.0F, PenCode::move);  // moved, not drawn
-    plotline(0.0F, 15.0F, PenCode::draw);   // top edge, drawn
-    frameline(0.0F, 0.0F, PenCode::move);   // frameline always draws: left edge
+  const std::string lines = plot_lines([&](const Context&) {
+    setpen(screen, 4);
+    plotline(screen, 0.0F, 0.0F, PenCode::lift);
+    plotline(screen, 15.0F, 0.0F, PenCode::draw);   // bottom edge, drawn
+    plotline(screen, 15.0F, 15.0F, PenCode::move);  // moved, not drawn
+    plotline(screen, 0.0F, 15.0F, PenCode::draw);   // top edge, drawn
+    frameline(screen, 0.0F, 0.0F, PenCode::move);   // frameline always draws: left edge
   });
   EXPECT_EQ(lines, "");
   namespace video = platform::video;
@@ -160,31 +162,31 @@ TEST(ScreenPass, PlotlineDrawsInWindowCoordinatesAndWritesNoPlotFile) {
 TEST(ScreenPass, PlotFilePassDrawsNothingOnTheScreen) {
   screentest::start_screen();
   linear_page();
-  const std::string lines = plot_lines([] {
-    setpen(4);
-    plotline(0.0F, 0.0F, PenCode::move);
-    plotline(15.0F, 15.0F, PenCode::draw);
-    frameline(0.0F, 15.0F, PenCode::draw);
-    pixline(10, 10, PenCode::draw, Pass::plot_file);
+  const std::string lines = plot_lines([](const Context& ctx) {
+    setpen(ctx, 4);
+    plotline(ctx, 0.0F, 0.0F, PenCode::move);
+    plotline(ctx, 15.0F, 15.0F, PenCode::draw);
+    frameline(ctx, 0.0F, 15.0F, PenCode::draw);
+    pixline(ctx, 10, 10, PenCode::draw);
   });
   EXPECT_FALSE(lines.empty());
   EXPECT_EQ(screentest::lit_pixels(), 0);
 }
 
 TEST(ScreenPass, PixlineKeepsItsPenState) {
-  screentest::start_screen();
+  const Context screen = screentest::start_screen();
   namespace video = platform::video;
   video::setcolor(3);
-  pixline(10, 10, PenCode::move, Pass::screen);       // pen up: move
-  pixline(20, 10, PenCode::on, Pass::screen);         // pen still up: move
-  pixline(20, 20, PenCode::draw, Pass::screen);       // pen down: line
-  pixline(30, 20, PenCode::on, Pass::screen);         // pen stays down: line
-  pixline(30, 30, PenCode::move_lift, Pass::screen);  // up again
+  pixline(screen, 10, 10, PenCode::move);       // pen up: move
+  pixline(screen, 20, 10, PenCode::on);         // pen still up: move
+  pixline(screen, 20, 20, PenCode::draw);       // pen down: line
+  pixline(screen, 30, 20, PenCode::on);         // pen stays down: line
+  pixline(screen, 30, 30, PenCode::move_lift);  // up again
   EXPECT_EQ(video::getpixel(15, 10), 0);
   EXPECT_EQ(video::getpixel(20, 15), 3);
   EXPECT_EQ(video::getpixel(25, 20), 3);
   EXPECT_EQ(video::getpixel(30, 25), 0);
-  pixline(40, 40, PenCode::on, Pass::screen);  // still up after the move and lift
+  pixline(screen, 40, 40, PenCode::on);  // still up after the move and lift
   EXPECT_EQ(video::getpixel(35, 35), 0);
 }
 

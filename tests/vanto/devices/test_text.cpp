@@ -22,13 +22,17 @@ const std::string etx(1, '\003');
 bool lit(std::int32_t x, std::int32_t y) { return video::getpixel(x, y) != 0; }
 
 TEST(Drawlabel, HorizontalLabelLines) {
-  EXPECT_EQ(plot_lines([] { drawlabel(6.0F, -2.5F, 0.42F, "ENERGY/eV   ---->", 17, Direction::horizontal); }),
+  EXPECT_EQ(plot_lines([](const Context& ctx) {
+              drawlabel(ctx, 6.0F, -2.5F, 0.42F, "ENERGY/eV   ---->", 17, Direction::horizontal);
+            }),
             crlf({" SR 0.84, 2.10;DI 1.00, 0.00;", " pu   899,  50;",
                   " LBENERGY/eV   ---->" + etx + ";", " pu   899,  50;"}));
 }
 
 TEST(Drawlabel, VerticalLabelIsFollowedByTheDirectionReset) {
-  EXPECT_EQ(plot_lines([] { drawlabel(-2.8F, 5.5F, 0.35F, "F(E)*E", 4, Direction::vertical); }),
+  EXPECT_EQ(plot_lines([](const Context& ctx) {
+              drawlabel(ctx, -2.8F, 5.5F, 0.35F, "F(E)*E", 4, Direction::vertical);
+            }),
             crlf({" SR 0.70, 1.75;DI 0.00, 1.00;", " pu    20, 850;", " LBF(E)" + etx + ";",
                   " pu    20, 850;", " DI1.0,0.0;"}));
 }
@@ -62,7 +66,9 @@ TEST(Drawnumber, LabelTextsAndTheirEnd) {
       {0.0F, 40000, -1, "40000."},
   };
   for (const Case& c : cases) {
-    const std::string lines = plot_lines([&] { drawnumber(1.0F, 1.0F, 0.42F, c.value, c.ivalue, c.ndec); });
+    const std::string lines = plot_lines([&](const Context& ctx) {
+      drawnumber(ctx, 1.0F, 1.0F, 0.42F, c.value, c.ivalue, c.ndec);
+    });
     EXPECT_EQ(lines, crlf({" pu   399, 400;", " SR 0.84, 2.10;", " LB" + c.label + etx + ";",
                            " pu   399, 400;"}))
         << c.value << " " << c.ivalue << " " << c.ndec;
@@ -134,11 +140,11 @@ TEST(Drawchars, VerticalTextIsTurnedCounterClockwiseAndRunsUp) {
 }
 
 TEST(Drawlabel, ScreenLabelHangsFromTheTopOfItsHeightInColour14) {
-  screentest::start_screen();
+  const Context screen = screentest::start_screen();
   screentest::load_f_font();
   vanto::devices::state.pen = 3;
   video::setcolor(3);
-  drawlabel(1.0F, 1.0F, 0.42F, "F", 1, Direction::horizontal);
+  drawlabel(screen, 1.0F, 1.0F, 0.42F, "F", 1, Direction::horizontal);
   const auto top = screentest::pixel_of(4.0, 4.42);
   EXPECT_EQ(video::getpixel(top.x - 4, top.y), 14);
   EXPECT_EQ(video::getpixel(top.x - 4, top.y + 14), 14);
@@ -154,22 +160,22 @@ TEST(Drawlabel, ScreenLabelHangsFromTheTopOfItsHeightInColour14) {
 }
 
 TEST(Drawlabel, FontFollowsTheHeight) {
-  screentest::start_screen();
+  const Context screen = screentest::start_screen();
   screentest::load_f_font();
   struct Case {
     float h;
     std::int32_t ifont;
   };
   for (const Case c : {Case{0.35F, 8}, Case{0.36F, 15}, Case{0.3F, 8}, Case{0.42F, 15}}) {
-    drawlabel(1.0F, 1.0F, c.h, "F", 1, Direction::horizontal);
+    drawlabel(screen, 1.0F, 1.0F, c.h, "F", 1, Direction::horizontal);
     EXPECT_EQ(fonts.ifont, c.ifont) << c.h;
   }
 }
 
 TEST(Drawlabel, VerticalScreenLabelRunsUpwardsFromItsStart) {
-  screentest::start_screen();
+  const Context screen = screentest::start_screen();
   screentest::load_f_font();
-  drawlabel(1.0F, 1.0F, 0.35F, "FF", 2, Direction::vertical);
+  drawlabel(screen, 1.0F, 1.0F, 0.35F, "FF", 2, Direction::vertical);
   EXPECT_EQ(fonts.idir, Direction::horizontal);
   const auto start = screentest::pixel_of(4.0, 4.35);
   EXPECT_TRUE(lit(start.x, start.y + 4));
@@ -180,9 +186,9 @@ TEST(Drawlabel, VerticalScreenLabelRunsUpwardsFromItsStart) {
 }
 
 TEST(Drawnumber, ScreenNumberUsesTheGlyphsOfItsText) {
-  screentest::start_screen();
+  const Context screen = screentest::start_screen();
   screentest::load_f_font();
-  drawnumber(1.0F, 1.0F, 0.42F, 0.0F, -5, -1);  // " -5": blank, "-", "5"
+  drawnumber(screen, 1.0F, 1.0F, 0.42F, 0.0F, -5, -1);  // " -5": blank, "-", "5"
   const auto top = screentest::pixel_of(4.0, 4.42);
   // The leading blank advances 3 pixels, "-" is a glyph at px + 3.
   EXPECT_FALSE(lit(top.x - 4, top.y));

@@ -25,6 +25,11 @@ namespace fs = std::filesystem;
 namespace devices = vanto::devices;
 using vanto::store::settings;
 
+std::string plottest_text(const fs::path& p) {
+  const auto bytes = test_scratch::file_bytes(p);
+  return std::string(bytes.begin(), bytes.end());
+}
+
 class DialogueRun : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -97,7 +102,6 @@ TEST_F(DialogueRun, ResetRunPutsEveryRecordBack) {
   EXPECT_EQ(vanto::page::block.xhi, page.xhi);
   EXPECT_EQ(vanto::page::block.xorg, page.xorg);
   EXPECT_EQ(vanto::page::block.laypg, page.laypg);
-  EXPECT_EQ(devices::state.pass, devices::Pass::screen);
   EXPECT_EQ(devices::state.pen, 1);
   EXPECT_FALSE(devices::state.pixpen_down);
   EXPECT_EQ(devices::state.lastpos.x, 0.0F);
@@ -139,6 +143,34 @@ TEST_F(DialogueRun, TapeLawsGoToTheStoreAndFollowSwitchTwo) {
     ASSERT_EQ(vanto::store::count(), 1) << k.menu;
     EXPECT_EQ(stored(), k.laws) << k.iun << " " << k.menu;
   }
+}
+
+// The plot loop owns the plot file: opened for HP, it is ended and closed
+// before the menu comes (after CH, or after EPS once the screen is
+// printed), so that a shell command of the menu finds it whole; the menu
+// neither opens nor closes it, and the next pass is a screen pass.
+TEST_F(DialogueRun, ThePlotFileIsWholeWhenTheMenuComes) {
+  ::setenv("VANTO_PRINTER", (dir_ / "printer.prn").c_str(), 1);
+  const std::string end = std::string("sp0;\r\n ") + devices::etx + ".z\r\n";
+  for (const std::string answer : {"CH", "EPS"}) {
+    vanto::dialogue::reset_run();
+    fs::remove(dir_ / "COM1");
+    fs::remove(dir_ / "seen.plt");
+    ASSERT_EQ(run("xysig.dat\n0 1\n1 1.0\n2\n1 0\n"  // one curve, lin-lin
+                  "HP\nn\n" +                        // the plot file, drawn
+                  answer + "\n16\ncp COM1 seen.plt\n#\n17\n"  // the menu copies it
+                  "OK\nn\n"),
+              0)
+        << answer << out_;
+    const std::string seen = plottest_text(dir_ / "seen.plt");
+    ASSERT_GE(seen.size(), end.size()) << answer;
+    EXPECT_EQ(seen.substr(seen.size() - end.size()), end) << answer;
+    EXPECT_EQ(seen, plottest_text(dir_ / "COM1")) << answer << ": the plot file changed after the menu";
+    EXPECT_EQ(seen.find(" i300;", 1), std::string::npos) << answer << ": one header, one pass";
+    EXPECT_FALSE(devices::hpisopen());
+  }
+  EXPECT_TRUE(fs::exists(dir_ / "printer.prn"));
+  ::unsetenv("VANTO_PRINTER");
 }
 
 // The curve text of a file name: the name as typed when it fits the 20

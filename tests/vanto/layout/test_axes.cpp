@@ -31,10 +31,11 @@ using namespace vanto::layout;
 namespace devices = vanto::devices;
 namespace video = platform::video;
 namespace fs = std::filesystem;
-using vanto::page::framex;
-using vanto::page::framey;
 using vanto::page::PageBlock;
 vanto::page::PageBlock& page = vanto::page::block;
+
+float framex(float u) { return vanto::page::framex(page, u); }
+float framey(float v) { return vanto::page::framey(page, v); }
 
 // One page of axes as the page driver sets it up.
 struct PageCase {
@@ -55,8 +56,9 @@ const PageCase pages[] = {
     {"power_of_ten", 1, 0.0F, 3000.0F, 0.0F, 0.07F, 0.5F, 0.5F, "CHANNEL", "RATE"},
 };
 
-// The page as a plot starts it, for a first curve without points (pass as set).
-PageStart draw_page(const PageCase& pc) {
+// The page as a plot starts it on the pass of ctx, for a first curve
+// without points.
+PageStart draw_page(const devices::Context& ctx, const PageCase& pc) {
   const vanto::store::Curve none;
   PageRequest rq;
   rq.lay = pc.lay;
@@ -64,7 +66,7 @@ PageStart draw_page(const PageCase& pc) {
   rq.limits = {pc.xmin, pc.xmax, pc.ymin, pc.ymax};
   rq.ticks = {pc.strix, pc.striy};
   rq.titles = {platform::fmt::text_field(pc.xtext, 20), platform::fmt::text_field(pc.ytext, 20)};
-  return startpage(none, rq);
+  return startpage(ctx, none, rq);
 }
 
 // The whole plot file of a page: header, page, end.
@@ -77,10 +79,8 @@ std::string plot_file(const PageCase& pc) {
   ::testing::internal::GetCapturedStdout();
   if (!ok) return "<not opened>";
   page = PageBlock{};
-  devices::state.pass = devices::Pass::plot_file;
-  draw_page(pc);
+  draw_page(devices::context(devices::Pass::plot_file), pc);
   devices::hpclose();
-  devices::state.pass = devices::Pass::screen;
   return plottest::read_file(file);
 }
 
@@ -191,20 +191,22 @@ TEST(Axes, GridRuleAndTitles) {
   page = PageBlock{};
   const PageCase pc = pages[3];  // strix 13, striy 7.5
   PageStart drawn;
-  plottest::plot_lines([&] { drawn = draw_page(pc); });
+  plottest::plot_lines([&](const devices::Context& ctx) { drawn = draw_page(ctx, pc); });
   EXPECT_EQ(drawn.ticks.strix, 25.0F);
   EXPECT_EQ(drawn.ticks.striy, 15.0F);
   EXPECT_EQ(drawn.titles.xtext, "ENERGY/eV   ---->   ");
   // Below half the frame the ticks stay as they are.
   PageStart shorter;
-  plottest::plot_lines([&] { shorter = draw_page(pages[2]); });  // strix 0.3, striy 0.4
+  // strix 0.3, striy 0.4
+  plottest::plot_lines([&](const devices::Context& ctx) { shorter = draw_page(ctx, pages[2]); });
   EXPECT_EQ(shorter.ticks.strix, 0.3F);
   EXPECT_EQ(shorter.ticks.striy, 0.4F);
   // A short title gets "---->" at 13 .. 17; a long one loses those characters.
   const Titles titles{platform::fmt::text_field("ABCDEFGHIJKLMNOPQRST", 20), "Y"};  // "Y" padded first
   page = PageBlock{};
   AxesDrawn axes;
-  plottest::plot_lines([&] { axes = drawaxes({12.5F, 7.4F}, titles, Decades{}); });
+  plottest::plot_lines(
+      [&](const devices::Context& ctx) { axes = drawaxes(ctx, {12.5F, 7.4F}, titles, Decades{}); });
   EXPECT_EQ(axes.titles.xtext, "ABCDEFGHIJKL---->RST");
   EXPECT_EQ(axes.titles.ytext, "Y           ---->   ");
   EXPECT_EQ(axes.ticks.strix, 25.0F);  // 12.5 is half the frame width
@@ -319,10 +321,10 @@ TEST(PlotFilePage, ShortTicksAreHalfAtOddUnits) {
 class ScreenPage : public ::testing::Test {
  protected:
   void draw(const PageCase& pc) {
-    screentest::start_screen();
+    const devices::Context screen = screentest::start_screen();
     screentest::load_f_font();
     page = PageBlock{};
-    draw_page(pc);
+    draw_page(screen, pc);
     // VANTO_AXES_PNG=DIR keeps each screen page as DIR/<page>.png for review.
     if (const char* d = std::getenv("VANTO_AXES_PNG")) {
       std::string why;

@@ -418,11 +418,11 @@ void log_linear_page() {
 
 TEST(PageMapping, DisplayedRangeSpansTheFrame) {
   log_linear_page();
-  const Scale s = scale();
+  const Scale s = scale(page);
   const float xlog0 = std::log10(page.xorg);
-  const float lx = framewidth();
-  auto fx = [&](float v) { return framex(plotcoord(v, 1, s, xlog0, 0.0F, 2)); };
-  auto fy = [&](float v) { return framey(plotcoord(v, 2, s, xlog0, 0.0F, 2)); };
+  const float lx = framewidth(page);
+  auto fx = [&](float v) { return framex(page, plotcoord(v, 1, s, xlog0, 0.0F, 2)); };
+  auto fy = [&](float v) { return framey(page, plotcoord(v, 2, s, xlog0, 0.0F, 2)); };
   EXPECT_NEAR(fx(0.5F), 0.0F, 1e-4F);
   EXPECT_NEAR(fx(50.0F), lx, 1e-4F);
   EXPECT_NEAR(fx(5.0F), lx / 2.0F, 1e-4F);
@@ -444,8 +444,8 @@ TEST(PageMapping, SamePlaceWhateverTheNiceStep) {
   for (float step : {0.2F, 0.5F, 1.0F}) {
     page.xorg = 9.0F;
     page.xstep = step;
-    const Scale s = scale();
-    EXPECT_NEAR(framex(plotcoord(11.0F, 1, s, 0.0F, 0.0F, 1)), framewidth() / 2.0F, 1e-4F);
+    const Scale s = scale(page);
+    EXPECT_NEAR(framex(page, plotcoord(11.0F, 1, s, 0.0F, 0.0F, 1)), framewidth(page) / 2.0F, 1e-4F);
   }
 }
 

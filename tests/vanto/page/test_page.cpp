@@ -15,9 +15,9 @@ TEST(Page, SizesOfThePageAndTheFrame) {
   EXPECT_EQ(frame_offset, 3.0F);
   block = PageBlock{};
   EXPECT_EQ(block.xoff, frame_offset);
-  EXPECT_FLOAT_EQ(framewidth(), 24.99F);  // 1.666 * 15
+  EXPECT_FLOAT_EQ(framewidth(block), 24.99F);  // 1.666 * 15
   // The frame and its offset fit on the page.
-  EXPECT_LT(frame_offset + framewidth(), width);
+  EXPECT_LT(frame_offset + framewidth(block), width);
   EXPECT_LT(frame_offset + block.ylen, height);
 }
 
@@ -45,15 +45,15 @@ TEST(PageMapping, DisplayedRangeOverTheWholeFrame) {
   block.ystep = 0.2F;
   block.ylo = 1.0F;
   block.yhi = 1000.0F;
-  EXPECT_NEAR(framex(2.0F), 0.0F, 1e-5F);  // x 10
-  EXPECT_NEAR(framex(6.0F), framewidth(), 1e-4F);  // x 12
-  EXPECT_NEAR(framex(4.0F), framewidth() / 2.0F, 1e-4F);
-  EXPECT_NEAR(framey(5.0F), 0.0F, 1e-5F);   // y 1: one decade above the origin
-  EXPECT_NEAR(framey(20.0F), 15.0F, 1e-4F);  // y 1000
-  EXPECT_NEAR(framey(10.0F), 5.0F, 1e-4F);   // y 10: a third of the way
+  EXPECT_NEAR(framex(block, 2.0F), 0.0F, 1e-5F);  // x 10
+  EXPECT_NEAR(framex(block, 6.0F), framewidth(block), 1e-4F);  // x 12
+  EXPECT_NEAR(framex(block, 4.0F), framewidth(block) / 2.0F, 1e-4F);
+  EXPECT_NEAR(framey(block, 5.0F), 0.0F, 1e-5F);   // y 1: one decade above the origin
+  EXPECT_NEAR(framey(block, 20.0F), 15.0F, 1e-4F);  // y 1000
+  EXPECT_NEAR(framey(block, 10.0F), 5.0F, 1e-4F);   // y 10: a third of the way
   // Not clamped: positions beyond the range lie beyond the frame.
-  EXPECT_LT(framex(0.0F), 0.0F);
-  EXPECT_GT(framey(25.0F), 15.0F);
+  EXPECT_LT(framex(block, 0.0F), 0.0F);
+  EXPECT_GT(framey(block, 25.0F), 15.0F);
 }
 
 TEST(PageMapping, NoDivisionByZeroNorLogarithmOfANonPositiveRatio) {
@@ -65,11 +65,11 @@ TEST(PageMapping, NoDivisionByZeroNorLogarithmOfANonPositiveRatio) {
   block.yorg = 1.0F;
   block.ylo = -1.0F;  // a non-positive ratio: passes too
   block.yhi = 10.0F;
-  EXPECT_EQ(framex(3.0F), 3.0F);
-  EXPECT_EQ(framey(4.0F), 4.0F);
+  EXPECT_EQ(framex(block, 3.0F), 3.0F);
+  EXPECT_EQ(framey(block, 4.0F), 4.0F);
   block.laypg = 1;
   block.xlo = block.xhi = 2.0F;
-  EXPECT_EQ(framex(3.0F), 3.0F);
+  EXPECT_EQ(framex(block, 3.0F), 3.0F);
 }
 
 }  // namespace

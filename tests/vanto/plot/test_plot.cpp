@@ -162,10 +162,9 @@ TEST(PlotPass, ACurveNotInTheStoreEndsThePass) {
 // axis linear (a limit <= 0), the page mapping follows it.
 TEST(PageSetup, FillsThePageBlockAndFollowsALoweredLay) {
   plotharness::workdir();
-  vanto::devices::state.pass = Pass::plot_file;
   plotharness::PlotCapture cap("setup.plt");
   const vanto::layout::PageStart drawn = vanto::layout::pagesetup(
-      {-1.0F, 10.0F, 0.0F, 5.0F}, 2, {25.0F, 15.0F},
+      plotharness::plotpass(), {-1.0F, 10.0F, 0.0F, 5.0F}, 2, {25.0F, 15.0F},
       {platform::fmt::text_field("X", 20), platform::fmt::text_field("Y", 20)});
   const auto& pg = vanto::page::block;
   EXPECT_EQ(drawn.lay, 1);
@@ -180,7 +179,6 @@ TEST(PageSetup, FillsThePageBlockAndFollowsALoweredLay) {
   ASSERT_GE(body.size(), 4U);
   EXPECT_EQ(body[1].rfind(" pu  ", 0), 0U);
   EXPECT_EQ(body.back().rfind(" pu  ", 0), 0U);
-  vanto::devices::state.pass = Pass::screen;
 }
 
 }  // namespace

@@ -42,9 +42,9 @@ using vanto::devices::PlotWriter;
 using vanto::devices::cairo::Rgb24Image;
 using vanto::devices::cairo::write_png;
 
-constexpr double page_mm_x = 297.0;
-constexpr double page_mm_y = 210.0;
 constexpr double units_per_mm = 10.0;
+constexpr double page_mm_x = vanto::devices::page_units_x / units_per_mm;  // 297 mm
+constexpr double page_mm_y = vanto::devices::page_units_y / units_per_mm;  // 210 mm
 constexpr double line_width = 3.0;       // plotter units: 0.3 mm
 constexpr double mark_radius = 5.0;      // the point mark's circle (CI5)
 constexpr double cell_widths = 1.5;      // a character cell, in character widths
@@ -85,7 +85,7 @@ void say(char* why, std::size_t size, const std::string& text) {
 
 bool to_page_sink(void* closure, const unsigned char* data, std::size_t n) {
   auto* p = static_cast<Page*>(closure);
-  if (!p->setup.sink(p->setup.closure, data, n)) p->sink_failed = true;
+  if (!p->setup.sink(data, n)) p->sink_failed = true;
   return !p->sink_failed;
 }
 
@@ -288,7 +288,8 @@ void number(void* page, std::int32_t x, std::int32_t y, LabelSize size, const ch
 void header(void* page, const char* text, std::size_t n) {
   // Pen 2 writes the label at the lower right of the sheet.
   select(page, 2);
-  label(page, 2287, 8, LabelSize{0.43F, 0.86F}, Direction::horizontal, text, n);
+  label(page, vanto::devices::dated_label_x, vanto::devices::dated_label_y, LabelSize{0.43F, 0.86F},
+        Direction::horizontal, text, n);
   lift(page, 0, 0);
 }
 
@@ -339,7 +340,7 @@ bool close(void* page, char* why, std::size_t why_size) {
 
 void discard(void* page) {
   auto* p = static_cast<Page*>(page);
-  p->setup.sink = [](void*, const unsigned char*, std::size_t) { return true; };
+  p->setup.sink = [](const unsigned char*, std::size_t) { return true; };
   destroy(p);
 }
 

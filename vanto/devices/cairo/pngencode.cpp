@@ -95,7 +95,7 @@ void put32(unsigned char* at, std::uint32_t v) {
 }
 
 struct Out {
-  ByteSink sink;
+  PngSink sink;
   void* closure;
 
   bool bytes(const unsigned char* data, std::size_t n) { return n == 0 || sink(closure, data, n); }
@@ -270,7 +270,7 @@ class Deflater {
 
 }  // namespace
 
-bool write_png(const Rgb24Image& image, ByteSink sink, void* closure, std::string& why) {
+bool write_png(const Rgb24Image& image, PngSink sink, void* closure, std::string& why) {
   why.clear();
   if (image.width <= 0 || image.height <= 0 || image.stride < 4 * image.width) {
     why = "a page of no pixels";

@@ -4,10 +4,9 @@
 // in a fraction of its time.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
-
-#include "vanto/devices/pagewriter.hpp"
 
 namespace vanto::devices::cairo {
 
@@ -18,8 +17,11 @@ struct Rgb24Image {
   std::int32_t stride = 0;              // bytes from one row to the next
 };
 
-// Writes image as a PNG to sink. False when the sink fails (why stays
+// Takes n bytes of the PNG file; false when they could not be written.
+using PngSink = bool (*)(void* closure, const unsigned char* data, std::size_t n);
+
+// Writes image as a PNG to sink (closure handed back to it). False when the sink fails (why stays
 // empty) or the compression does (why says so).
-bool write_png(const Rgb24Image& image, ByteSink sink, void* closure, std::string& why);
+bool write_png(const Rgb24Image& image, PngSink sink, void* closure, std::string& why);
 
 }  // namespace vanto::devices::cairo
