@@ -9,7 +9,6 @@
 #include "platform/console.hpp"
 #include "platform/program.hpp"
 #include "platform/video.hpp"
-#include "screen/viewer.hpp"
 #include "vanto/devices/hpgl.hpp"
 #include "vanto/devices/text.hpp"
 #include "vanto/tools/doscommand.hpp"
@@ -24,12 +23,11 @@ namespace {
 
 // The question on the graphics screen, in the lower right corner; also on
 // the console when answers are typed at a terminal and no window or sixel
-// image shows the screen (a PNG, none, a closed window).
+// image shows the screen (a PNG, none, a closed or lost window), at once or
+// when the window goes while the answer is awaited.
 void draw_question() {
-  if (con::at_terminal() && !screen::viewer::shows_screen()) {
-    con::lines({" change: CH, hp-plotter: HP, OK ?", " give : CH or HP or OK or END",
-                " for epson printer give: EPS"});
-  }
+  con::question_on_screen({" change: CH, hp-plotter: HP, OK ?", " give : CH or HP or OK or END",
+                           " for epson printer give: EPS"});
   devices::setfont(15);
   platform::video::moveto_w(18.0, 1.8);
   devices::drawchars("change: CH, hp-plotter: HP, OK ?", 32);
