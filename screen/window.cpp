@@ -6,6 +6,7 @@
 // (a loader's or a library's complaint is kept as the reason of a fault,
 // not shown), in a process group of its own (Ctrl-C at the terminal is the
 // program's alone), and with the environment less SDL's library settings.
+// Its one argument is the program's name, which names the window's class.
 //
 // Nothing here blocks on the window process: messages go out as the socket
 // takes them (a picture not yet gone is sent later, when the screen has
@@ -14,6 +15,7 @@
 // ended is reaped at once.
 #include "screen/window.hpp"
 
+#include <errno.h>  // program_invocation_short_name
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -291,8 +293,10 @@ bool spawn(const std::string& path, std::string& why) {
   posix_spawnattr_setsigdefault(&attr, &defaults);
   posix_spawnattr_setpgroup(&attr, 0);
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+  // The program's name: the window's class.
   std::string arg0 = path;
-  char* argv[] = {arg0.data(), nullptr};
+  std::string arg1 = program_invocation_short_name;
+  char* argv[] = {arg0.data(), arg1.data(), nullptr};
   std::vector<char*> env = child_environment();
   pid_t pid = -1;
   const int e = ::posix_spawn(&pid, path.c_str(), &actions, &attr, argv, env.data());

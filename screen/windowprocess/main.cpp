@@ -358,10 +358,16 @@ void take_events() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   // Nothing the environment names is loaded, and the program's files stay
   // its own (a pipe it writes sees its end when the program closes it).
   for (const char* v : proto::library_settings) ::unsetenv(v);
+  // The window is of the program that started it (its class, its
+  // application id), not of this process, unless the user says otherwise.
+  if (argc > 1) {
+    ::setenv("SDL_VIDEO_X11_WMCLASS", argv[1], 0);
+    ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", argv[1], 0);
+  }
   ::close_range(proto::socket_fd + 1, ~0U, 0);
   std::signal(SIGINT, SIG_IGN);
   std::signal(SIGQUIT, SIG_IGN);
