@@ -378,7 +378,8 @@ bool show(const Picture& pic, std::string_view title, std::string& why) {
     why = state.events.lost ? state.events.why : std::string("the window is not started");
     return false;
   }
-  if (pic.width == 0) return true;
+  // A close not yet taken by the viewer keeps the window hidden.
+  if (pic.width == 0 || state.events.closed) return true;
   if (state.title != title) {
     state.title = std::string(title);
     proto::append(state.out, ToWindow::title, title);

@@ -128,7 +128,7 @@ struct Picture {
   std::vector<std::uint8_t> pixels;
 };
 
-struct Window {
+struct View {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
@@ -139,7 +139,7 @@ struct Window {
   Picture picture;
 };
 
-Window win;
+View win;
 
 // The window and a texture at the size of the picture (the window 4:3).
 bool ensure_window() {
@@ -383,7 +383,7 @@ int main(int argc, char** argv) {
   const std::string driver = start_video(why);
   if (driver.empty()) {
     send_message(FromWindow::failed, why);
-    return 0;
+    std::_Exit(0);
   }
   if (driver == "x11") XSetIOErrorHandler(on_display_gone);
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
