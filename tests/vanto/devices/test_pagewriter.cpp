@@ -15,6 +15,9 @@
 #include "tests/vanto/devices/plot_capture.hpp"
 #include "vanto/devices/hpgl.hpp"
 
+// The leak check of a sanitizer build, when there is one.
+extern "C" void __lsan_do_leak_check() __attribute__((weak));
+
 namespace {
 
 using namespace vanto::devices;
@@ -89,6 +92,10 @@ TEST(PageWriter, AProcessThatEndsWithAPageOpenEndsWithItsOwnStatus) {
       const pid_t pid = ::fork();
       ASSERT_GE(pid, 0);
       if (pid == 0) {
+        // A sanitizer build checks for leaks here, once, and not at the
+        // end: an end in the middle of a page leaves cairo's and
+        // fontconfig's caches, and the status is what is looked at.
+        if (__lsan_do_leak_check != nullptr) __lsan_do_leak_check();
         void* lib = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (lib == nullptr) std::_Exit(10);
         using Entry = const PlotWriter* (*)();
