@@ -182,19 +182,6 @@ void lose(std::string why) {
   state.events.why = end_process(std::move(why));
 }
 
-// Sends what the socket takes of the queued messages.
-void flush() {
-  while (state.sock >= 0 && !state.out.empty()) {
-    const ssize_t n = ::send(state.sock, state.out.data(), state.out.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
-    if (n <= 0) {
-      lose("");
-      return;
-    }
-    state.out.erase(0, static_cast<std::size_t>(n));
-  }
-}
 
 void act(const proto::Message& m) {
   switch (static_cast<FromWindow>(m.kind)) {
@@ -250,6 +237,23 @@ void receive() {
       break;
     }
     act(m);
+  }
+}
+
+// Sends what the socket takes of the queued messages. A window process
+// that is gone may have said why before it went: that is read first.
+void flush() {
+  while (state.sock >= 0 && !state.out.empty()) {
+    const ssize_t n = ::send(state.sock, state.out.data(), state.out.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+    if (n <= 0) {
+      state.out.clear();
+      receive();
+      if (state.sock >= 0) lose("");
+      return;
+    }
+    state.out.erase(0, static_cast<std::size_t>(n));
   }
 }
 
