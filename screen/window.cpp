@@ -158,7 +158,8 @@ std::string reap() {
 
 // The window process is over: everything of it closed and reaped. Why, as
 // the user reads it: what the process said (a lost display), else what it
-// wrote on its standard error, else how it ended.
+// wrote on its standard error last (a loader's complaint), with the signal
+// that killed it, else how it ended.
 std::string end_process(std::string why) {
   if (state.sock >= 0) ::close(state.sock);
   state.sock = -1;
@@ -166,7 +167,11 @@ std::string end_process(std::string why) {
   read_errors();
   if (state.errors >= 0) ::close(state.errors);
   state.errors = -1;
-  if (why.empty()) why = last_said();
+  const std::string said = last_said();
+  if (why.empty() && !said.empty() && !how.empty() && how.rfind("killed", 0) == 0) {
+    why = "the window process ended (" + how + "; it said: " + said + ")";
+  }
+  if (why.empty()) why = said;
   if (why.empty()) why = "the window process ended" + (how.empty() ? std::string() : " (" + how + ")");
   state.up = state.shown = false;
   state.in.clear();
