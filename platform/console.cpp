@@ -38,6 +38,9 @@ std::string open_line;
 // Backspace), and the line they form in a plain read.
 std::string window_keys;
 std::string window_text;
+// The question of the read as the screen shows it, while it is not yet
+// written on the console.
+std::vector<std::string> screen_question;
 
 ScreenHooks screen_hooks;
 
@@ -52,10 +55,40 @@ std::string unfinished;
 std::string last_prompt;
 
 bool screen_live() { return screen_hooks.live != nullptr && screen_hooks.live(); }
-void screen_pump() {
-  if (screen_hooks.pump != nullptr) screen_hooks.pump();
-}
+bool screen_pump() { return screen_hooks.pump != nullptr && screen_hooks.pump(); }
 std::string screen_typed() { return screen_hooks.take_typed != nullptr ? screen_hooks.take_typed() : std::string(); }
+
+// The question written on the console when the answers are typed at a
+// terminal and the screen is not seen.
+void question_if_unseen() {
+  if (screen_question.empty() || !at_terminal()) return;
+  if (screen_hooks.shows_screen != nullptr && screen_hooks.shows_screen()) return;
+  for (const std::string& l : screen_question) {
+    std::fwrite(l.data(), 1, l.size(), stdout);
+    std::fputc('\n', stdout);
+  }
+  screen_question.clear();
+  std::fflush(stdout);
+}
+
+// The screen stopped being seen as it was during a wait (its window closed
+// or lost): it is let be seen again, where it goes now, and the question
+// it showed is written on the console if it is no longer seen. The line
+// being edited is taken off the terminal meanwhile and shown again after.
+void screen_seen_anew(bool editing) {
+  if (editing) rl_clear_visible_line();
+  std::fflush(stdout);
+  if (screen_hooks.on_wait != nullptr) screen_hooks.on_wait(editing ? std::string_view() : open_line);
+  const bool asked = !screen_question.empty();
+  question_if_unseen();
+  if (editing) {
+    rl_on_new_line();
+    rl_redisplay();
+  } else if (asked && screen_question.empty()) {
+    std::fwrite(open_line.data(), 1, open_line.size(), stdout);
+    std::fflush(stdout);
+  }
+}
 
 // Takes one complete line out of buf, or the rest at the end of input.
 std::optional<std::string> take_line(std::string& buf, bool ended) {
@@ -128,7 +161,7 @@ void fill_pending() {
     if (got == Got::end) input_ended = true;
     if (got == Got::end || !text.empty()) return;
     if (got == Got::bytes) continue;
-    if (screen_live()) screen_pump();
+    if (screen_live() && screen_pump()) screen_seen_anew(false);
     window_keys += screen_typed();
     if (!window_keys.empty()) return;
   }
@@ -264,7 +297,7 @@ std::optional<std::string> read_edited(Ask ask) {
     if (edit_ended) return std::nullopt;
     const Got got = read_input(edit_input, screen_live() ? 15 : 200);
     if (got == Got::end) edit_ended = true;
-    if (got == Got::nothing && screen_live()) screen_pump();
+    if (got == Got::nothing && screen_live() && screen_pump()) screen_seen_anew(true);
   }
   return edited_line;
 }
@@ -282,6 +315,11 @@ std::optional<std::string> bounded(std::optional<std::string> line) {
 
 // One line of input, or no value at its end.
 std::optional<std::string> next_input_line() {
+  // The question is that of this read only.
+  struct QuestionOfThisRead {
+    ~QuestionOfThisRead() { screen_question.clear(); }
+  } question_asked;
+  question_if_unseen();
   platform::flush_console();
   last_cut = false;
   if (test_input) {
@@ -289,6 +327,7 @@ std::optional<std::string> next_input_line() {
     return bounded(take_line(*test_input, true));
   }
   if (screen_hooks.on_wait != nullptr) screen_hooks.on_wait(open_line);
+  question_if_unseen();
   if (edit_lines()) {
     auto line = read_edited(current_ask);
     open_line.clear();
@@ -429,6 +468,10 @@ void set_unfinished(std::string_view what) { unfinished = std::string(what); }
 
 void attach_screen(const ScreenHooks& hooks) { screen_hooks = hooks; }
 
+void question_on_screen(std::initializer_list<std::string_view> lines) {
+  screen_question.assign(lines.begin(), lines.end());
+}
+
 void set_input_text(std::string text, bool terminal) {
   test_input = std::move(text);
   test_terminal = terminal;
@@ -449,6 +492,7 @@ void reset_input() {
   edit_ended = false;
   unfinished.clear();
   last_prompt.clear();
+  screen_question.clear();
 }
 
 }  // namespace platform::console

@@ -65,15 +65,25 @@ void set_unfinished(std::string_view what);
 // The screen the console waits with, when a program attaches one (the
 // screen viewer does, at the start of VANTO and GLYFO): before a wait it is
 // let be seen, while it is live it is kept live every few milliseconds, and
-// the keys typed into it join the answer being read. Without one, a wait
-// reads standard input only.
+// the keys typed into it join the answer being read. When it stops being
+// seen as it was during a wait (pump says so: its window closed or lost),
+// it is let be seen again at once, the line being edited kept. Without
+// one, a wait reads standard input only.
 struct ScreenHooks {
   void (*on_wait)(std::string_view open_line) = nullptr;  // open_line: the prompt written
   bool (*live)() = nullptr;
-  void (*pump)() = nullptr;
+  bool (*pump)() = nullptr;  // true: no longer seen as at the start of the wait
   std::string (*take_typed)() = nullptr;
+  bool (*shows_screen)() = nullptr;  // the screen is seen during a wait (a window, sixel)
 };
 void attach_screen(const ScreenHooks& hooks);
+
+// The question of the next read as the screen shows it (the lines drawn
+// below a finished plot). When the answers are typed at a terminal and the
+// screen is not seen, the lines are written on the console before the
+// read, as a question of the console; and during the read as soon as the
+// screen stops being seen (its window closed or lost).
+void question_on_screen(std::initializer_list<std::string_view> lines);
 
 // Test seam: answers are taken from text instead of standard input (lines
 // separated by "\n"); the end of text is the end of input. terminal: the

@@ -40,7 +40,9 @@ namespace video = platform::video;
 namespace detail {
 namespace {
 
-enum class Kind { undecided, window, png, sixel, none };
+// lost: the window was lost during a wait; the next wait says so and
+// settles where the screen goes instead.
+enum class Kind { undecided, window, lost, png, sixel, none };
 
 constexpr const char* default_png = "vanto-screen.png";
 constexpr const char* choices = "(VANTO_SCREEN=window, png:PATH, sixel or none chooses)";
@@ -76,6 +78,7 @@ struct State {
   std::uint64_t sixel_drawn = ~0ULL;  // framebuffer version last drawn as sixel
   Written png_written;         // the picture last written to png_path
   std::string typed;           // keys for the console, not yet taken
+  std::string lost_why;        // how the window was lost (Kind::lost)
 };
 
 State state;
@@ -128,9 +131,17 @@ void to_png_default() {
   state.png_written.version = ~0ULL;
 }
 
+// The window is gone (its display, its process): the next wait goes on
+// without it.
+void lose_window(std::string why) {
+  window::stop();
+  state.kind = Kind::lost;
+  state.lost_why = std::move(why);
+}
+
 // Shows the window with the present screen, or in text mode with the last
-// picture; repaints when it changed or repaint is asked.
-void show_window(bool repaint) {
+// picture.
+void show_window() {
   window::Picture pic;
   std::string name = title();
   const video::Framebuffer fb = video::framebuffer();
@@ -145,11 +156,7 @@ void show_window(bool repaint) {
     return;
   }
   std::string why;
-  if (!window::show(pic, name, repaint, why)) {
-    std::fprintf(stderr, "%s: screen window: %s; the screen goes to %s instead\n",
-                 program_invocation_short_name, why.c_str(), default_png);
-    to_png_default();
-  }
+  if (!window::show(pic, name, why)) lose_window(why);
 }
 
 // The sixel image of a changed screen, above the prompt: on a terminal the
@@ -171,7 +178,26 @@ void draw_sixel(std::string_view open_line) {
   state.sixel_drawn = fb.version;
 }
 
+// Where the screen goes without a window: sixel images when the terminal
+// draws them, else the PNG in the current directory; the words that say so.
+std::string without_window() {
+  const bool sixel = terminal::reports_sixel(state.typed, terminal_reply_ms);
+  state.kind = sixel ? Kind::sixel : Kind::png;
+  state.sixel_drawn = ~0ULL;
+  state.png_path = default_png;
+  state.png_written.version = ~0ULL;
+  return sixel ? std::string("the graphics screen is drawn in the terminal as sixel images ")
+               : std::string("the graphics screen is written to ") + default_png + " at every prompt ";
+}
+
 void decide() {
+  if (state.kind == Kind::lost) {
+    const std::string where = without_window();
+    std::fprintf(stderr, "%s: the screen window is lost (%s): %s%s\n", program_invocation_short_name,
+                 state.lost_why.c_str(), where.c_str(), choices);
+    state.lost_why.clear();
+    return;
+  }
   if (state.kind != Kind::undecided) return;
   const char* env = std::getenv("VANTO_SCREEN");
   if (env != nullptr && *env != '\0') {
@@ -180,33 +206,26 @@ void decide() {
                  program_invocation_short_name, env);
   }
   std::string why;
+  window::Fault fault = window::Fault::none;
   const bool named = display_named();
-  // The window's library is loaded only when a display is named.
-  std::string unloadable;
-  const bool no_library = named && window::available() && !window::load(unloadable);
-  if (named && !no_library && window::start(why)) {
+  // The window process is started only when a display is named.
+  if (named && window::available() && window::start(why, fault)) {
     state.kind = Kind::window;
     return;
   }
   // No display, or one that does not answer: the terminal, when it draws
   // sixel graphics, else the PNG.
-  const bool sixel = terminal::reports_sixel(state.typed, terminal_reply_ms);
-  state.kind = sixel ? Kind::sixel : Kind::png;
-  state.png_path = default_png;
-  state.png_written.version = ~0ULL;
-  const std::string where = sixel ? std::string("the graphics screen is drawn in the terminal as sixel images ")
-                                  : std::string("the graphics screen is written to ") + default_png +
-                                        " at every prompt ";
-  if (no_library) {
-    std::fprintf(stderr, "%s: the screen window needs SDL2, which cannot be loaded (%s): %s%s\n",
-                 program_invocation_short_name, unloadable.c_str(), where.c_str(), choices);
-  } else if (named && !window::available()) {
+  const std::string where = without_window();
+  if (named && !window::available()) {
     std::fprintf(stderr, "%s: built without the screen window: %s%s\n", program_invocation_short_name,
                  where.c_str(), choices);
+  } else if (named && fault == window::Fault::no_program) {
+    std::fprintf(stderr, "%s: the screen window cannot be started (%s): %s%s\n", program_invocation_short_name,
+                 why.c_str(), where.c_str(), choices);
   } else if (named) {
     std::fprintf(stderr, "%s: the display cannot be reached (%s): %s%s\n", program_invocation_short_name,
                  why.c_str(), where.c_str(), choices);
-  } else if (!sixel) {
+  } else if (state.kind == Kind::png) {
     std::fprintf(stderr, "%s: no display: %s%s\n", program_invocation_short_name, where.c_str(), choices);
   }
 }
@@ -245,7 +264,7 @@ void set_program_name(std::string_view name) { state.program = std::string(name)
 
 void attach(std::string_view program_name) {
   set_program_name(program_name);
-  platform::console::attach_screen({on_wait, live, pump, take_typed});
+  platform::console::attach_screen({on_wait, live, pump, take_typed, shows_screen});
   platform::video::attach_mode_hooks({before_mode_change, mode_changed});
 }
 
@@ -267,7 +286,8 @@ bool select(std::string_view setting) {
   }
   if (setting == "window") {
     std::string why;
-    if (window::start(why)) {
+    window::Fault fault = window::Fault::none;
+    if (window::start(why, fault)) {
       state.kind = Kind::window;
       return true;
     }
@@ -281,22 +301,26 @@ bool select(std::string_view setting) {
 
 void on_wait(std::string_view open_line) {
   // The way of seeing is settled (and a PNG fallback announced) at the first
-  // wait with something to see.
+  // wait with something to see; a window lost is said at once.
   if (state.kind == Kind::undecided && !detail::graphics_on()) return;
   detail::decide();
+  if (state.kind == Kind::window) {
+    detail::show_window();
+    pump();
+    if (state.kind == Kind::lost) detail::decide();
+  }
   switch (state.kind) {
     case Kind::png:
       if (detail::graphics_on()) detail::png_now();
       break;
     case Kind::window:
-      detail::show_window(false);
-      pump();
       break;
     case Kind::sixel:
       detail::draw_sixel(open_line);
       break;
     case Kind::none:
     case Kind::undecided:
+    case Kind::lost:
       break;
   }
 }
@@ -304,16 +328,24 @@ void on_wait(std::string_view open_line) {
 bool live() { return state.kind == Kind::window && window::shown(); }
 
 bool shows_screen() {
-  if (state.kind == Kind::undecided && detail::graphics_on()) detail::decide();
+  if ((state.kind == Kind::undecided && detail::graphics_on()) || state.kind == Kind::lost) detail::decide();
   return (state.kind == Kind::window && !state.closed) || state.kind == Kind::sixel;
 }
 
-void pump() {
-  if (state.kind != Kind::window) return;
+bool pump() {
+  if (state.kind != Kind::window) return false;
   window::Events ev = window::poll_events();
   state.typed += ev.typed;
-  if (ev.closed) state.closed = true;
-  if (window::shown()) detail::show_window(ev.repaint);
+  if (ev.lost) {
+    detail::lose_window(ev.why);
+    return true;
+  }
+  if (ev.closed && !state.closed) {
+    state.closed = true;
+    return true;
+  }
+  if (window::shown()) detail::show_window();
+  return state.kind != Kind::window;
 }
 
 std::string take_typed() {

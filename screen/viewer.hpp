@@ -17,7 +17,8 @@ namespace screen::viewer {
 // the name it was started by, in capitals.
 void set_program_name(std::string_view name);
 
-// Lets the console wait with the screen (on_wait, live, pump, take_typed)
+// Lets the console wait with the screen (on_wait, live, pump, take_typed,
+// shows_screen)
 // and the adapter tell it of mode changes: the programs call it at start,
 // with their name for the window title. A process that never calls it
 // (most tests) has no screen to be seen.
@@ -31,12 +32,15 @@ void on_wait(std::string_view open_line = {});
 // True while a window is shown that must be kept live during a wait.
 bool live();
 // True when the screen is seen while the program waits: in the window (not
-// closed by the user) or as sixel images in the terminal; false for the
-// PNG, none and a closed window. Settles how the screen is seen, as the
+// closed by the user, not lost) or as sixel images in the terminal; false
+// for the PNG, none and a closed window. Settles how the screen is seen, as the
 // first wait in a graphics mode does.
 bool shows_screen();
 // Keeps the window live; called every few milliseconds during a wait.
-void pump();
+// True when the screen is no longer seen as it was at the start of the
+// wait (the user closed the window, or it was lost): the wait then lets it
+// be seen again (on_wait), which says where it goes now.
+bool pump();
 // The keys typed into the window (and at the terminal while it was asked
 // what it can draw) since the last call, for the answer being read: the
 // bytes of the text, '\n' for Enter, '\x7f' for Backspace.

@@ -1,391 +1,471 @@
-// The screen window (SDL2). The picture is scaled to the 4:3 shape of a PC
-// monitor (nearest pixel, black bars when the window has another shape).
-// SDL is told to leave SIGINT and SIGTERM alone, so Ctrl-C still ends the
-// program, and that closing the last window is no end of the program.
+// The viewer's end of the window process. The process (vanto-screen) is
+// looked for in the directory of the running program, then in ../lib/vanto
+// beside it (an installed program); never through PATH or the current
+// directory. It is started with the socket as its descriptor 3, nothing on
+// its standard input and output, its standard error into a pipe read here
+// (a loader's or a library's complaint is kept as the reason of a fault,
+// not shown), in a process group of its own (Ctrl-C at the terminal is the
+// program's alone), and with the environment less SDL's library settings.
+// Its one argument is the program's name, which names the window's class.
 //
-// Every SDL function the programs use is called through the table `sdl`
-// below, filled from the library when the first window is wanted (the
-// programs do not link SDL; its header gives the functions' types).
+// Nothing here blocks on the window process: messages go out as the socket
+// takes them (a picture not yet gone is sent later, when the screen has
+// changed again meanwhile it is the newer one), so a display that hangs
+// cannot hold the dialogue. Writes never raise SIGPIPE; a process that
+// ended is reaped at once.
 #include "screen/window.hpp"
 
-#include <dlfcn.h>
-#include <sys/stat.h>
+#include <errno.h>  // program_invocation_short_name
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
-#include <cstdlib>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <vector>
 
-#if VANTO_WITH_SDL
-#include <SDL.h>
-#endif
+#include "platform/program.hpp"
+#include "screen/windowprotocol.hpp"
+
+extern char** environ;
 
 namespace screen::window {
 
-#if VANTO_WITH_SDL
+#if VANTO_WITH_WINDOW
 
 namespace {
 
-struct Api {
-  decltype(&SDL_SetHint) SetHint = nullptr;
-  decltype(&SDL_InitSubSystem) InitSubSystem = nullptr;
-  decltype(&SDL_QuitSubSystem) QuitSubSystem = nullptr;
-  decltype(&SDL_GetError) GetError = nullptr;
-  decltype(&SDL_GetCurrentVideoDriver) GetCurrentVideoDriver = nullptr;
-  decltype(&SDL_StartTextInput) StartTextInput = nullptr;
-  decltype(&SDL_CreateWindow) CreateWindow = nullptr;
-  decltype(&SDL_DestroyWindow) DestroyWindow = nullptr;
-  decltype(&SDL_SetWindowTitle) SetWindowTitle = nullptr;
-  decltype(&SDL_SetWindowSize) SetWindowSize = nullptr;
-  decltype(&SDL_ShowWindow) ShowWindow = nullptr;
-  decltype(&SDL_HideWindow) HideWindow = nullptr;
-  decltype(&SDL_GetWindowPosition) GetWindowPosition = nullptr;
-  decltype(&SDL_GetWindowSize) GetWindowSize = nullptr;
-  decltype(&SDL_CreateRenderer) CreateRenderer = nullptr;
-  decltype(&SDL_DestroyRenderer) DestroyRenderer = nullptr;
-  decltype(&SDL_GetRendererOutputSize) GetRendererOutputSize = nullptr;
-  decltype(&SDL_CreateTexture) CreateTexture = nullptr;
-  decltype(&SDL_DestroyTexture) DestroyTexture = nullptr;
-  decltype(&SDL_LockTexture) LockTexture = nullptr;
-  decltype(&SDL_UnlockTexture) UnlockTexture = nullptr;
-  decltype(&SDL_SetRenderDrawColor) SetRenderDrawColor = nullptr;
-  decltype(&SDL_RenderClear) RenderClear = nullptr;
-  decltype(&SDL_RenderCopy) RenderCopy = nullptr;
-  decltype(&SDL_RenderPresent) RenderPresent = nullptr;
-  decltype(&SDL_PollEvent) PollEvent = nullptr;
-};
+namespace proto = windowprotocol;
+using proto::FromWindow;
+using proto::ToWindow;
 
-// The library is loaded on the first window wanted, so that a run without
-// a window maps none of SDL's libraries (X11, Wayland, sound, D-Bus).
-constexpr const char* library = "libSDL2-2.0.so.0";
-
-Api sdl;
-bool loaded = false;
-std::string load_error;  // why the library could not be loaded, once tried
-
-template <typename F>
-bool bind(void* lib, F& fn, const char* name) {
-  fn = reinterpret_cast<F>(::dlsym(lib, name));
-  return fn != nullptr;
-}
-
-bool bind_all(void* lib, std::string& missing) {
-  const auto one = [&](auto& fn, const char* name) {
-    if (bind(lib, fn, name)) return true;
-    if (missing.empty()) missing = name;
-    return false;
-  };
-  bool ok = true;
-  ok = one(sdl.SetHint, "SDL_SetHint") && ok;
-  ok = one(sdl.InitSubSystem, "SDL_InitSubSystem") && ok;
-  ok = one(sdl.QuitSubSystem, "SDL_QuitSubSystem") && ok;
-  ok = one(sdl.GetError, "SDL_GetError") && ok;
-  ok = one(sdl.GetCurrentVideoDriver, "SDL_GetCurrentVideoDriver") && ok;
-  ok = one(sdl.StartTextInput, "SDL_StartTextInput") && ok;
-  ok = one(sdl.CreateWindow, "SDL_CreateWindow") && ok;
-  ok = one(sdl.DestroyWindow, "SDL_DestroyWindow") && ok;
-  ok = one(sdl.SetWindowTitle, "SDL_SetWindowTitle") && ok;
-  ok = one(sdl.SetWindowSize, "SDL_SetWindowSize") && ok;
-  ok = one(sdl.ShowWindow, "SDL_ShowWindow") && ok;
-  ok = one(sdl.HideWindow, "SDL_HideWindow") && ok;
-  ok = one(sdl.GetWindowPosition, "SDL_GetWindowPosition") && ok;
-  ok = one(sdl.GetWindowSize, "SDL_GetWindowSize") && ok;
-  ok = one(sdl.CreateRenderer, "SDL_CreateRenderer") && ok;
-  ok = one(sdl.DestroyRenderer, "SDL_DestroyRenderer") && ok;
-  ok = one(sdl.GetRendererOutputSize, "SDL_GetRendererOutputSize") && ok;
-  ok = one(sdl.CreateTexture, "SDL_CreateTexture") && ok;
-  ok = one(sdl.DestroyTexture, "SDL_DestroyTexture") && ok;
-  ok = one(sdl.LockTexture, "SDL_LockTexture") && ok;
-  ok = one(sdl.UnlockTexture, "SDL_UnlockTexture") && ok;
-  ok = one(sdl.SetRenderDrawColor, "SDL_SetRenderDrawColor") && ok;
-  ok = one(sdl.RenderClear, "SDL_RenderClear") && ok;
-  ok = one(sdl.RenderCopy, "SDL_RenderCopy") && ok;
-  ok = one(sdl.RenderPresent, "SDL_RenderPresent") && ok;
-  ok = one(sdl.PollEvent, "SDL_PollEvent") && ok;
-  return ok;
-}
+// How long the window process may take to reach the display.
+constexpr int start_ms = 30000;
+// How long it may take to say where the window is.
+constexpr int answer_ms = 2000;
+// A picture waits while this much is still to go out.
+constexpr std::size_t backlog = 64 * 1024;
+// What is kept of the window process's standard error.
+constexpr std::size_t kept_errors = 4096;
 
 struct State {
-  bool up = false;  // SDL's video is started
-  SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  SDL_Texture* texture = nullptr;
-  int tex_w = 0, tex_h = 0;
+  pid_t pid = -1;       // the window process, while it runs
+  int sock = -1;        // our end of the socket
+  int errors = -1;      // its standard error
+  std::string said;     // the last of what it wrote there
+  std::string in;       // received, not yet a whole message
+  std::string out;      // to be sent
+  bool up = false;      // the process said its display answers
   bool shown = false;
-  std::string title;
-  std::uint64_t painted = ~0ULL;  // picture version in the texture
+  std::string title;    // the title sent last
+  std::uint64_t sent = ~0ULL;  // the version of the picture sent last
+  Events events;        // what happened and was not yet asked for
+  std::optional<viewer::Place> place;  // the answer to where
 };
 
 State state;
 
-bool named(const char* var) {
-  const char* v = std::getenv(var);
-  return v != nullptr && *v != '\0';
+std::string program_dir() {
+  std::vector<char> buf(4096);
+  const ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size() - 1);
+  if (n <= 0) return "";
+  std::string path(buf.data(), static_cast<std::size_t>(n));
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "" : path.substr(0, slash);
 }
 
-// A Wayland display whose socket is not there; false for other variables.
-bool wayland_socket_missing(std::string_view var, std::string& why) {
-  if (var != "WAYLAND_DISPLAY") return false;
-  std::string path = std::getenv("WAYLAND_DISPLAY");
-  if (path.front() != '/') {
-    if (!named("XDG_RUNTIME_DIR")) {
-      why = "XDG_RUNTIME_DIR is not set";
-      return true;
+// The window process's path, or empty with why.
+std::string find_program(std::string& why) {
+  const std::string dir = program_dir();
+  if (dir.empty()) {
+    why = std::string("cannot find ") + proto::program_name + ": the program's directory is unknown";
+    return "";
+  }
+  std::string tried;
+  for (const std::string& d : {dir, dir + "/../lib/vanto"}) {
+    const std::string path = d + "/" + proto::program_name;
+    if (::access(path.c_str(), X_OK) == 0) return path;
+    tried += (tried.empty() ? "" : ", ") + path;
+  }
+  why = std::string("the window program ") + proto::program_name + " is missing (looked for " + tried + ")";
+  return "";
+}
+
+// The environment less SDL's library settings.
+std::vector<char*> child_environment() {
+  std::vector<char*> env;
+  for (char** e = environ; *e != nullptr; ++e) {
+    bool drop = false;
+    for (const char* name : proto::library_settings) {
+      const std::size_t n = std::strlen(name);
+      drop = drop || (std::strncmp(*e, name, n) == 0 && (*e)[n] == '=');
     }
-    path = std::string(std::getenv("XDG_RUNTIME_DIR")) + "/" + path;
+    if (!drop) env.push_back(*e);
   }
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode)) {
-    why = "no socket " + path;
-    return true;
-  }
-  return false;
+  env.push_back(nullptr);
+  return env;
 }
 
-// Starts SDL's video with one driver; false with why.
-bool start_driver(const char* driver, std::string& why) {
-  sdl.SetHint(SDL_HINT_VIDEODRIVER, driver);
-  if (sdl.InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    why = sdl.GetError();
-    return false;
+void read_errors() {
+  if (state.errors < 0) return;
+  char buf[4096];
+  for (;;) {
+    const ssize_t n = ::read(state.errors, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    state.said.append(buf, static_cast<std::size_t>(n));
+    if (state.said.size() > kept_errors) state.said.erase(0, state.said.size() - kept_errors);
   }
-  // A driver chosen by the user (SDL_VIDEODRIVER) may draw nowhere.
-  const char* got = sdl.GetCurrentVideoDriver();
-  const std::string name = got != nullptr ? got : "";
-  if (name != "x11" && name != "wayland") {
-    sdl.QuitSubSystem(SDL_INIT_VIDEO);
-    why = "SDL's video driver \"" + name + "\" shows no window";
-    return false;
-  }
-  return true;
 }
 
-void destroy_window() {
-  if (state.texture != nullptr) sdl.DestroyTexture(state.texture);
-  if (state.renderer != nullptr) sdl.DestroyRenderer(state.renderer);
-  if (state.window != nullptr) sdl.DestroyWindow(state.window);
-  state.texture = nullptr;
-  state.renderer = nullptr;
-  state.window = nullptr;
-  state.tex_w = state.tex_h = 0;
-  state.shown = false;
+// The last line the window process wrote on its standard error.
+std::string last_said() {
+  std::string s = state.said;
+  while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
+  const std::size_t nl = s.rfind('\n');
+  if (nl != std::string::npos) s.erase(0, nl + 1);
+  return s;
+}
+
+// Waits for the window process to end (it has, or is about to, when its
+// socket ended; else it is made to), so that no zombie is left. How it
+// ended, in words, unless it ended of itself with status 0.
+std::string reap() {
+  if (state.pid < 0) return "";
+  int status = 0;
+  pid_t got = 0;
+  for (int i = 0; i < 100; ++i) {
+    got = ::waitpid(state.pid, &status, WNOHANG);
+    if (got != 0 && !(got < 0 && errno == EINTR)) break;
+    ::usleep(10000);
+  }
+  if (got == 0) {
+    ::kill(state.pid, SIGKILL);
+    while (::waitpid(state.pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  state.pid = -1;
+  if (got > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0) return "";
+  if (got > 0 && WIFSIGNALED(status)) return std::string("killed by signal ") + std::to_string(WTERMSIG(status));
+  if (got > 0 && WIFEXITED(status)) return "status " + std::to_string(WEXITSTATUS(status));
+  return "";
+}
+
+// The window process is over: everything of it closed and reaped. Why, as
+// the user reads it: what the process said (a lost display), else what it
+// wrote on its standard error last (a loader's complaint), with the signal
+// that killed it, else how it ended.
+std::string end_process(std::string why) {
+  if (state.sock >= 0) ::close(state.sock);
+  state.sock = -1;
+  const std::string how = reap();
+  read_errors();
+  if (state.errors >= 0) ::close(state.errors);
+  state.errors = -1;
+  const std::string said = last_said();
+  if (why.empty() && !said.empty() && !how.empty() && how.rfind("killed", 0) == 0) {
+    why = "the window process ended (" + how + "; it said: " + said + ")";
+  }
+  if (why.empty()) why = said;
+  if (why.empty()) why = "the window process ended" + (how.empty() ? std::string() : " (" + how + ")");
+  state.up = state.shown = false;
+  state.in.clear();
+  state.out.clear();
   state.title.clear();
-  state.painted = ~0ULL;
+  state.sent = ~0ULL;
+  state.said.clear();
+  return why;
 }
 
-// The window and a texture at the size of the picture (the window 4:3).
-bool ensure_window(const Picture& pic) {
-  if (state.window == nullptr) {
-    const int w = pic.width, h = pic.width * 3 / 4;
-    state.window = sdl.CreateWindow(state.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
-                                    h, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
-    if (state.window == nullptr) return false;
-    state.renderer = sdl.CreateRenderer(state.window, -1, SDL_RENDERER_SOFTWARE);
-    if (state.renderer == nullptr) return false;
+void lose(std::string why) {
+  state.events.lost = true;
+  state.events.why = end_process(std::move(why));
+}
+
+
+void act(const proto::Message& m) {
+  switch (static_cast<FromWindow>(m.kind)) {
+    case FromWindow::keys:
+      state.events.typed += m.payload;
+      break;
+    case FromWindow::closed:
+      state.events.closed = true;
+      state.shown = false;
+      break;
+    case FromWindow::place:
+      if (m.payload.size() == 16) {
+        viewer::Place p;
+        p.x = static_cast<std::int32_t>(proto::get32(m.payload, 0));
+        p.y = static_cast<std::int32_t>(proto::get32(m.payload, 4));
+        p.w = static_cast<std::int32_t>(proto::get32(m.payload, 8));
+        p.h = static_cast<std::int32_t>(proto::get32(m.payload, 12));
+        state.place = p;
+      }
+      break;
+    case FromWindow::lost:
+      lose(m.payload);
+      break;
+    default:
+      break;  // ready and failed come at the start only; other kinds are of a later window
   }
-  if (state.tex_w != pic.width || state.tex_h != pic.height) {
-    if (state.texture != nullptr) sdl.DestroyTexture(state.texture);
-    state.texture = sdl.CreateTexture(state.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                      pic.width, pic.height);
-    if (state.texture == nullptr) return false;
-    state.tex_w = pic.width;
-    state.tex_h = pic.height;
-    sdl.SetWindowSize(state.window, pic.width, pic.width * 3 / 4);
-    state.painted = ~0ULL;
+}
+
+// Takes what the window process sent and acts on it; its end (the socket
+// closed) is the window lost.
+void receive() {
+  read_errors();
+  char buf[4096];
+  while (state.sock >= 0) {
+    const ssize_t n = ::recv(state.sock, buf, sizeof buf, MSG_DONTWAIT);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+    if (n <= 0) {
+      // What it sent before it ended is still taken (its last keys, why).
+      proto::Message m;
+      while (state.sock >= 0 && proto::take(state.in, m) == proto::Taken::message) act(m);
+      if (state.sock >= 0) lose("");
+      return;
+    }
+    state.in.append(buf, static_cast<std::size_t>(n));
   }
+  proto::Message m;
+  while (state.sock >= 0) {
+    const proto::Taken t = proto::take(state.in, m);
+    if (t == proto::Taken::none) break;
+    if (t == proto::Taken::broken) {
+      lose("the window process sent what is no message");
+      break;
+    }
+    act(m);
+  }
+}
+
+// Sends what the socket takes of the queued messages. A window process
+// that is gone may have said why before it went: that is read first.
+void flush() {
+  while (state.sock >= 0 && !state.out.empty()) {
+    const ssize_t n = ::send(state.sock, state.out.data(), state.out.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+    if (n <= 0) {
+      state.out.clear();
+      receive();
+      if (state.sock >= 0) lose("");
+      return;
+    }
+    state.out.erase(0, static_cast<std::size_t>(n));
+  }
+}
+
+// Waits at most ms for the window process to send something (or end).
+void await(int ms) {
+  struct pollfd p{state.sock, POLLIN, 0};
+  const int r = ::poll(&p, 1, ms);
+  if (r > 0) receive();
+}
+
+bool spawn(const std::string& path, std::string& why) {
+  int pair[2];
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
+    why = std::string("no socket for the window: ") + std::strerror(errno);
+    return false;
+  }
+  // The child's end on a descriptor above its target, so that the copy to
+  // descriptor 3 is a real one (which clears close-on-exec).
+  const int theirs = ::fcntl(pair[1], F_DUPFD_CLOEXEC, proto::socket_fd + 1);
+  ::close(pair[1]);
+  int err[2];
+  if (theirs < 0 || ::pipe2(err, O_CLOEXEC) != 0) {
+    why = std::string("no socket for the window: ") + std::strerror(errno);
+    ::close(pair[0]);
+    if (theirs >= 0) ::close(theirs);
+    return false;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, theirs, proto::socket_fd);
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t none, defaults;
+  sigemptyset(&none);
+  sigemptyset(&defaults);
+  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT}) sigaddset(&defaults, s);
+  posix_spawnattr_setsigmask(&attr, &none);
+  posix_spawnattr_setsigdefault(&attr, &defaults);
+  posix_spawnattr_setpgroup(&attr, 0);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+  // The program's name: the window's class.
+  std::string arg0 = path;
+  std::string arg1 = program_invocation_short_name;
+  char* argv[] = {arg0.data(), arg1.data(), nullptr};
+  std::vector<char*> env = child_environment();
+  pid_t pid = -1;
+  const int e = ::posix_spawn(&pid, path.c_str(), &actions, &attr, argv, env.data());
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attr);
+  ::close(theirs);
+  ::close(err[1]);
+  if (e != 0) {
+    why = path + ": " + std::strerror(e);
+    ::close(pair[0]);
+    ::close(err[0]);
+    return false;
+  }
+  state.pid = pid;
+  state.sock = pair[0];
+  state.errors = err[0];
+  ::fcntl(state.errors, F_SETFL, O_NONBLOCK);
   return true;
-}
-
-void upload(const Picture& pic) {
-  std::array<std::uint32_t, 256> argb{};
-  for (std::size_t i = 0; i < 256; ++i) {
-    const video::Rgb c = pic.palette[i & 15];
-    argb[i] = 0xFF000000U | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
-  }
-  void* mem = nullptr;
-  int pitch = 0;
-  if (sdl.LockTexture(state.texture, nullptr, &mem, &pitch) != 0) return;
-  for (int y = 0; y < pic.height; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(mem) + y * pitch);
-    const std::uint8_t* src = pic.pixels.data() + static_cast<std::size_t>(y) * pic.width;
-    for (int x = 0; x < pic.width; ++x) row[x] = argb[src[x]];
-  }
-  sdl.UnlockTexture(state.texture);
-  state.painted = pic.version;
-}
-
-// The largest 4:3 rectangle in the middle of the window.
-SDL_Rect screen_rect() {
-  int ww = 0, wh = 0;
-  sdl.GetRendererOutputSize(state.renderer, &ww, &wh);
-  SDL_Rect r{0, 0, ww, wh};
-  if (static_cast<long>(ww) * 3 > static_cast<long>(wh) * 4) {
-    r.w = wh * 4 / 3;
-  } else {
-    r.h = ww * 3 / 4;
-  }
-  r.x = (ww - r.w) / 2;
-  r.y = (wh - r.h) / 2;
-  return r;
-}
-
-void present() {
-  sdl.SetRenderDrawColor(state.renderer, 0, 0, 0, 255);
-  sdl.RenderClear(state.renderer);
-  SDL_Rect dst = screen_rect();
-  sdl.RenderCopy(state.renderer, state.texture, nullptr, &dst);
-  sdl.RenderPresent(state.renderer);
 }
 
 }  // namespace
 
 bool available() { return true; }
 
-bool load(std::string& why) {
-  if (loaded) return true;
-  if (load_error.empty()) {
-    void* lib = ::dlopen(library, RTLD_NOW | RTLD_LOCAL);
-    std::string missing;
-    if (lib == nullptr) {
-      const char* e = ::dlerror();
-      load_error = e != nullptr ? e : std::string(library) + " not found";
-    } else if (!bind_all(lib, missing)) {
-      load_error = std::string(library) + " has no " + missing;
-      sdl = Api{};
-      ::dlclose(lib);
-    } else {
-      loaded = true;  // kept to the end of the process
-      return true;
-    }
-  }
-  why = load_error;
-  return false;
-}
-
-bool start(std::string& why) {
+bool start(std::string& why, Fault& fault) {
+  fault = Fault::none;
   if (state.up) return true;
-  std::string unloadable;
-  if (!load(unloadable)) {
-    why = "SDL2 cannot be loaded (" + unloadable + ")";
+  const std::string path = find_program(why);
+  if (path.empty() || !spawn(path, why)) {
+    fault = Fault::no_program;
     return false;
   }
-  sdl.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  sdl.SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-  sdl.SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-  sdl.SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  // Only the displays that are named are tried, X11 first, so that no
-  // other driver (the console's, an offscreen one) is taken in their place
-  // and no library complains about a display that was never meant.
-  why.clear();
-  for (auto [var, driver] : {std::pair{"DISPLAY", "x11"}, std::pair{"WAYLAND_DISPLAY", "wayland"}}) {
-    if (!named(var)) continue;
-    std::string failed;
-    if (wayland_socket_missing(var, failed)) {
-      // (libwayland would say so on standard error itself)
-    } else if (start_driver(driver, failed)) {
+  // The first message says whether a display answers.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(start_ms);
+  proto::Message m;
+  for (;;) {
+    const proto::Taken t = proto::take(state.in, m);
+    if (t == proto::Taken::message && static_cast<FromWindow>(m.kind) == FromWindow::ready) {
       state.up = true;
-      sdl.StartTextInput();
       return true;
     }
-    if (!why.empty()) why += "; ";
-    why += std::string(var) + "=" + std::getenv(var) + ": " + failed;
+    if (t == proto::Taken::message && static_cast<FromWindow>(m.kind) == FromWindow::failed) {
+      why = end_process(m.payload);
+      fault = Fault::no_display;
+      return false;
+    }
+    if (t != proto::Taken::none) {
+      why = end_process("the window process sent what is no message");
+      fault = Fault::no_program;
+      return false;
+    }
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    if (left <= 0 || platform::signal_pending() != 0) {
+      why = end_process(left <= 0 ? "the display did not answer within " + std::to_string(start_ms / 1000) + " s"
+                                  : std::string("interrupted"));
+      fault = Fault::no_display;
+      return false;
+    }
+    struct pollfd p{state.sock, POLLIN, 0};
+    if (::poll(&p, 1, static_cast<int>(left)) <= 0) continue;
+    char buf[4096];
+    const ssize_t n = ::recv(state.sock, buf, sizeof buf, MSG_DONTWAIT);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n <= 0) {
+      // It ended before it could say: it did not run (a library it needs
+      // cannot be loaded), or broke.
+      why = end_process("");
+      fault = Fault::no_program;
+      return false;
+    }
+    state.in.append(buf, static_cast<std::size_t>(n));
   }
-  if (why.empty()) why = "neither DISPLAY nor WAYLAND_DISPLAY is set";
-  return false;
 }
 
-bool show(const Picture& pic, std::string_view title, bool repaint, std::string& why) {
-  if (!state.up || pic.width == 0) return false;
-  if (state.window == nullptr) state.title = title;
-  if (!ensure_window(pic)) {
-    why = sdl.GetError();
-    destroy_window();
+bool show(const Picture& pic, std::string_view title, std::string& why) {
+  receive();
+  if (state.events.lost || !state.up) {
+    why = state.events.lost ? state.events.why : std::string("the window is not started");
     return false;
   }
+  // A close not yet taken by the viewer keeps the window hidden.
+  if (pic.width == 0 || state.events.closed) return true;
   if (state.title != title) {
-    state.title = title;
-    sdl.SetWindowTitle(state.window, state.title.c_str());
+    state.title = std::string(title);
+    proto::append(state.out, ToWindow::title, title);
+  }
+  if (pic.version != state.sent && state.out.size() < backlog) {
+    std::string p;
+    proto::put32(p, static_cast<std::uint32_t>(pic.width));
+    proto::put32(p, static_cast<std::uint32_t>(pic.height));
+    for (const video::Rgb& c : pic.palette) {
+      p += static_cast<char>(c.r);
+      p += static_cast<char>(c.g);
+      p += static_cast<char>(c.b);
+    }
+    p.append(reinterpret_cast<const char*>(pic.pixels.data()), pic.pixels.size());
+    proto::append(state.out, ToWindow::picture, p);
+    state.sent = pic.version;
   }
   if (!state.shown) {
-    sdl.ShowWindow(state.window);
+    proto::append(state.out, ToWindow::show);
     state.shown = true;
-    repaint = true;
   }
-  if (state.painted != pic.version) {
-    upload(pic);
-    repaint = true;
+  flush();
+  if (state.events.lost) {
+    why = state.events.why;
+    return false;
   }
-  if (repaint) present();
   return true;
 }
 
 void hide() {
-  if (state.window != nullptr && state.shown) sdl.HideWindow(state.window);
+  if (!state.up || !state.shown) return;
+  proto::append(state.out, ToWindow::hide);
   state.shown = false;
+  flush();
 }
 
-bool shown() { return state.shown; }
+bool shown() { return state.up && state.shown; }
 
 Events poll_events() {
-  Events ev;
-  if (!state.up) return ev;
-  SDL_Event e;
-  while (sdl.PollEvent(&e) != 0) {
-    switch (e.type) {
-      case SDL_WINDOWEVENT:
-        switch (e.window.event) {
-          case SDL_WINDOWEVENT_CLOSE:
-            ev.closed = true;
-            break;
-          case SDL_WINDOWEVENT_EXPOSED:
-          case SDL_WINDOWEVENT_SIZE_CHANGED:
-          case SDL_WINDOWEVENT_SHOWN:
-          case SDL_WINDOWEVENT_RESTORED:
-            ev.repaint = true;
-            break;
-          default:
-            break;
-        }
-        break;
-      case SDL_TEXTINPUT:
-        ev.typed += e.text.text;
-        break;
-      case SDL_KEYDOWN:
-        if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) ev.typed += '\n';
-        if (e.key.keysym.sym == SDLK_BACKSPACE) ev.typed += '\x7f';
-        break;
-      default:
-        break;  // SDL_QUIT (last window closed) is no end of the dialogue
-    }
+  if (state.up) {
+    flush();
+    receive();
   }
-  if (ev.closed) hide();
+  Events ev = std::move(state.events);
+  state.events = Events{};
   return ev;
 }
 
 std::optional<viewer::Place> place() {
-  if (!state.shown || state.window == nullptr) return std::nullopt;
-  viewer::Place p;
-  sdl.GetWindowPosition(state.window, &p.x, &p.y);
-  sdl.GetWindowSize(state.window, &p.w, &p.h);
-  return p;
+  if (!shown()) return std::nullopt;
+  state.place.reset();
+  proto::append(state.out, ToWindow::where);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(answer_ms);
+  while (state.sock >= 0 && !state.place && std::chrono::steady_clock::now() < deadline) {
+    flush();
+    await(10);
+  }
+  if (!state.place || state.place->w == 0) return std::nullopt;
+  return state.place;
 }
 
 void stop() {
-  destroy_window();
-  if (state.up) sdl.QuitSubSystem(SDL_INIT_VIDEO);
-  state.up = false;
+  if (state.pid < 0 && state.sock < 0) return;
+  end_process("");
+  state.events = Events{};
 }
 
-#else  // built without SDL2
+#else  // built without the window
 
 bool available() { return false; }
-bool load(std::string& why) {
-  why = "built without SDL2";
+bool start(std::string& why, Fault& fault) {
+  why = "built without the screen window";
+  fault = Fault::no_program;
   return false;
 }
-bool start(std::string& why) {
-  why = "built without SDL2";
-  return false;
-}
-bool show(const Picture&, std::string_view, bool, std::string& why) {
-  why = "built without SDL2";
+bool show(const Picture&, std::string_view, std::string& why) {
+  why = "built without the screen window";
   return false;
 }
 void hide() {}
@@ -394,6 +474,6 @@ Events poll_events() { return {}; }
 std::optional<viewer::Place> place() { return std::nullopt; }
 void stop() {}
 
-#endif  // VANTO_WITH_SDL
+#endif  // VANTO_WITH_WINDOW
 
 }  // namespace screen::window

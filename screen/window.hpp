@@ -1,7 +1,8 @@
-// The screen window of the viewer: an SDL2 window on a display that answers
-// (X11 or Wayland). Every SDL call of the programs is in window.cpp, made
-// through one table of the few SDL functions used, which is filled from
-// libSDL2-2.0.so.0 when the first window is wanted. Used by viewer.cpp only.
+// The screen window of the viewer: the window process vanto-screen
+// (windowprocess/main.cpp), started on the first window wanted and driven
+// through a socket (windowprotocol.hpp). Its end, whatever the cause (the
+// display gone, the process killed), is seen here as the window lost; the
+// program goes on. Used by viewer.cpp only.
 #pragma once
 
 #include <array>
@@ -30,40 +31,45 @@ struct Picture {
   std::uint64_t version = 0;
 };
 
-// False when the program was built without SDL2.
+// False when the program was built without the window.
 bool available();
 
-// Loads the SDL2 library and its functions (once; a failure is kept).
-// False, with why (the loader's message), when it cannot be loaded.
-bool load(std::string& why);
+// Why start failed.
+enum class Fault {
+  none,
+  no_display,  // the process ran, and no display named answers (or shows no window)
+  no_program,  // the window process is missing or could not run (a library it needs)
+};
 
-// Starts SDL's video on the display of DISPLAY or WAYLAND_DISPLAY. False,
-// with why, when no display is named, none answers, the program was built
-// without SDL2, or SDL would show no window there (an offscreen or dummy
-// driver), or SDL2 cannot be loaded.
-bool start(std::string& why);
+// Starts the window process on the display of DISPLAY or WAYLAND_DISPLAY
+// and waits until it says whether a display answers. False, with why and
+// the fault, when it cannot (built without the window included).
+bool start(std::string& why, Fault& fault);
 
-// Shows pic under title (creating the window at the picture's size, 4:3, on
-// first use) and paints it when it changed or repaint is asked. False, with
-// why, when the window cannot be made.
-bool show(const Picture& pic, std::string_view title, bool repaint, std::string& why);
+// Shows pic under title (the window is made at the picture's size, 4:3, on
+// first use); the window process paints it again itself when uncovered.
+// False, with why, when the window is lost.
+bool show(const Picture& pic, std::string_view title, std::string& why);
 void hide();
 bool shown();
 
 // What happened at the window since the last call: the user closed it;
-// repaint: it was uncovered or resized; typed: the keys typed into it, as
-// the bytes of the text, '\n' for Enter and '\x7f' for Backspace.
+// typed: the keys typed into it, as the bytes of the text, '\n' for Enter
+// and '\x7f' for Backspace; lost: the window process ended (why says how),
+// and with it the window.
 struct Events {
   bool closed = false;
-  bool repaint = false;
+  bool lost = false;
+  std::string why;
   std::string typed;
 };
 Events poll_events();
 
-// Where the drawing area is on the display, while the window is shown.
+// Where the drawing area is on the display, while the window is shown
+// (asked of the window process, which answers at once).
 std::optional<viewer::Place> place();
 
-// Closes the window and SDL's video.
+// Ends the window process and with it the window.
 void stop();
 
 }  // namespace screen::window

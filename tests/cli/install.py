@@ -3,6 +3,10 @@
 
   - bin/vanto and bin/glyfo (executable), lib/vanto/vanto-cairo.so (the
     page writer, which the installed vanto finds and uses for a PDF page),
+    lib/vanto/vanto-screen when the build has the window (the window
+    program, which the installed vanto starts: under Xvfb, when it is
+    installed, a session with VANTO_SCREEN=window ends without a word on
+    standard error),
     share/vanto/ZEVA.FON (the build's
     font file), share/man/man1/vanto.1 and glyfo.1 (the build's pages);
   - man finds both pages by name in the prefix's manual tree;
@@ -46,11 +50,12 @@ def main():
         p = subprocess.run([a.cmake, "--install", a.build, "--prefix", prefix], capture_output=True)
         if p.returncode != 0:
             faults.append(f"cmake --install failed ({p.returncode}): {p.stderr.decode(errors='replace')}")
-        for f in FILES:
+        files = FILES + (["lib/vanto/vanto-screen"] if os.path.exists(os.path.join(a.bin, "vanto-screen")) else [])
+        for f in files:
             path = os.path.join(prefix, f)
             if not os.path.isfile(path):
                 faults.append(f"cmake --install did not install {f}")
-            elif f.startswith("bin/") and not os.access(path, os.X_OK):
+            elif (f.startswith("bin/") or f.endswith("vanto-screen")) and not os.access(path, os.X_OK):
                 faults.append(f"{f} is not executable")
         for built, installed in (("fonts/ZEVA.FON", "share/vanto/ZEVA.FON"),
                                  ("man/vanto.1", "share/man/man1/vanto.1"),
@@ -91,9 +96,22 @@ def main():
         if p.returncode != 0 or head != b"%PDF-":
             faults.append(f"the installed vanto wrote no PDF page (status {p.returncode}, file begins {head!r}):\n"
                           f"{p.stderr.decode(errors='replace')}")
+        if "lib/vanto/vanto-screen" in files and shutil.which("Xvfb"):
+            faults += installed_window(vanto, work)
     finally:
         shutil.rmtree(top, ignore_errors=True)
     return report(faults)
+
+
+def installed_window(vanto, work):
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "screen"))
+    import clients
+    with clients.Xvfb() as x:
+        env = dict(environment(), DISPLAY=x.display, VANTO_SCREEN="window")
+        p = subprocess.run([vanto], input=SESSION, cwd=work, capture_output=True, env=env, timeout=60)
+    if p.returncode != 0 or p.stderr:
+        return [f"the installed vanto with its window: status {p.returncode}, standard error {p.stderr!r}"]
+    return []
 
 
 def report(faults):

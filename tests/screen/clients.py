@@ -8,11 +8,14 @@ states colours in whole percent); a value near none of them counts as a
 colour of its own.
 """
 import argparse
+import ctypes
+import ctypes.util
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 SKIP = 77  # CTest's SKIP_RETURN_CODE for these tests
@@ -102,6 +105,92 @@ def xdotool(display, *words, timeout=20):
     p = subprocess.run(["xdotool", *words], capture_output=True, text=True, timeout=timeout,
                        env=dict(os.environ, DISPLAY=display))
     return p.stdout.strip()
+
+
+class Output(threading.Thread):
+    """All that a pipe of a running program gives, gathered as it comes."""
+
+    def __init__(self, f):
+        super().__init__(daemon=True)
+        self.f, self.data = f, b""
+        self.start()
+
+    def run(self):
+        for chunk in iter(lambda: os.read(self.f.fileno(), 4096), b""):
+            self.data += chunk
+
+
+def window_of(display, program):
+    """The shown window of program, found by its class: this xdotool finds no
+    window by a name in UTF-8, as SDL sets it when the console's line
+    editor has set the locale."""
+    found = xdotool(display, "search", "--onlyvisible", "--class", f"^{program}$")
+    return found.split()[0] if found else ""
+
+
+class _ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5), ("pad", ctypes.c_long * 12)]
+
+
+def _xlib(display):
+    """Xlib (through ctypes) and a connection to display."""
+    x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+    x11.XSetInputFocus.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_ulong]
+    x11.XFlush.argtypes = x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    dpy = x11.XOpenDisplay(display.encode())
+    if not dpy:
+        raise RuntimeError(f"cannot open the display {display}")
+    return x11, dpy
+
+
+def focus_away(display):
+    """The keyboard's focus off every window (to the window under the
+    pointer, PointerRoot): so that "xdotool --window" sends its keys with
+    XSendEvent, as it does to a window that does not have the focus."""
+    x11, dpy = _xlib(display)
+    x11.XSetInputFocus(dpy, 1, 1, 0)  # PointerRoot, RevertToPointerRoot, CurrentTime
+    x11.XFlush(dpy)
+    x11.XCloseDisplay(dpy)
+
+
+def close_window(display, wid):
+    """Asks the window to close, as a window manager does when the user
+    clicks its close button: a WM_DELETE_WINDOW message of the
+    WM_PROTOCOLS it takes part in."""
+    x11, dpy = _xlib(display)
+    ev = _ClientMessage()
+    ev.type = 33  # ClientMessage
+    ev.window = int(wid)
+    ev.message_type = x11.XInternAtom(dpy, b"WM_PROTOCOLS", 0)
+    ev.format = 32
+    ev.data[0] = x11.XInternAtom(dpy, b"WM_DELETE_WINDOW", 0)
+    x11.XSendEvent(dpy, int(wid), 0, 0, ctypes.byref(ev))
+    x11.XFlush(dpy)
+    x11.XCloseDisplay(dpy)
+
+
+def children(pid):
+    """The processes pid started and has not reaped (zombies included)."""
+    try:
+        with open(f"/proc/{pid}/task/{pid}/children") as f:
+            return [int(c) for c in f.read().split()]
+    except OSError:
+        return []
+
+
+def process_name(pid):
+    try:
+        with open(f"/proc/{pid}/comm") as f:
+            return f.read().strip()
+    except OSError:
+        return ""
 
 
 def wait_for(predicate, timeout, step=0.05):

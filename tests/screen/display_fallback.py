@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """A display that cannot be reached: a display number no server answers, a
 Wayland display without its socket, or SDL's offscreen or dummy driver
-chosen on a display that does answer (under Xvfb), or an SDL2 library
-that cannot be loaded (a damaged file found first on LD_LIBRARY_PATH). Each gives one clear
+chosen on a display that does answer (under Xvfb), or a window process
+that cannot run because its SDL2 library cannot be loaded (a damaged file
+found first on LD_LIBRARY_PATH; the loader's words are named). Each gives one clear
 line on standard error and the PNG of the screen in the current directory,
 as when no display is set, and the transcript of VANTO_SCREEN=none. Built
 without the window, a display set is never tried, and the line says so."""
@@ -37,7 +38,8 @@ def cases(free, live, window, broken_sdl):
             ("a display set", "vanto", {"DISPLAY": live or free}),
             ("GLYFO, a display set", "glyfo", {"DISPLAY": live or free}),
         ]] + [("VANTO_SCREEN=window", "vanto", {"VANTO_SCREEN": "window"},
-               r"vanto: screen window: built without SDL2; the screen goes to vanto-screen.png instead\n")]
+               r"vanto: screen window: built without the screen window; the screen goes to vanto-screen.png "
+               r"instead\n")]
     rows = [
         ("a display no server answers", "vanto", {"DISPLAY": free},
          rf"vanto: the display cannot be reached \(DISPLAY={free}: [^)]+\): {TO_PNG}\n"),
@@ -51,12 +53,12 @@ def cases(free, live, window, broken_sdl):
          {"DISPLAY": free, "VANTO_SCREEN": "window"},
          rf"vanto: screen window: DISPLAY={free}: [^;]+; the screen goes to vanto-screen.png instead\n"),
         ("SDL2 that cannot be loaded", "vanto", {"DISPLAY": live or free, "LD_LIBRARY_PATH": broken_sdl},
-         r"vanto: the screen window needs SDL2, which cannot be loaded \([^)]*libSDL2-2\.0\.so\.0[^)]*\): "
-         rf"{TO_PNG}\n"),
+         r"vanto: the screen window cannot be started \([^\n]*vanto-screen: error while loading shared "
+         rf"libraries: [^\n]*libSDL2-2\.0\.so\.0[^\n]*\): {TO_PNG}\n"),
         ("VANTO_SCREEN=window with SDL2 that cannot be loaded", "vanto",
          {"DISPLAY": live or free, "VANTO_SCREEN": "window", "LD_LIBRARY_PATH": broken_sdl},
-         r"vanto: screen window: SDL2 cannot be loaded \([^)]*libSDL2-2\.0\.so\.0[^)]*\); "
-         r"the screen goes to vanto-screen.png instead\n"),
+         r"vanto: screen window: [^\n]*vanto-screen: error while loading shared libraries: "
+         r"[^\n]*libSDL2-2\.0\.so\.0[^\n]*; the screen goes to vanto-screen.png instead\n"),
     ]
     if live:
         for driver in ("offscreen", "dummy"):

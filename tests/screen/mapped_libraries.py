@@ -3,7 +3,10 @@
 writes the screen PNG and waits at the prompt below the plot; its memory
 map, read while it waits, holds libc and zlib but none of the window's
 libraries (SDL, X11, xcb, Wayland, sound, D-Bus) nor cairo. GLYFO alike at
-its first prompt after the font is drawn."""
+its first prompt after the font is drawn.
+
+With the window shown (under Xvfb), VANTO's own map is the same: SDL and
+its libraries are mapped by the window process (vanto-screen) alone."""
 import os
 import re
 import shutil
@@ -28,19 +31,25 @@ def mapped_files(pid):
     return names
 
 
-def session_maps(program, first, rest, data, files):
+def session_maps(program, first, rest, data, files, display=None):
     """Starts program on a pipe, sends first, waits for the screen PNG of its
-    wait, reads its map and sends rest; (map, exit status, standard error)."""
+    wait (or its window on display), reads its map and sends rest; (map,
+    the window process's map, exit status, standard error)."""
     d = clients.scratch_with(data, *files)
     try:
+        env = clients.environment(DISPLAY=display, VANTO_SCREEN="window") if display else clients.environment()
         p = subprocess.Popen([program], stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
-                             stderr=subprocess.PIPE, cwd=d, env=clients.environment())
+                             stderr=subprocess.PIPE, cwd=d, env=env)
         try:
             p.stdin.write(first)
             p.stdin.flush()
             png = os.path.join(d, "vanto-screen.png")
-            seen = clients.wait_for(lambda: os.path.exists(png) or p.poll() is not None, 30)
+            name = os.path.basename(program)
+            seen = clients.wait_for(lambda: (clients.window_of(display, name) if display else os.path.exists(png))
+                                    or p.poll() is not None, 30)
             names = mapped_files(p.pid) if seen and p.poll() is None else set()
+            window = [c for c in clients.children(p.pid) if clients.process_name(c) == "vanto-screen"]
+            window_names = mapped_files(window[0]) if window else set()
             try:
                 p.stdin.write(rest)
                 p.stdin.close()
@@ -52,17 +61,21 @@ def session_maps(program, first, rest, data, files):
             if p.poll() is None:
                 p.kill()
                 p.wait()
-        return names, status, err
+        return names, window_names, status, err
     finally:
         shutil.rmtree(d, ignore_errors=True)
 
 
-def main():
-    a = clients.args()
+def check(a, display):
     faults = []
     runs = [("vanto", PLOT, REST, ["columns/xysig.dat"]), ("glyfo", b"\n", b"\n" * 5, [])]
     for name, first, rest, files in runs:
-        names, status, err = session_maps(os.path.abspath(os.path.join(a.bin, name)), first, rest, a.data, files)
+        names, window_names, status, err = session_maps(os.path.abspath(os.path.join(a.bin, name)), first, rest,
+                                                        a.data, files, display)
+        if display:
+            name += " with its window"
+            if not any(n.startswith("libSDL2") for n in window_names):
+                faults.append(f"{name}: the window process maps no SDL: {sorted(window_names)}")
         if status != 0:
             faults.append(f"{name}: exit status {status}, standard error {err!r}")
         if not names:
@@ -75,6 +88,17 @@ def main():
         if heavy:
             faults.append(f"{name}: a piped session maps {heavy}")
         print(f"{name}: {len(names)} files mapped: {' '.join(sorted(names))}")
+    return faults
+
+
+def main():
+    a = clients.args()
+    faults = check(a, None)
+    if a.no_window or shutil.which("Xvfb") is None:
+        print("(no window: built without it, or no Xvfb)")
+    else:
+        with clients.Xvfb() as x:
+            faults += check(a, x.display)
     return clients.report(faults)
 
 

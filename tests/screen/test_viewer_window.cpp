@@ -1,12 +1,16 @@
-// The screen in a real SDL window: a screenshot taken from the X server
-// equals the framebuffer pixel for pixel. Needs a display (ctest runs it
-// under xvfb-run); without one it is skipped.
-#include <SDL.h>
+// The screen in the real window (the window process vanto-screen): a
+// screenshot taken from the X server equals the framebuffer pixel for
+// pixel; closing the window hides it; a window process that dies is the
+// window lost, and the screen goes to the PNG. Needs a display: ctest runs
+// it under xvfb-run (run by hand without one, it is skipped).
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
-#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +21,8 @@
 // Xlib last: its macros (None, Bool, Status ...) would clash with the headers above.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+
+extern "C" char* program_invocation_short_name;  // glibc: the program's name
 
 namespace v = platform::video;
 namespace viewer = screen::viewer;
@@ -86,18 +92,54 @@ int settle(Display* dpy, const Shown& want) {
 }
 int settle(Display* dpy) { return settle(dpy, present_screen()); }
 
-void push_key(SDL_Keycode key) {
-  SDL_Event e{};
-  e.type = SDL_KEYDOWN;
-  e.key.keysym.sym = key;
-  SDL_PushEvent(&e);
+// The top-level window of this program's class (the window process names
+// it after the program), or 0.
+Window program_window(Display* dpy) {
+  Window root = 0, parent = 0, *kids = nullptr;
+  unsigned n = 0;
+  if (XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &kids, &n) == 0) return 0;
+  Window found = 0;
+  for (unsigned i = 0; i < n && found == 0; ++i) {
+    XClassHint hint{};
+    if (XGetClassHint(dpy, kids[i], &hint) != 0) {
+      if (hint.res_class != nullptr && std::string(hint.res_class) == program_invocation_short_name) found = kids[i];
+      XFree(hint.res_name);
+      XFree(hint.res_class);
+    }
+  }
+  XFree(kids);
+  return found;
 }
 
-void push_text(const char* text) {
-  SDL_Event e{};
-  e.type = SDL_TEXTINPUT;
-  std::strncpy(e.text.text, text, sizeof e.text.text - 1);
-  SDL_PushEvent(&e);
+// Asks the window to close, as a window manager does for its close button.
+void close_as_the_user(Display* dpy, Window w) {
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = w;
+  e.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
+  XSendEvent(dpy, w, False, NoEventMask, &e);
+  XFlush(dpy);
+}
+
+// The processes this one started and has not reaped (zombies included).
+std::vector<pid_t> children() {
+  std::ifstream f("/proc/self/task/" + std::to_string(::getpid()) + "/children");
+  std::vector<pid_t> kids;
+  for (pid_t p = 0; f >> p;) kids.push_back(p);
+  return kids;
+}
+
+// Keeps the window live until pred holds (a bounded number of rounds).
+template <typename P>
+bool pump_until(P pred) {
+  for (int round = 0; round < 200; ++round) {
+    viewer::pump();
+    if (pred()) return true;
+    usleep(20000);
+  }
+  return false;
 }
 
 void draw_picture() {
@@ -124,10 +166,16 @@ void draw_picture() {
 
 TEST(ViewerWindow, ScreenshotEqualsFramebuffer) {
   const char* disp = std::getenv("DISPLAY");
-  if (disp == nullptr || *disp == '\0') GTEST_SKIP() << "no display (run under xvfb-run)";
+  if (disp == nullptr || *disp == '\0') GTEST_SKIP() << "no display (ctest runs it under xvfb-run)";
   std::unique_ptr<Display, DisplayCloser> dpy(XOpenDisplay(nullptr));
-  if (!dpy) GTEST_SKIP() << "display " << disp << " cannot be opened";
-  if (DefaultDepth(dpy.get(), DefaultScreen(dpy.get())) < 24) GTEST_SKIP() << "display has fewer than 24 bits";
+  ASSERT_TRUE(dpy) << "display " << disp << " cannot be opened";
+  ASSERT_GE(DefaultDepth(dpy.get(), DefaultScreen(dpy.get())), 24) << "the display has fewer than 24 bits";
+  // The screen PNG the viewer falls back to goes to a scratch directory.
+  const std::filesystem::path was = std::filesystem::current_path();
+  const std::filesystem::path scratch =
+      std::filesystem::temp_directory_path() / ("vanto-window-test-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(scratch);
+  std::filesystem::current_path(scratch);
 
   viewer::attach("VANTO");
   ASSERT_TRUE(viewer::select("window"));
@@ -135,7 +183,7 @@ TEST(ViewerWindow, ScreenshotEqualsFramebuffer) {
   ASSERT_NE(v::setvideomode(v::Mode::vga_16color), 0);
   draw_picture();
   viewer::on_wait();
-  if (!viewer::live()) GTEST_SKIP() << "no SDL window could be opened";
+  ASSERT_TRUE(viewer::live()) << "no window could be opened";
   EXPECT_EQ(settle(dpy.get()), 0);
 
   // Changes during a wait reach the window.
@@ -160,33 +208,45 @@ TEST(ViewerWindow, ScreenshotEqualsFramebuffer) {
   EXPECT_TRUE(viewer::live());
   EXPECT_EQ(settle(dpy.get()), 0);
 
-  // Keys typed into the window are handed on as typed.
-  viewer::take_typed();
-  push_text("O");
-  push_text("k");
-  push_key(SDLK_BACKSPACE);
-  push_text("K");
-  push_key(SDLK_RETURN);
-  viewer::pump();
-  EXPECT_EQ(viewer::take_typed(), "Ok\x7fK\n");
-  EXPECT_EQ(viewer::take_typed(), "");
-
-  // Closing the window hides it; nothing else ends.
-  SDL_Event e{};
-  e.type = SDL_WINDOWEVENT;
-  e.window.event = SDL_WINDOWEVENT_CLOSE;
-  SDL_PushEvent(&e);
-  viewer::pump();
-  EXPECT_FALSE(viewer::live());
+  // Closing the window hides it; nothing else ends. pump says that the
+  // screen is no longer seen.
+  const Window w = program_window(dpy.get());
+  ASSERT_NE(w, 0U) << "no window of class " << program_invocation_short_name;
+  close_as_the_user(dpy.get(), w);
+  EXPECT_TRUE(pump_until([] { return !viewer::live(); }));
+  EXPECT_FALSE(viewer::shows_screen());
   viewer::on_wait();
   EXPECT_FALSE(viewer::live());  // stays closed for this screen
   v::setvideomode(v::Mode::text_default);
   viewer::on_wait();
   EXPECT_FALSE(viewer::live());  // and for the text mode after it
   ASSERT_NE(v::setvideomode(v::Mode::vga_16color), 0);
+  draw_picture();
   viewer::on_wait();
   EXPECT_TRUE(viewer::live());
+  EXPECT_EQ(settle(dpy.get()), 0);
+
+  // The window process killed: the window is lost, said in one line at the
+  // next wait, the process reaped, and the screen goes to the PNG.
+  const std::vector<pid_t> kids = children();
+  ASSERT_EQ(kids.size(), 1U);
+  ::kill(kids[0], SIGKILL);
+  EXPECT_TRUE(pump_until([] { return !viewer::live(); }));
+  EXPECT_TRUE(children().empty()) << "the window process is not reaped";
+  ::testing::internal::CaptureStderr();
+  viewer::on_wait();
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find(": the screen window is lost (the window process ended (killed by signal 9)): the graphics "
+                      "screen is written to vanto-screen.png at every prompt"),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_FALSE(viewer::live());
+  EXPECT_FALSE(viewer::shows_screen());
+  EXPECT_TRUE(std::filesystem::exists(scratch / "vanto-screen.png"));
 
   viewer::shutdown();
   viewer::select("none");
+  std::filesystem::current_path(was);
+  std::filesystem::remove_all(scratch);
 }

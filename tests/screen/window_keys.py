@@ -17,7 +17,6 @@ through both font sets to the end."""
 import os
 import shutil
 import subprocess
-import threading
 
 import clients
 
@@ -26,21 +25,8 @@ MENU_PROMPT = b" give one number between 1 and 17"
 AWAY = "VANTO (last picture; the dialogue is in the terminal)"
 
 
-class Output(threading.Thread):
-    def __init__(self, f):
-        super().__init__(daemon=True)
-        self.f, self.data = f, b""
-
-    def run(self):
-        for chunk in iter(lambda: os.read(self.f.fileno(), 4096), b""):
-            self.data += chunk
-
-
 def vanto_window(display):
-    """The shown window of VANTO, found by its class: this xdotool finds no
-    window by a name in UTF-8, as SDL sets it when the console's line
-    editor has set the locale."""
-    return clients.xdotool(display, "search", "--onlyvisible", "--class", "^vanto$")
+    return clients.window_of(display, "vanto")
 
 
 def typer(display, wid):
@@ -65,9 +51,7 @@ def piped_answers(a, vanto, ref):
         d = clients.scratch_with(a.data, "columns/xysig.dat")
         p = subprocess.Popen([vanto], stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                              cwd=d, env=clients.environment(DISPLAY=x.display, VANTO_SCREEN="window"))
-        out, err = Output(p.stdout), Output(p.stderr)
-        out.start()
-        err.start()
+        out, err = clients.Output(p.stdout), clients.Output(p.stderr)
         try:
             p.stdin.write(PLOT)
             p.stdin.flush()
@@ -75,7 +59,6 @@ def piped_answers(a, vanto, ref):
                                    30)
             if not wid:
                 return ["no window titled VANTO came"]
-            wid = wid.split()[0]
             name = lambda: clients.xdotool(x.display, "getwindowname", wid)  # noqa: E731
             geo = dict(line.split("=") for line in
                        clients.xdotool(x.display, "getwindowgeometry", "--shell", wid).splitlines())
@@ -170,7 +153,6 @@ def at_a_terminal(a, vanto):
             wid = clients.wait_for(lambda: vanto_window(x.display), 30)
             if not wid:
                 return ["no window of VANTO came"]
-            wid = wid.split()[0]
             in_window = typer(x.display, wid)
             name = lambda: clients.xdotool(x.display, "getwindowname", wid)  # noqa: E731
             if not clients.wait_for(lambda: name() == "VANTO", 10):
@@ -211,16 +193,12 @@ def glyfo_in_window(a):
         p = subprocess.Popen([os.path.join(a.bin, "glyfo")], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                              stderr=subprocess.PIPE, cwd=d,
                              env=clients.environment(DISPLAY=x.display, VANTO_SCREEN="window"))
-        out, err = Output(p.stdout), Output(p.stderr)
-        out.start()
-        err.start()
+        out, err = clients.Output(p.stdout), clients.Output(p.stderr)
         status = None
         try:
-            wid = clients.wait_for(
-                lambda: clients.xdotool(x.display, "search", "--onlyvisible", "--class", "^glyfo$"), 30)
+            wid = clients.wait_for(lambda: clients.window_of(x.display, "glyfo"), 30)
             if not wid:
                 return ["no window of GLYFO came"]
-            wid = wid.split()[0]
             title = clients.xdotool(x.display, "getwindowname", wid)
             if title != "GLYFO":
                 faults.append(f"GLYFO's window is titled {title!r}")

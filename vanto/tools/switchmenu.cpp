@@ -9,7 +9,6 @@
 #include <utility>
 
 #include "platform/console.hpp"
-#include "screen/viewer.hpp"
 #include "vanto/devices/screendevice.hpp"
 #include "vanto/devices/text.hpp"
 #include "vanto/tools/doscommand.hpp"
@@ -24,14 +23,13 @@ namespace {
 
 // The question on the graphics screen, in the lower right corner; also on
 // the console when answers are typed at a terminal and no window or sixel
-// image shows the screen (a PNG, none, a closed window).
+// image shows the screen (a PNG, none, a closed or lost window), at once or
+// when the window goes while the answer is awaited.
 void draw_question() {
   // The plot is drawn: the answers may end here.
   con::set_unfinished("");
-  if (con::at_terminal() && !screen::viewer::shows_screen()) {
-    con::lines({" change: CH, hp-plotter: HP, OK ?", " give : CH or HP or OK or END",
-                " for epson printer give: EPS"});
-  }
+  con::question_on_screen({" change: CH, hp-plotter: HP, OK ?", " give : CH or HP or OK or END",
+                           " for epson printer give: EPS"});
   devices::setfont(15);
   devices::screentext(18.0, 1.8, "change: CH, hp-plotter: HP, OK ?", 32);
   devices::screentext(18.0, 1.2, "give : CH or HP or OK or END", 28);

@@ -1,14 +1,22 @@
-// The name's choice of the writer, the resolution of PNG pages, and a page
+// The name's choice of the writer, the resolution of PNG pages, a page
 // asked for where the page writer module is not to be found (this test
-// program has none beside it).
+// program has none beside it), and the module of the build ending with a
+// process that ends in the middle of a page.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "platform/program.hpp"
 #include "tests/vanto/devices/plot_capture.hpp"
 #include "vanto/devices/hpgl.hpp"
+
+// The leak check of a sanitizer build, when there is one.
+extern "C" void __lsan_do_leak_check() __attribute__((weak));
 
 namespace {
 
@@ -72,6 +80,49 @@ TEST(PageWriter, AMissingModuleFailsTheOpenWithItsReasonAndMakesNoFile) {
   hpclose();
   ::testing::internal::GetCapturedStdout();
   EXPECT_TRUE(platform::output_failures.failed.empty());
+}
+
+// A process may end while a page is open (an end in the middle of a pass):
+// the module's clean-up at the end must not abort it, whichever format the
+// page has, a label drawn (so that cairo holds a font) or not.
+TEST(PageWriter, AProcessThatEndsWithAPageOpenEndsWithItsOwnStatus) {
+  const std::string module = std::string(BUILD_BIN_DIR) + "/" + page_writer_module;
+  for (const PageFormat format : {PageFormat::pdf, PageFormat::svg, PageFormat::png}) {
+    for (const bool labelled : {false, true}) {
+      const pid_t pid = ::fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) {
+        // A sanitizer build checks for leaks here, once, and not at the
+        // end: an end in the middle of a page leaves cairo's and
+        // fontconfig's caches, and the status is what is looked at.
+        if (__lsan_do_leak_check != nullptr) __lsan_do_leak_check();
+        void* lib = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (lib == nullptr) std::_Exit(10);
+        using Entry = const PlotWriter* (*)();
+        auto entry = reinterpret_cast<Entry>(::dlsym(lib, page_writer_entry));
+        const PlotWriter* w = entry != nullptr ? entry() : nullptr;
+        if (w == nullptr) std::_Exit(11);
+        PageSetup setup;
+        setup.format = format;
+        setup.sink = [](const unsigned char*, std::size_t) { return true; };
+        char why[200] = "";
+        void* page = w->open(setup, why, sizeof why);
+        if (page == nullptr) std::_Exit(12);
+        w->select(page, 1);
+        w->lift(page, 100, 100);
+        w->pen(page, true);
+        w->move(page, 900, 700);
+        if (labelled) w->label(page, 300, 300, {1.0F, 1.5F}, Direction::horizontal, "Ended", 5);
+        std::exit(3);  // the page still open
+      }
+      int status = 0;
+      ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3)
+          << "format " << static_cast<int>(format) << (labelled ? ", labelled" : "") << ": "
+          << (WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status))
+                                  : "status " + std::to_string(WEXITSTATUS(status)));
+    }
+  }
 }
 
 }  // namespace

@@ -78,6 +78,9 @@ struct Page {
   double cap_height = 0.7;  // of the font, per unit of its size
 };
 
+// Pages open now: cairo's static data may be given back only when none is.
+int open_pages = 0;
+
 void say(char* why, std::size_t size, const std::string& text) {
   if (why == nullptr || size == 0) return;
   std::snprintf(why, size, "%s", text.c_str());
@@ -115,6 +118,7 @@ void colour(Page* p) {
 
 void* open(const PageSetup& setup, char* why, std::size_t why_size) {
   auto* p = new Page;
+  ++open_pages;
   p->setup = setup;
   p->join = setup.format != PageFormat::png;
   // Device units per plotter unit.
@@ -144,12 +148,14 @@ void* open(const PageSetup& setup, char* why, std::size_t why_size) {
     default:
       say(why, why_size, "not a page format of this writer");
       delete p;
+      --open_pages;
       return nullptr;
   }
   if (cairo_surface_status(p->surface) != CAIRO_STATUS_SUCCESS) {
     say(why, why_size, cairo_status_to_string(cairo_surface_status(p->surface)));
     cairo_surface_destroy(p->surface);
     delete p;
+    --open_pages;
     return nullptr;
   }
   p->cr = cairo_create(p->surface);
@@ -310,6 +316,7 @@ void destroy(Page* p) {
   cairo_destroy(p->cr);
   cairo_surface_destroy(p->surface);
   delete p;
+  --open_pages;
 }
 
 bool close(void* page, char* why, std::size_t why_size) {
@@ -350,8 +357,11 @@ constexpr PlotWriter table{vanto::devices::writer_version, open, header, select,
 }  // namespace
 
 // At the program's end: cairo's and fontconfig's caches of the fonts are
-// given back, so that a leak check sees only what is lost.
+// given back, so that a leak check sees only what is lost. Not while a
+// page is still open (the process ends in the middle of a pass): cairo's
+// clean-up would find its fonts in use and abort the end of the process.
 __attribute__((destructor)) void release_caches() {
+  if (open_pages != 0) return;
   cairo_debug_reset_static_data();
   FcFini();
 }
