@@ -193,35 +193,21 @@ Fold fold(const Source& spectrum, const Source& xs, std::optional<store::Domain>
   // s[i], w[i]: the shares of the spectrum's value i in R and in Phi.
   const std::size_t np = spectrum.tab.x.size();
   std::vector<double> s(np, 0.0), w(np, 0.0);
-  if (spectrum.histogram()) {
-    const auto& x = spectrum.tab.x;
-    const auto& y = spectrum.tab.y;
-    for (std::size_t i = 0; i + 1 < np; ++i) {
-      const double a = std::max<double>(std::min(x[i], x[i + 1]), lo);
-      const double b = std::min<double>(std::max(x[i], x[i + 1]), hi);
-      if (!(a < b)) continue;
-      s[i] = store::integral(xs.tab, a, b);
-      w[i] = b - a;
-      f.rate += y[i] * s[i];
-      f.flux += y[i] * w[i];
-    }
-  } else {
-    const Rule rule = gauss_legendre();
-    const std::vector<double> grid = detail::union_grid(*range, {spectrum.tab, xs.tab});
-    for (std::size_t k = 0; k + 1 < grid.size(); ++k) {
-      const double a = grid[k], b = grid[k + 1], mid = 0.5 * (a + b);
-      const std::size_t is = *store::panel_at(spectrum.tab, mid);
-      const std::size_t ix = *store::panel_at(xs.tab, mid);
-      const Piece p = stretch(store::panel(spectrum.tab, is), store::panel(xs.tab, ix), a, b,
-                              f.has_dy, rule);
-      f.rate += p.rate;
-      s[is] += p.s0;
-      s[is + 1] += p.s1;
-      w[is] += p.w0;
-      w[is + 1] += p.w1;
-    }
-    f.flux = store::integral(spectrum.tab, lo, hi);
+  const Rule rule = gauss_legendre();
+  const std::vector<double> grid = detail::union_grid(*range, {spectrum.tab, xs.tab});
+  for (std::size_t k = 0; k + 1 < grid.size(); ++k) {
+    const double a = grid[k], b = grid[k + 1], mid = 0.5 * (a + b);
+    const std::size_t is = *store::panel_at(spectrum.tab, mid);
+    const std::size_t ix = *store::panel_at(xs.tab, mid);
+    const Piece p =
+        stretch(store::panel(spectrum.tab, is), store::panel(xs.tab, ix), a, b, f.has_dy, rule);
+    f.rate += p.rate;
+    s[is] += p.s0;
+    s[is + 1] += p.s1;
+    w[is] += p.w0;
+    w[is + 1] += p.w1;
   }
+  f.flux = store::integral(spectrum.tab, lo, hi);
   if (f.flux != 0.0) f.average = f.rate / f.flux;
 
   if (f.has_dy) {

@@ -3,13 +3,16 @@
 // section <sigma> = R / Phi, Phi = integral of phi(x) dx over the same
 // range, each curve taken by its own interpolation law.
 //
-// A histogram spectrum: each bin's value times the cross section's exact
-// integral by its law over the part of the bin in the range. A pointwise
-// spectrum: the product is integrated on the union of the two curves' x
-// values, panel by panel: exactly where one of the two is constant there
-// (a histogram law), else by Gauss-Legendre quadrature of 16 points,
-// halved until two halves agree with the whole to 1e-10 (in ln x where
-// either law is logarithmic in x, in x otherwise).
+// The product is integrated on the union of the two curves' x values in
+// the range, stretch by stretch. Where the spectrum is constant (a
+// histogram's bin, or a histogram law between points) a stretch is its
+// value times the cross section's exact integral by its law, so a bin
+// takes its value times the integral over the part of the bin in the
+// range; where the cross section is constant, that value times the
+// spectrum's exact integral; elsewhere the product goes by Gauss-Legendre
+// quadrature of 16 points, halved until two halves agree with the whole to
+// 1e-10 of the integral of its magnitude (in ln x where either law is
+// logarithmic in x, in x otherwise).
 //
 // Uncertainties come from the spectrum's dy alone, its bins (points)
 // uncorrelated, as the integral of the switch menu takes them: each adds
