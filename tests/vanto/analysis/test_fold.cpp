@@ -105,8 +105,9 @@ TEST(ClosedForms, MaxwellianTimesOneOverV) {
 
 // ---------------------------------------------------------------------------
 // Every pair of laws on one panel, narrow and twelve decades wide (the span
-// of a five-point log-log section of a whole tape), against Simpson's rule
-// on 200,000 steps of ln x of the laws' values.
+// of a five-point log-log section of a whole tape), gentle and falling by
+// eight decades, against Simpson's rule on 200,000 steps of ln x of the
+// laws' values.
 
 double simpson_ln(const store::Tabulation& a, const store::Tabulation& b, double lo, double hi) {
   const int n = 200000;
@@ -125,11 +126,13 @@ TEST(LawPairs, OnePanelOfEachAgainstADenseSum) {
   const Law laws[] = {Law::histogram, Law::linlin, Law::linlog, Law::loglin, Law::loglog};
   struct Span {
     float lo, hi;
+    float s0, s1;  // the spectrum's values at lo and hi
   };
-  for (const Span r : {Span{1.0F, 4.0F}, Span{1.0E-5F, 2.0E7F}}) {
+  for (const Span r : {Span{1.0F, 4.0F, 2.0F, 5.0F}, Span{1.0E-5F, 2.0E7F, 2.0F, 5.0F},
+                       Span{1.0E-5F, 2.0E7F, 1.0E4F, 1.0E-4F}}) {
     for (const Law ls : laws) {
       for (const Law lx : laws) {
-        const Owned s = points({r.lo, r.hi}, {2.0F, 5.0F}, ls);
+        const Owned s = points({r.lo, r.hi}, {r.s0, r.s1}, ls);
         const Owned x = points({r.lo, r.hi}, {3.0F, 0.5F}, lx);
         const std::string what = "spectrum law " + std::to_string(static_cast<int>(ls)) +
                                  " x law " + std::to_string(static_cast<int>(lx)) + " on " +

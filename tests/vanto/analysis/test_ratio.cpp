@@ -215,11 +215,12 @@ INSTANTIATE_TEST_SUITE_P(
                 histogram({1, 2, 4, 8}, {2, 3, 5}, {0.2F, 0.3F, 0.5F}),
                 histogram({0, 3, 6}, {1, 4}), {1, 2, 3, 4, 6}, {2, 3, 0.75, 1.25},
                 {0.2, 0.3, 0.075, 0.125}},
-        // y = x averages 1.5 and 3 over the bins; dy = 0.1 x likewise.
+        // y = x averages 1.5 and 3 over the bins; dy = 0.1 x likewise. Its
+        // point at 3 is no edge.
         BinCase{"histogram_over_points", histogram({1, 2, 4}, {2, 6}, {0.2F, 0.6F}),
-                points({0, 10}, {0, 10}, Law::linlin, {0, 1}), {1, 2, 4}, {2 / 1.5, 2},
+                points({0, 3, 10}, {0, 3, 10}, Law::linlin, {0, 0.3F, 1}), {1, 2, 4}, {2 / 1.5, 2},
                 {2 / 1.5 * rel, 2 * rel}},
-        BinCase{"points_over_histogram", points({0, 10}, {0, 10}, Law::linlin, {0, 1}),
+        BinCase{"points_over_histogram", points({0, 3, 10}, {0, 3, 10}, Law::linlin, {0, 0.3F, 1}),
                 histogram({1, 2, 4}, {2, 6}, {0.2F, 0.6F}), {1, 2, 4}, {0.75, 0.5},
                 {0.75 * rel, 0.5 * rel}},
         // y = x^2 log-log averages 7/3 and 28/3 (lin-lin would not).
