@@ -8,7 +8,13 @@ namespace vanto::store {
 namespace {
 
 // ln(b / a) for a, b > 0, without the loss of log() near b = a.
-double ln_ratio(double a, double b) { return std::log1p((b - a) / a); }
+double ln_ratio(double a, double b) {
+  // log1p keeps the digits of a ratio near 1; far from 1 (down to b/a of
+  // 1e-300) the ratio itself is exact enough, and (b - a) / a would round
+  // to -1 there.
+  const double r = b / a;
+  return r > 0.5 && r < 2.0 ? std::log1p((b - a) / a) : std::log(r);
+}
 
 // expm1(u) / u, 1 at u = 0: the integral of e^(u s) over s in [0, 1].
 double expm1_ratio(double u) { return u == 0.0 ? 1.0 : std::expm1(u) / u; }

@@ -144,6 +144,21 @@ TEST(Limits, LogLogNearOneOverX) {
   }
 }
 
+TEST(Limits, LogLogOverEighteenDecades) {
+  // y = 1e9 / x from x = 1 to 1e18: y falls from 1e9 to 1e-9, a ratio far
+  // below what (b - a) / a can hold beside 1. The value inside is the power
+  // law's, and the integral 1e9 ln(1e18), both finite.
+  const Curve c{{1.0F, 1.0E18F}, {1.0E9F, 1.0E-9F}, one_law(2, Law::loglog)};
+  const double x1 = double{1.0E18F}, y1 = double{1.0E-9F};
+  const double b = std::log(y1 / 1.0E9) / std::log(x1);
+  const double at = 1.0E6;
+  expect_near(*value(c.tab(), at), 1.0E9 * std::pow(at, b), 1.0E3, "value at 1e6");
+  const double want = 1.0E9 * (std::pow(x1, b + 1.0) - 1.0) / (b + 1.0);
+  const double got = integral(c.tab(), 1.0, x1);
+  EXPECT_TRUE(std::isfinite(got));
+  EXPECT_NEAR(got, want, 1.0E-9 * want);
+}
+
 // ---------------------------------------------------------------------------
 // A log law where a logarithm is not defined is lin-lin over that panel.
 

@@ -1,0 +1,21 @@
+#include "vanto/analysis/source.hpp"
+
+namespace vanto::analysis {
+
+store::Tabulation dy_tabulation(const Source& s) {
+  if (s.dy.empty() || s.dy.size() != s.tab.x.size()) return {};
+  return {s.tab.x, s.dy, s.tab.laws};
+}
+
+std::optional<Source> stored(std::int32_t k, bool with_dy, std::vector<float>& held) {
+  const auto tab = store::tabulation(k);
+  if (!tab) return std::nullopt;
+  store::Curve c;
+  store::InputKind modin = store::InputKind::points;
+  if (!store::read(k, c, modin)) return std::nullopt;
+  held.clear();
+  if (with_dy) held.assign(c.dy.begin() + 1, c.dy.begin() + 1 + static_cast<std::ptrdiff_t>(c.np));
+  return Source{modin, *tab, held};
+}
+
+}  // namespace vanto::analysis
