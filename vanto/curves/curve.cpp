@@ -261,8 +261,6 @@ void uncertaintybars(const Drawing& d) {
 
 }  // namespace
 
-namespace detail {
-
 float effectivefactor(const store::Curve& c, InputKind modin, bool per_lethargy, float fakt) {
   if (fakt != 0.0F) return fakt;
   const std::int32_t n = elements(c, modin);
@@ -275,8 +273,6 @@ float effectivefactor(const store::Curve& c, InputKind modin, bool per_lethargy,
   return pg.yhi / ymaxf;
 }
 
-}  // namespace detail
-
 void drawcurve(const store::Curve& c, std::int32_t k, const CurveStyle& style,
                std::string_view com, const IntegralMarks& marks) {
   const std::int32_t np = points(c);
@@ -286,7 +282,7 @@ void drawcurve(const store::Curve& c, std::int32_t k, const CurveStyle& style,
   if (k == 1) commentline(com);
   curvetext(style.text, k);
 
-  const float f = detail::effectivefactor(c, style.modin, style.per_lethargy, style.fakt);
+  const float f = effectivefactor(c, style.modin, style.per_lethargy, style.fakt);
   const Transform t{layout::transform()};
 
   if (marks.curve == k) integralmarks(t, marks.x1, marks.x2);

@@ -7,6 +7,7 @@
 #include "platform/video.hpp"
 #include "vanto/devices/hpgl.hpp"
 #include "vanto/plot/plot.hpp"
+#include "vanto/plot/table.hpp"
 #include "vanto/tools/integral.hpp"
 #include "vanto/tools/switchmenu.hpp"
 
@@ -80,7 +81,7 @@ void plotloop(store::Curve& c, const NewCurve& nc) {
   }
 
   ++settings.ncurves;
-  settings.curves.push_back({nc.modpl, 1.0F, nc.bars ? 1 : 0, text_field(nc.text, 20)});
+  settings.curves.push_back({nc.modpl, 1.0F, nc.bars ? 1 : 0, text_field(nc.text, 20), text_field(nc.com, 20)});
   settings.com = text_field(nc.com, 20);
   store::append(c, nc.modin, nc.read);
 
@@ -103,7 +104,8 @@ void plotloop(store::Curve& c, const NewCurve& nc) {
     if (pass == devices::Pass::plot_file) {
       store::Settings s = settings;
       s.ticks = plotfile_ticks;
-      drawn = plot::draw_plot(s, c, pass);
+      // A name ending in .csv takes the plotted numbers as a table.
+      drawn = devices::is_table(s.plotfile) ? plot::write_table(s, c) : plot::draw_plot(s, c, pass);
     } else {
       drawn = plot::draw_plot(settings, c, pass);
     }

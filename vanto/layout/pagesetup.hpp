@@ -35,6 +35,11 @@ struct PageStart {
 // (pagesetup).
 PageStart startpage(const store::Curve& first, const PageRequest& rq);
 
+// The same page settled without drawing anything: ranges, page block and
+// axis scales as startpage leaves them (the titles as asked for). For the
+// table of the plotted values, which is computed on that page.
+PageStart settlepage(const store::Curve& first, const PageRequest& rq);
+
 // Fills the page block for the displayed ranges r (newpage), settles the
 // axis scales (settlescales) and draws frame, axes, ticks, labels and
 // titles. Returns the page as drawn (its limits are left as they came).

@@ -265,7 +265,8 @@ MenuOutcome switchmenu(store::Settings s, std::int32_t modin) {
         std::string yes = con::read_text(1);
         if (yes == "Y" || yes == "y" || yes == "j") ticks.strix = ticks.striy = 0.5F;
       }
-      if (devices::hpopen(s.plotfile)) {
+      // A table (a .csv name) is written whole by the pass itself.
+      if (devices::is_table(s.plotfile) || devices::hpopen(s.plotfile)) {
         out.result = MenuResult::plot_file;
         out.plotfile_ticks = ticks;
         out.settings = std::move(s);
