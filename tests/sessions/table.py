@@ -349,7 +349,10 @@ def percent_column(vanto):
     t = Table(got1["plot.csv"], "per cent")
     same(t.column(1, 2), y, "per cent y")
     same(t.column(1, 3), dy, "per cent dy")
-    same(t.column(1, 4), boundaries(x, 1)[:-1], "per cent x_left")
+    b = boundaries(x, 1)
+    same(t.column(1, 4), b[:-1], "per cent x_left")
+    # lay 1: a bin's x is the middle of its edges.
+    same(t.column(1, 1), [f32(0.5 * f32(b[i] + b[i + 1])) for i in range(len(y))], "per cent x")
 
 
 def unwritable(vanto):
