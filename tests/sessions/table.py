@@ -16,7 +16,8 @@ input files.
     its text, comment, factors, kinds, row count and interpolation laws (the
     tape's NBT, INT pairs).
   - gnuplot, with set datafile separator ",", reads each curve as the data
-    set of its index and gets the same floats.
+    set of its index, and pandas.read_csv(name, comment="#") reads all
+    curves as one frame; both get the same floats.
   - A column file with a header line and per-cent uncertainties in column 4
     (the columns given after iskip, ichenn) plots exactly as the same
     points written as plain x, y, absolute dy columns: the two HP-GL plot
@@ -220,6 +221,46 @@ def gnuplot_columns(table_bytes, index, cols):
         shutil.rmtree(d, ignore_errors=True)
 
 
+# pandas comes with Debian's Python (scripts/setup.sh installs python3-pandas).
+PANDAS_PYTHON = "/usr/bin/python3"
+PANDAS_READ = """
+import sys, pandas
+df = pandas.read_csv(sys.argv[1], comment="#")
+for k, g in df.groupby("curve"):
+    for c in ("x", "y", "dy"):
+        print(k, c, " ".join("nan" if v != v else float(v).hex() for v in g[c]))
+"""
+
+
+def pandas_columns(table_bytes):
+    """What pandas.read_csv(name, comment="#") reads: {(curve, column): floats or ''}."""
+    d = tempfile.mkdtemp(prefix="vanto-pandas-")
+    try:
+        path = os.path.join(d, "t.csv")
+        open(path, "wb").write(table_bytes)
+        p = subprocess.run([PANDAS_PYTHON, "-c", PANDAS_READ, path], capture_output=True, timeout=120)
+        if not check(p.returncode == 0, f"pandas could not read the table: {p.stderr[-300:]!r}"):
+            return None
+        out = {}
+        for line in p.stdout.decode().splitlines():
+            k, c, *vals = line.split(" ")
+            out[(int(k), c)] = ["" if v == "nan" else f32(float.fromhex(v)) for v in vals]
+        return out
+    finally:
+        shutil.rmtree(d, ignore_errors=True)
+
+
+def read_by_pandas(table_bytes, t, label):
+    """pandas gets the floats Python's csv gets, curve by curve."""
+    got = pandas_columns(table_bytes)
+    if got is None:
+        return
+    check(sorted({k for k, _ in got}) == sorted(t.curves), f"{label}: pandas finds curves {sorted(got)}")
+    for k in t.curves:
+        for j, c in ((1, "x"), (2, "y"), (3, "dy")):
+            same(got.get((k, c), []), t.column(k, j), f"{label} curve {k} {c} read by pandas")
+
+
 def real_spectra(vanto, cases, data):
     status, out, err, got = run(vanto, os.path.join(cases, "table-real-spectra"), data)
     check(status == 0 and err == b"", f"real spectra: status {status}, {err[-300:]!r}")
@@ -257,6 +298,7 @@ def real_spectra(vanto, cases, data):
     if g is not None:
         same(g[0], t.column(1, 1), "oktavian x read by gnuplot")
         same(g[1], t.column(1, 2), "oktavian y read by gnuplot")
+    read_by_pandas(got["oktavian.csv"], t, "oktavian")
 
     # FNS: iskip 1, ichenn 1 (left boundaries), no uncertainties, ifee 1
     # (per unit lethargy), fakt 2.5 at the menu; the name in upper case.
@@ -319,6 +361,7 @@ def endf_overlay(vanto, cases, data):
         if g is not None:
             same(g[0], t.column(k, 1), f"ENDF overlay curve {k} x read by gnuplot")
             same(g[1], t.column(k, 2), f"ENDF overlay curve {k} y read by gnuplot")
+    read_by_pandas(got["overlay.csv"], t, "ENDF overlay")
     # The data sets are separated by two empty records, as gnuplot's index wants.
     check(got["overlay.csv"].count(b"\r\n\r\n\r\n") == 2, "ENDF overlay: two empty records between curves")
 
