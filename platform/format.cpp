@@ -213,10 +213,11 @@ std::string A(int w, std::string_view s) {
 std::string X(int n) { return std::string(static_cast<std::size_t>(n > 0 ? n : 0), ' '); }
 
 std::string G(int d, float v) {
-  std::array<char, 64> buf{};
-  const int n = std::snprintf(buf.data(), buf.size(), "%.*g", d, static_cast<double>(v));
-  const auto len = static_cast<std::size_t>(std::clamp(n, 0, static_cast<int>(buf.size()) - 1));
-  return std::string(buf.data(), len);
+  // to_chars writes what %.*g writes, whatever the locale.
+  std::array<char, 128> buf{};
+  const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::general,
+                               std::clamp(d, 1, 100));
+  return r.ec == std::errc() ? std::string(buf.data(), r.ptr) : std::string();
 }
 
 std::string list(std::initializer_list<ListItem> items) {
