@@ -62,7 +62,9 @@ std::string trimmed(std::string_view text) { return std::string(fmt::trim_right(
 
 // An axis title as the plot shows it: its first 12 characters (13 to 17
 // are the arrow "---->").
-std::string title(std::string_view text) { return trimmed(text.substr(0, std::min<std::size_t>(12, text.size()))); }
+std::string title(std::string_view text) {
+  return trimmed(text.substr(0, std::min<std::size_t>(12, text.size())));
+}
 
 const char* law_name(store::Law law) {
   switch (law) {

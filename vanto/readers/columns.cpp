@@ -78,8 +78,9 @@ CurveInfo read_columns(platform::TextFile& f, bool has_x, std::int32_t iun, stor
       con::lines({" ichenn=0  : x-values middle of interval",
                   " ichenn=1  : x-values are left boundaries of interval",
                   " ichenn=2  : x-values are right boundaries of interval", " give iskip, ichenn"});
-      read = con::read_values("iskip, ichenn (two integers), perhaps followed by the columns of x, y, dy and the dy kind",
-                              {&iskip, &ichenn}, {&col.x, &col.y, &col.dy, &col.kind});
+      read = con::read_values(
+          "iskip, ichenn (two integers), perhaps followed by the columns of x, y, dy and the dy kind",
+          {&iskip, &ichenn}, {&col.x, &col.y, &col.dy, &col.kind});
     } else {
       con::line(" give iskip");
       read = con::read_values("iskip (an integer), perhaps followed by the columns of y, dy and the dy kind",
