@@ -94,7 +94,7 @@ vanto::store::Settings makepage(std::int32_t modin, std::int32_t modpl, std::int
     c->np = np;
     c->n = npoints;
     vanto::store::append(*c, static_cast<vanto::store::InputKind>(modin));
-    s.curves.push_back({modpl, 1.0F, 0, fmt::text_field("CURVE " + std::to_string(k + 1), 20)});
+    s.curves.push_back({modpl, 1.0F, 0, fmt::text_field("CURVE " + std::to_string(k + 1), 20), fmt::text_field("", 20)});
   }
   s.ncurves = ncurves;
   return s;

@@ -1,7 +1,9 @@
 // The date source: local calendar, or the fixed epoch of reproducible builds.
 #include "platform/clock.hpp"
 
+#include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
@@ -36,6 +38,13 @@ Date today() {
   std::tm tm{};
   if (localtime_r(&now, &tm) == nullptr) return detail::utc_date(now);
   return Date{tm.tm_mon + 1, tm.tm_mday, tm.tm_year + 1900};
+}
+
+std::string iso(const Date& d) {
+  std::array<char, 48> buf{};
+  const int n = std::snprintf(buf.data(), buf.size(), "%04d-%02d-%02d", static_cast<int>(d.year),
+                              static_cast<int>(d.month), static_cast<int>(d.day));
+  return std::string(buf.data(), n > 0 ? static_cast<std::size_t>(n) : 0);
 }
 
 }  // namespace platform::clock

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace platform::clock {
 
@@ -17,6 +18,9 @@ struct Date {
 // The local date of today, or the UTC date of SOURCE_DATE_EPOCH when that
 // holds a whole number of seconds (a malformed value is ignored).
 Date today();
+
+// The date as YYYY-MM-DD (ISO 8601), for the tables of numbers.
+std::string iso(const Date& d);
 
 namespace detail {
 // The UTC date of a count of seconds since the epoch.

@@ -440,24 +440,32 @@ bool at_terminal() {
   return tty;
 }
 
-bool read_values(std::string_view what, std::initializer_list<Target> targets) {
+bool read_values(std::string_view what, std::initializer_list<Target> targets,
+                 std::initializer_list<Target> optional) {
   // The values before the read, put back when the answer is asked again.
+  std::vector<Target> all(targets);
+  all.insert(all.end(), optional.begin(), optional.end());
   std::vector<std::variant<std::int32_t, float>> before;
-  for (const Target& t : targets) {
+  for (const Target& t : all) {
     std::visit([&before](auto* p) { before.emplace_back(*p); }, t);
   }
-  ListRead r = read_list(console_source, targets);
+  ListRead r = read_list(console_source, std::span<const Target>(targets.begin(), targets.size()),
+                         std::span<const Target>(optional.begin(), optional.size()));
   if (r.status != ReadStatus::error) return true;
   std::string msg = "cannot read the answer \"" + fmt::printable(r.text, 60) + "\": expected " + std::string(what);
   if (!r.bad_item.empty()) msg += ", and \"" + fmt::printable(r.bad_item, 60) + "\" is not one";
   if (!at_terminal()) platform::stop_error(msg);
   platform::say_error(msg);
   std::size_t i = 0;
-  for (const Target& t : targets) {
+  for (const Target& t : all) {
     std::visit([&](auto* p) { *p = std::get<std::remove_reference_t<decltype(*p)>>(before[i]); }, t);
     ++i;
   }
   return false;
+}
+
+bool read_values(std::string_view what, std::initializer_list<Target> targets) {
+  return read_values(what, targets, {});
 }
 
 bool try_read_values(std::initializer_list<Target> targets) {

@@ -45,6 +45,11 @@ void wait_enter();
 // of step. At a terminal the targets keep the values they had and false
 // comes back: the caller asks its question again. True when read.
 bool read_values(std::string_view what, std::initializer_list<Target> targets);
+// The same, with optional values after the required ones, taken from the
+// rest of the line that gave the last required value (read_list): an
+// answer without them reads as before; those left out keep their values.
+bool read_values(std::string_view what, std::initializer_list<Target> targets,
+                 std::initializer_list<Target> optional);
 // Free-format answer whose read error goes back to the caller: false on an
 // error. End of input still ends the program.
 bool try_read_values(std::initializer_list<Target> targets);

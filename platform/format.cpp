@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace platform::fmt {
 
@@ -210,6 +211,14 @@ std::string A(int w, std::string_view s) {
 }
 
 std::string X(int n) { return std::string(static_cast<std::size_t>(n > 0 ? n : 0), ' '); }
+
+std::string G(int d, float v) {
+  // to_chars writes what %.*g writes, whatever the locale.
+  std::array<char, 128> buf{};
+  const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::general,
+                               std::clamp(d, 1, 100));
+  return r.ec == std::errc() ? std::string(buf.data(), r.ptr) : std::string();
+}
 
 std::string list(std::initializer_list<ListItem> items) {
   std::string out = " ";
@@ -551,7 +560,12 @@ std::optional<std::int32_t> parse_int_field(std::string_view field) {
   return parse_int_text(s);
 }
 
-ListRead read_list(LineSource& src, std::initializer_list<Target> targets) {
+namespace {
+
+// Reads targets[0 .. count): lines are read until the first `required` of
+// them are filled; the rest come only from the line that filled them.
+ListRead read_targets(LineSource& src, const Target* targets, std::size_t count,
+                      std::size_t required) {
   ListRead r;
   std::size_t next = 0;
   bool first = true;
@@ -561,10 +575,11 @@ ListRead read_list(LineSource& src, std::initializer_list<Target> targets) {
   const auto keep = [&r](std::string_view more) {
     if (r.text.size() < max_line) r.text.append(more.substr(0, max_line - r.text.size()));
   };
-  while (next < targets.size()) {
+  while (next < count) {
     auto line = src.next_line();
     if (!line) {
       r.status = ReadStatus::end;
+      r.passed = next;
       return r;
     }
     if (!first) keep(" ");
@@ -573,22 +588,41 @@ ListRead read_list(LineSource& src, std::initializer_list<Target> targets) {
     if (src.cut()) {
       r.status = ReadStatus::error;
       r.bad_item = "a line of more than " + std::to_string(max_line) + " bytes";
+      r.passed = next;
       return r;
     }
-    auto st = scan_line(*line, targets.begin(), targets.size(), next, r.bad_item, after_value);
+    auto st = scan_line(*line, targets, count, next, r.bad_item, after_value);
+    r.passed = next;
     if (st == ReadStatus::error) {
       r.status = ReadStatus::error;
       return r;
     }
-    if (st == ReadStatus::ok) return r;
+    if (st == ReadStatus::ok || next >= required) return r;
   }
-  if (targets.size() == 0) {
+  if (count == 0) {
     // Nothing asked: one line is still consumed, as a read of no items does.
     auto line = src.next_line();
     if (!line) r.status = ReadStatus::end;
     else r.text = *line;
   }
   return r;
+}
+
+}  // namespace
+
+ListRead read_list(LineSource& src, std::initializer_list<Target> targets) {
+  return read_targets(src, targets.begin(), targets.size(), targets.size());
+}
+
+ListRead read_list(LineSource& src, std::span<const Target> targets) {
+  return read_targets(src, targets.data(), targets.size(), targets.size());
+}
+
+ListRead read_list(LineSource& src, std::span<const Target> required,
+                   std::span<const Target> optional) {
+  std::vector<Target> all(required.begin(), required.end());
+  all.insert(all.end(), optional.begin(), optional.end());
+  return read_targets(src, all.data(), all.size(), required.size());
 }
 
 bool is_yes(std::string_view line) { return line.empty() || (line[0] != 'n' && line[0] != 'N'); }

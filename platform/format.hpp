@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -41,6 +42,11 @@ std::string PE(int w, int d, float v);
 // one is right-aligned (leading blanks), as Fortran writes it.
 std::string A(int w, std::string_view s);
 std::string X(int n);
+// Gd: v with d significant digits, as C's %.*g writes it (the shorter of
+// fixed and exponent form, no trailing zeros): G(9, v) reads back to the
+// same float, by any correctly rounding reader. For tables of numbers,
+// not for the line formats of the original.
+std::string G(int d, float v);
 
 // One item of a free-format (list-directed) output record.
 using ListItem = std::variant<std::string_view, std::int32_t, float>;
@@ -116,6 +122,8 @@ struct ListRead {
   ReadStatus status = ReadStatus::ok;
   std::string text;     // the lines read, joined by one blank (max_line bytes at most)
   std::string bad_item; // the item that failed, on error
+  std::size_t passed = 0;  // targets read (or left by a null value) before the end or
+                           // "/"; on an error the index of the one that failed (0: the first)
 };
 
 // Free-format read of the targets from successive lines of src: values are
@@ -126,6 +134,15 @@ struct ListRead {
 // On an error, targets before the bad item hold their new values. A line
 // that came cut (longer than max_line) is an error: none of it is read.
 ListRead read_list(LineSource& src, std::initializer_list<Target> targets);
+// The same for targets counted at run time.
+ListRead read_list(LineSource& src, std::span<const Target> targets);
+// The required targets as read_list reads them, then the optional ones
+// from the rest of the line that gave the last required value: no line is
+// read for them, so an answer without them reads exactly as before. An
+// optional value that is there must be readable (an error otherwise);
+// those left out keep their values.
+ListRead read_list(LineSource& src, std::span<const Target> required,
+                   std::span<const Target> optional);
 
 // Parse one real as Fortran's formatted input reads a numeric field: blanks
 // are ignored, the exponent letter (E, D, e, d) is optional ("1.234567+6"),

@@ -14,7 +14,7 @@ packages="
   xdotool xterm x11-apps netpbm libsixel-bin
   groff-base man-db
   clang libclang-rt-14-dev
-  python3
+  python3 python3-pandas
   gnuplot-nox time
 "
 

@@ -18,6 +18,14 @@ std::string help() {
              "standard output and reads the answers from standard input, so a whole\n"
              "session can be scripted by piping an answer file into it.\n"
              "\n"
+             "A plot-file name ending in .csv writes the plotted values as a table\n"
+             "(CSV: header records beginning with #, then curve,x,y,dy,x_left,x_right\n"
+             "rows, the curves two empty records apart) instead of a drawing.\n"
+             "Column files: after iskip, ichenn (ifmt 2) or iskip (ifmt 22) the\n"
+             "columns of x, y and dy (of y and dy) may follow, and how dy is given:\n"
+             "0 absolute, 1 relative, 2 per cent of |y|; e.g. 0 1 1 3 4 2. A line\n"
+             "whose first value is not a number (a header) is skipped and counted.\n"
+             "\n"
              "Environment [default]:\n") +
          std::string(platform::cmdline::screen_settings_help()) +
          "  VANTO_PRINTER     path of the printer stream [LPT1 in the current directory]\n"

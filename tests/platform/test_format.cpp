@@ -288,6 +288,65 @@ TEST(FreeFormatRead, Cases) {
   }
 }
 
+// Optional values after the required ones come from the rest of the line
+// of the last required value only; the lines after it are never read for
+// them. passed counts the targets a read reached (on an error: the index
+// of the bad one).
+TEST(FreeFormatRead, OptionalValuesAfterTheRequiredOnes) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+    std::array<std::int32_t, 4> after;  // two required, two optional; -1 before the read
+    ReadStatus status;
+    std::size_t lines_taken, passed;
+  };
+  const Case cases[] = {
+      {"none given", {"1 2", "3 4"}, {1, 2, -1, -1}, ReadStatus::ok, 1, 2},
+      {"one given", {"1 2 3", "4"}, {1, 2, 3, -1}, ReadStatus::ok, 1, 3},
+      {"both, surplus ignored", {"1,2,3,4,5"}, {1, 2, 3, 4}, ReadStatus::ok, 1, 4},
+      {"required continued: optional from that line", {"1", "", "2 3 4"}, {1, 2, 3, 4}, ReadStatus::ok, 3, 4},
+      {"a null optional value keeps it", {"1 2,,7"}, {1, 2, -1, 7}, ReadStatus::ok, 1, 4},
+      {"a slash ends", {"1 2 / 5"}, {1, 2, -1, -1}, ReadStatus::ok, 1, 2},
+      {"an unreadable optional value", {"1 2 x"}, {1, 2, -1, -1}, ReadStatus::error, 1, 2},
+      {"an unreadable first value", {"x 1 2"}, {-1, -1, -1, -1}, ReadStatus::error, 1, 0},
+      {"the end before the required", {"1"}, {1, -1, -1, -1}, ReadStatus::end, 1, 1},
+  };
+  for (const Case& c : cases) {
+    std::array<std::int32_t, 4> v{-1, -1, -1, -1};
+    const std::array<platform::Target, 2> required{&v[0], &v[1]};
+    const std::array<platform::Target, 2> optional{&v[2], &v[3]};
+    Lines src(c.lines);
+    const platform::ListRead r = platform::read_list(src, required, optional);
+    EXPECT_EQ(v, c.after) << c.what;
+    EXPECT_EQ(r.status, c.status) << c.what;
+    EXPECT_EQ(src.used(), c.lines_taken) << c.what;
+    EXPECT_EQ(r.passed, c.passed) << c.what;
+  }
+}
+
+// %.9g of a float reads back to that very float, whatever its size: the
+// table of plotted values relies on it.
+TEST(Format, NineDigitsReadBackToTheSameFloat) {
+  check({
+      {fmt::G(9, 0.1F), "0.100000001"},
+      {fmt::G(9, 3.0F), "3"},
+      {fmt::G(9, -0.0F), "-0"},
+      {fmt::G(9, 2.5e16F), "2.49999996e+16"},  // the float nearest to 2.5e16
+      {fmt::G(9, std::numeric_limits<float>::max()), "3.40282347e+38"},
+      {fmt::G(9, std::numeric_limits<float>::denorm_min()), "1.40129846e-45"},
+      {fmt::G(6, 1.0F / 3.0F), "0.333333"},
+  });
+  // Every 9973rd bit pattern of the finite floats, both signs.
+  for (std::uint64_t u = 0; u < (std::uint64_t{1} << 32); u += 9973) {
+    const auto bits = static_cast<std::uint32_t>(u);
+    float v;
+    std::memcpy(&v, &bits, sizeof v);
+    if (!std::isfinite(v)) continue;
+    const float back = std::strtof(fmt::G(9, v).c_str(), nullptr);
+    ASSERT_EQ(std::memcmp(&back, &v, sizeof v), 0) << fmt::G(9, v);
+  }
+}
+
 TEST(NumericFields, FortranFormattedInput) {
   struct Case {
     const char* field;

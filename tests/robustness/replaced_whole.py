@@ -6,9 +6,10 @@
     a name beyond the system's path limit refused and asked again;
   - kill -9 between HP and OK: the old plot file (HP-GL, PDF, PNG page) is
     as it was, and the file left beside it says what it is;
-  - a full file system (a small tmpfs): the plot file of each format, the
-    printer stream and the screen PNG fail with a message, the old file
-    stays byte for byte, nothing is left beside it, status 1;
+  - a full file system (a small tmpfs): the plot file of each format (and
+    as a table), the printer stream and the screen PNG fail with a
+    message, the old file stays byte for byte, nothing is left beside it,
+    status 1;
   - two sessions writing the same plot-file name, and sharing one screen
     PNG: each file is whole, one session's own;
   - a symbolic link planted where a temporary file was once made
@@ -221,6 +222,7 @@ def full_disk(program, data, timeout):
         ("COM1", b'plot file "COM1"', b"HP\nn\nOK\nn\n", ["VANTO_SCREEN=none"]),
         ("fig.pdf", b'plot file "fig.pdf"', b"CH\n14\nfig.pdf\n17\nHP\nn\nOK\nn\n", ["VANTO_SCREEN=none"]),
         ("fig.png", b'plot file "fig.png"', b"CH\n14\nfig.png\n17\nHP\nn\nOK\nn\n", ["VANTO_SCREEN=none"]),
+        ("fig.csv", b'plot file "fig.csv"', b"CH\n14\nfig.csv\n17\nHP\nn\nOK\nn\n", ["VANTO_SCREEN=none"]),
         ("LPT1", b'printer "LPT1"', b"EP\n17\nOK\nn\n", ["VANTO_SCREEN=none"]),
         ("screen.png", b'screen PNG "screen.png"', b"OK\nn\n", ["VANTO_SCREEN=png:screen.png"]),
     ]

@@ -261,8 +261,6 @@ void uncertaintybars(const Drawing& d) {
 
 }  // namespace
 
-namespace detail {
-
 float effectivefactor(const page::PageBlock& pg, const store::Curve& c, InputKind modin,
                       bool per_lethargy, float fakt) {
   if (fakt != 0.0F) return fakt;
@@ -276,8 +274,6 @@ float effectivefactor(const page::PageBlock& pg, const store::Curve& c, InputKin
   return pg.yhi / ymaxf;
 }
 
-}  // namespace detail
-
 void drawcurve(const Context& ctx, const store::Curve& c, std::int32_t k, const CurveStyle& style,
                std::string_view com, const IntegralMarks& marks) {
   const page::PageBlock& pg = ctx.page;
@@ -288,7 +284,7 @@ void drawcurve(const Context& ctx, const store::Curve& c, std::int32_t k, const 
   if (k == 1) commentline(ctx, com, style.pen);
   curvetext(ctx, style.text, k);
 
-  const float f = detail::effectivefactor(pg, c, style.modin, style.per_lethargy, style.fakt);
+  const float f = effectivefactor(pg, c, style.modin, style.per_lethargy, style.fakt);
   const Transform t{layout::transform(pg), pg.xlo};
 
   if (marks.curve == k) integralmarks(ctx, t, marks.x1, marks.x2);

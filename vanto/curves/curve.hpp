@@ -41,13 +41,11 @@ struct IntegralMarks {
 void drawcurve(const devices::Context& ctx, const store::Curve& c, std::int32_t k,
                const CurveStyle& style, std::string_view com, const IntegralMarks& marks);
 
-namespace detail {
-
 // The factor the curve is drawn with: fakt, or for fakt = 0.0 the one that
 // brings the largest value inside the page pg's x range to the top of the
-// frame (1.0 when no value there is positive).
+// frame (1.0 when no value there is positive). The table of the plotted
+// values (plot/table) takes it from here too.
 float effectivefactor(const page::PageBlock& pg, const store::Curve& c, store::InputKind modin,
                       bool per_lethargy, float fakt);
 
-}  // namespace detail
 }  // namespace vanto::curves

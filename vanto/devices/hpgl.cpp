@@ -157,6 +157,8 @@ PageFormat format_of(std::string_view name) {
   return PageFormat::hpgl;
 }
 
+bool is_table(std::string_view name) { return ends_with(std::string(fmt::trim_right(name)), ".csv"); }
+
 bool hpopen(std::string_view name) {
   const std::string n(fmt::trim_right(name));
   const PageFormat format = format_of(n);

@@ -75,6 +75,10 @@ void hpreset();
 
 // The format a plot-file name asks for (trailing blanks dropped).
 PageFormat format_of(std::string_view name);
+// True for a name ending in .csv, in any case (trailing blanks dropped):
+// the plot-file pass then writes the plotted numbers as a table
+// (plot/table.hpp) instead of a page, and the plot file is not opened.
+bool is_table(std::string_view name);
 // The pixels per inch of a PNG page: VANTO_DPI when it is a whole number
 // from 30 to 1200, else 150. refused says why a value was not taken.
 struct Dpi {

@@ -8,6 +8,7 @@
 #include "vanto/devices/hpgl.hpp"
 #include "vanto/devices/screendevice.hpp"
 #include "vanto/plot/plot.hpp"
+#include "vanto/plot/table.hpp"
 #include "vanto/tools/integral.hpp"
 #include "vanto/tools/switchmenu.hpp"
 
@@ -62,7 +63,8 @@ Next ask(store::InputKind modin, store::Ticks& plotfile_ticks) {
     switch (asked.answer) {
       case tools::Answer::accepted: return Next::done;
       case tools::Answer::plot_file:
-        if (!devices::hpopen(settings.plotfile)) continue;
+        // A table (a .csv name) is written whole by the pass itself.
+        if (!devices::is_table(settings.plotfile) && !devices::hpopen(settings.plotfile)) continue;
         plotfile_ticks = asked.plotfile_ticks;
         return Next::plot_file_pass;
       case tools::Answer::end:
@@ -116,7 +118,7 @@ void plotloop(store::Curve& c, const NewCurve& nc) {
   }
 
   ++settings.ncurves;
-  settings.curves.push_back({nc.modpl, 1.0F, nc.bars ? 1 : 0, text_field(nc.text, 20)});
+  settings.curves.push_back({nc.modpl, 1.0F, nc.bars ? 1 : 0, text_field(nc.text, 20), text_field(nc.com, 20)});
   settings.com = text_field(nc.com, 20);
   store::append(c, nc.modin, nc.read);
 
@@ -139,7 +141,8 @@ void plotloop(store::Curve& c, const NewCurve& nc) {
     if (pass == devices::Pass::plot_file) {
       store::Settings s = settings;
       s.ticks = plotfile_ticks;
-      drawn = plot::draw_plot(s, c, pass);
+      // A name ending in .csv takes the plotted numbers as a table.
+      drawn = devices::is_table(s.plotfile) ? plot::write_table(s, c) : plot::draw_plot(s, c, pass);
     } else {
       drawn = plot::draw_plot(settings, c, pass);
     }

@@ -63,4 +63,11 @@ PageStart startpage(const devices::Context& ctx, const store::Curve& first, cons
   return p;
 }
 
+PageStart settlepage(const store::Curve& first, const PageRequest& rq) {
+  const Settled settled = prepranges(first, rq.lay, rq.modin, rq.per_lethargy, rq.limits);
+  newpage(settled.shown, settled.lay);
+  const Scales s = settlescales();
+  return PageStart{s.lay, settled.limits, rq.ticks, rq.titles, settled.nonpositive};
+}
+
 }  // namespace vanto::layout

@@ -36,6 +36,11 @@ struct PageStart {
 // draws the page (pagesetup).
 PageStart startpage(const devices::Context& ctx, const store::Curve& first, const PageRequest& rq);
 
+// The same page settled without drawing anything: ranges, page block and
+// axis scales as startpage leaves them (the titles as asked for). For the
+// table of the plotted values, which is computed on that page.
+PageStart settlepage(const store::Curve& first, const PageRequest& rq);
+
 // Fills the page block for the displayed ranges r (newpage), settles the
 // axis scales (settlescales) and draws frame, axes, ticks, labels and
 // titles. Returns the page as drawn (its limits are left as they came).

@@ -97,6 +97,7 @@ struct CurveEntry {
   float fakt = 1.0F;       // factor; 0.0 = scale to the maximum when drawing
   std::int32_t iun = 0;    // 1: draw uncertainty bars
   std::string text;        // curve text, 20 characters
+  std::string com;         // the comment its file gave (the plot's com when it was added)
 };
 
 // The x range of the next plot and its y range (both 0.0: automatic).

@@ -200,8 +200,8 @@ TEST_F(Curves, EffectiveFactor) {
       {"nothing in range", curve({11, 15, 17}, {2, 3, 4}), 2, 0, 0.0F, 1.0F},
   };
   for (const Row& r : rows) {
-    EXPECT_FLOAT_EQ(vanto::curves::detail::effectivefactor(page, r.c, static_cast<InputKind>(r.modin),
-                                                           r.ifee == 1, r.fakt),
+    EXPECT_FLOAT_EQ(vanto::curves::effectivefactor(page, r.c, static_cast<InputKind>(r.modin),
+                                                   r.ifee == 1, r.fakt),
                     r.want)
         << r.what;
   }

@@ -249,13 +249,14 @@ TEST(Clock, SourceDateEpochGivesItsUtcDate) {
   struct Case {
     const char* epoch;
     std::int32_t month, day, year;
+    const char* iso;  // as the table of plotted values writes it
   };
   const Case cases[] = {
-      {"0", 1, 1, 1970},
-      {"637416000", 3, 14, 1990},
-      {"668390340", 3, 7, 1991},
-      {"1798759800", 12, 31, 2026},
-      {"-86400", 12, 31, 1969},
+      {"0", 1, 1, 1970, "1970-01-01"},
+      {"637416000", 3, 14, 1990, "1990-03-14"},
+      {"668390340", 3, 7, 1991, "1991-03-07"},
+      {"1798759800", 12, 31, 2026, "2026-12-31"},
+      {"-86400", 12, 31, 1969, "1969-12-31"},
   };
   for (const Case& c : cases) {
     ::setenv("SOURCE_DATE_EPOCH", c.epoch, 1);
@@ -263,6 +264,7 @@ TEST(Clock, SourceDateEpochGivesItsUtcDate) {
     EXPECT_EQ(d.month, c.month) << c.epoch;
     EXPECT_EQ(d.day, c.day) << c.epoch;
     EXPECT_EQ(d.year, c.year) << c.epoch;
+    EXPECT_EQ(platform::clock::iso(d), c.iso) << c.epoch;
   }
   ::unsetenv("SOURCE_DATE_EPOCH");
 }

@@ -84,6 +84,28 @@ std::string plot_file(const PageCase& pc) {
   return plottest::read_file(file);
 }
 
+// The page settled without drawing (for the table of plotted values) is
+// the page the drawing settles: the same page block, lay and scales.
+TEST(SettledPage, IsThePageTheDrawingSettles) {
+  const auto fields = [](const PageBlock& b) {
+    return std::vector<float>{b.xoff, b.xorg, b.xstep, b.yorg, b.ystep, b.xhi, b.xlo, b.xlen, b.yhi, b.ylo,
+                              b.ylen, static_cast<float>(b.laypg)};
+  };
+  for (const PageCase& pc : pages) {
+    plot_file(pc);  // drawn into a plot file; the page block is left as drawn
+    const std::vector<float> drawn = fields(page);
+    page = PageBlock{};
+    const vanto::store::Curve none;
+    PageRequest rq;
+    rq.lay = pc.lay;
+    rq.modin = vanto::store::InputKind::points;
+    rq.limits = {pc.xmin, pc.xmax, pc.ymin, pc.ymax};
+    const PageStart settled = settlepage(none, rq);
+    EXPECT_EQ(fields(page), drawn) << pc.name;
+    EXPECT_EQ(settled.lay, page.laypg) << pc.name;
+  }
+}
+
 fs::path golden_dir() { return fs::path(TEST_DATA_DIR) / "golden" / "axes"; }
 bool updating() {
   const char* v = std::getenv("VANTO_UPDATE_GOLDEN");

@@ -65,7 +65,7 @@ inline vanto::store::Settings stored(const Plot& p) {
   s.x2 = p.x2;
   for (const CurveSpec& c : p.curves) {
     vanto::store::append(c.c, static_cast<vanto::store::InputKind>(c.modin));
-    s.curves.push_back({c.modpl, c.fakt, c.iun, fmt::text_field(c.text, 20)});
+    s.curves.push_back({c.modpl, c.fakt, c.iun, fmt::text_field(c.text, 20), fmt::text_field("", 20)});
   }
   s.ncurves = static_cast<std::int32_t>(p.curves.size());
   return s;

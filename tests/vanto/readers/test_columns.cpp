@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -102,9 +103,107 @@ TEST(ColumnReader, UnreadableLineCountsAsAPointWithTheValuesReadBeforeIt) {
   EXPECT_FLOAT_EQ(r.c.x[2], 2.0F);
   EXPECT_FLOAT_EQ(r.c.y[2], 0.0F);
   EXPECT_FLOAT_EQ(r.c.y[3], 30.0F);
+  EXPECT_EQ(r.console.find("skipped"), std::string::npos) << r.console;
+  // With nothing read before the fault the line holds no point: y alone,
+  // x counts the points.
   Read y = read_file("5\nx\n9\n", false, 0, "0\n");
-  ASSERT_EQ(y.c.n, 3);
-  EXPECT_FLOAT_EQ(y.c.x[2], 1.5F);  // x is the line number also for the bad line
+  ASSERT_EQ(y.c.n, 2);
+  EXPECT_EQ(xs(y.c), (std::vector<float>{0.5F, 1.5F, 2.5F}));
+  EXPECT_FLOAT_EQ(y.c.y[2], 9.0F);
+  EXPECT_TRUE(y.console.ends_with("      2 points read in\n      1 line without a number skipped\n")) << y.console;
+}
+
+// A line whose first value is not a number (a header, a text line between
+// blocks) is no point; it is counted on one line after the points.
+TEST(ColumnReader, TextLinesAreSkippedAndCounted) {
+  struct Case {
+    const char* what;
+    const char* content;
+    const char* answers;
+    std::vector<float> y;
+    const char* report;
+  };
+  const Case cases[] = {
+      {"a header", "Energy,Value,Error\n1,10,1\n2,20,2\n", "0 1\n", {10.0F, 20.0F},
+       "      2 points read in\n      1 line without a number skipped\n"},
+      {"a CSV header with CR LF", "E,F\r\n0.01,596000.00\r\n0.10,433000.00\r\n", "0 1\n",
+       {596000.0F, 433000.0F}, "      2 points read in\n      1 line without a number skipped\n"},
+      {"text between blocks, blank lines", "x y\n1 5\n\n# block 2\n\n2 7\nend\n", "0 1\n",
+       {5.0F, 7.0F}, "      2 points read in\n      3 lines without a number skipped\n"},
+      {"skipped by iskip: no count", "Energy Flux\n1 5\n2 7\n", "1 1\n", {5.0F, 7.0F},
+       "      2 points read in\n"},
+      {"y alone", "Counts\n5\n7\n", "0\n", {5.0F, 7.0F},
+       "      2 points read in\n      1 line without a number skipped\n"},
+  };
+  for (const Case& k : cases) {
+    const bool has_x = std::string(k.answers) != "0\n";
+    Read r = read_file(k.content, has_x, 0, k.answers);
+    ASSERT_EQ(r.c.n, static_cast<std::int32_t>(k.y.size())) << k.what;
+    EXPECT_EQ((std::vector<float>{r.c.y.begin() + 1, r.c.y.begin() + 1 + r.c.n}), k.y) << k.what;
+    EXPECT_TRUE(r.console.ends_with(k.report)) << k.what << "\n" << r.console;
+  }
+}
+
+// The columns of x, y and dy and the dy kind (0 absolute, 1 relative, 2 per
+// cent of |y|) may follow iskip, ichenn; left out, they are 1, 2, 3 and
+// absolute. A y-only file takes the columns of y and dy after iskip.
+TEST(ColumnReader, ColumnsAndKindOfDyByNumber) {
+  const char* four = "E,F,G,H\n1,50,8,10\n2,-40,9,2.5\n4,70,3,0.5\n";
+  struct Case {
+    const char* what;
+    const char* content;
+    bool has_x;
+    const char* answers;
+    std::vector<float> x, y, dy;
+  };
+  const Case cases[] = {
+      {"default columns", "1 50 8\n2 40 9\n", true, "0 1\n", {1, 2, 3}, {50, 40}, {8, 9}},
+      {"x 1, y 2, dy 4 absolute", four, true, "0 1 1 2 4\n", {1, 2, 4, 6}, {50, -40, 70}, {10, 2.5F, 0.5F}},
+      {"dy 4 in per cent", four, true, "0 1 1 2 4 2\n", {1, 2, 4, 6}, {50, -40, 70},
+       {10.0F * 50.0F / 100.0F, 2.5F * 40.0F / 100.0F, 0.5F * 70.0F / 100.0F}},
+      {"dy 3 relative", four, true, "0,1,1,2,3,1\n", {1, 2, 4, 6}, {50, -40, 70},
+       {8.0F * 50.0F, 9.0F * 40.0F, 3.0F * 70.0F}},
+      {"x in 3, y in 1, no dy", four, true, "0 1 3 1 0\n", {8, 9, 3, -3}, {1, 2, 4}, {0, 0, 0}},
+      {"null values keep the defaults", four, true, "0 1,,,4,2\n", {1, 2, 4, 6}, {50, -40, 70},
+       {10.0F * 50.0F / 100.0F, 2.5F * 40.0F / 100.0F, 0.5F * 70.0F / 100.0F}},
+      {"y alone: y 2, dy 4 per cent", four, false, "0 2 4 2\n", {0.5F, 1.5F, 2.5F, 3.5F}, {50, -40, 70},
+       {10.0F * 50.0F / 100.0F, 2.5F * 40.0F / 100.0F, 0.5F * 70.0F / 100.0F}},
+      {"y alone: only y, as before", "5 1\n7 2\n", false, "0\n", {0.5F, 1.5F, 2.5F}, {5, 7}, {0, 0}},
+  };
+  for (const Case& k : cases) {
+    Read r = read_file(k.content, k.has_x, 1, k.answers);
+    ASSERT_EQ(r.c.n, static_cast<std::int32_t>(k.y.size())) << k.what;
+    EXPECT_EQ(xs(r.c), k.x) << k.what;
+    EXPECT_EQ((std::vector<float>{r.c.y.begin() + 1, r.c.y.begin() + 1 + r.c.n}), k.y) << k.what;
+    EXPECT_EQ((std::vector<float>{r.c.dy.begin() + 1, r.c.dy.begin() + 1 + r.c.n}), k.dy) << k.what;
+  }
+  // Without uncertainties the dy column is not read, and the square roots
+  // of iun < 0 stay roots whatever the kind.
+  Read plain = read_file(four, true, 0, "0 1 1 2 4 2\n");
+  EXPECT_FLOAT_EQ(plain.c.dy[1], 0.0F);
+  Read roots = read_file(four, true, -1, "0 1 1 3 4 2\n");
+  EXPECT_FLOAT_EQ(roots.c.dy[1], std::sqrt(8.0F));
+}
+
+// The columns come from the line of iskip, ichenn only: the next answer is
+// never taken for them. Columns out of range, or a dy kind other than 0 to
+// 2, get the question again; an unreadable column is an unreadable answer.
+TEST(ColumnReader, ColumnAnswersAreOptionalAndChecked) {
+  const char* file = "1 50 8 10\n2 40 9 20\n";
+  Read split = read_file(file, true, 1, "0\n1\n");  // ichenn on the next line, no columns
+  ASSERT_EQ(split.c.n, 2);
+  EXPECT_FLOAT_EQ(split.c.dy[2], 9.0F);
+  Read moved = read_file(file, true, 1, "0\n1 1 2 4\n");  // columns after a continued answer
+  EXPECT_FLOAT_EQ(moved.c.dy[2], 20.0F);
+  for (const char* bad : {"0 1 0 2 3\n", "0 1 1 1001 3\n", "0 1 1 2 -1\n", "0 1 1 2 3 3\n"}) {
+    Read r = read_file(file, true, 1, std::string(bad) + "0 1 1 2 4\n");
+    EXPECT_NE(r.console.find(" columns must be 1 to 1000 (dy: 0 for none), the dy kind 0, 1 or 2\n"),
+              std::string::npos)
+        << bad << r.console;
+    EXPECT_NE(r.console.find(" give iskip, ichenn"), r.console.rfind(" give iskip, ichenn")) << bad;
+    ASSERT_EQ(r.c.n, 2) << bad;
+    EXPECT_FLOAT_EQ(r.c.dy[2], 20.0F) << bad;  // the second answer was taken
+  }
 }
 
 TEST(ColumnReader, EmptyFileAndCap) {
