@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/program.hpp"
+#include "platform/testing.hpp"
 
 namespace platform::console {
 
@@ -329,12 +330,12 @@ bool try_read_values(std::initializer_list<Target> targets) {
 
 void attach_screen(const ScreenHooks& hooks) { screen_hooks = hooks; }
 
-void set_input_text(std::string text, bool terminal) {
+void detail::set_input_text(std::string text, bool terminal) {
   test_input = std::move(text);
   test_terminal = terminal;
 }
 
-void reset_input() {
+void detail::reset_input() {
   test_input.reset();
   test_terminal = false;
   pending.clear();

@@ -8,6 +8,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/testing.hpp"
+
 extern "C" char* program_invocation_short_name;  // glibc: the program's name
 
 namespace platform {
@@ -40,7 +42,7 @@ void output_failed(std::string what, std::string why) {
   output_failures.failed.push_back({std::move(what), std::move(why)});
 }
 
-void reset_output_failures() { output_failures = OutputFailures{}; }
+void detail::reset_output_failures() { output_failures = OutputFailures{}; }
 
 void flush_console() {
   errno = 0;

@@ -53,8 +53,6 @@ extern OutputFailures output_failures;
 // Records that what could not be written, and why; a later failure of the
 // same output keeps the first reason.
 void output_failed(std::string what, std::string why);
-// Forgets the failures (for tests).
-void reset_output_failures();
 // Flushes standard output; a write error since the last flush is recorded
 // as the console output's failure. A closed output pipe is not: SIGPIPE
 // ends the program with its own status.

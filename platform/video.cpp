@@ -42,6 +42,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/testing.hpp"
 #include "platform/video_detail.hpp"
 
 extern "C" char* program_invocation_short_name;  // glibc: the program's name
@@ -513,7 +514,7 @@ void lineto_w(double x, double y) {
 }
 
 PixelPoint getcurrentposition() { return screen.pos; }
-WindowPoint getcurrentposition_w() { return screen.wpos; }
+WindowPoint detail::getcurrentposition_w() { return screen.wpos; }
 
 void rectangle_w(bool fill, double x1, double y1, double x2, double y2) {
   if (!detail::graphics()) return;
@@ -549,7 +550,7 @@ void setcolor(std::int32_t colour) {
   screen.ink = ink;
 }
 
-std::int32_t getcolor() { return screen.ink; }
+std::int32_t detail::getcolor() { return screen.ink; }
 
 void setbkcolor(std::int32_t colour) {
   screen.bkcolor = colour;
@@ -558,7 +559,7 @@ void setbkcolor(std::int32_t colour) {
 
 void settextcolor(std::int32_t colour) { screen.text_ink = detail::stored(colour); }
 
-void settextposition(std::int32_t row, std::int32_t col) {
+void detail::settextposition(std::int32_t row, std::int32_t col) {
   screen.trow = std::clamp(row, 1, std::max(screen.textrows, 1));
   screen.tcol = std::clamp(col, 1, std::max(screen.textcols, 1));
 }

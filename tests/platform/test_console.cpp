@@ -10,6 +10,7 @@
 
 #include "platform/format.hpp"
 #include "platform/program.hpp"
+#include "platform/testing.hpp"
 
 namespace {
 
@@ -25,7 +26,7 @@ struct Ended {
 // it ended and what it wrote on standard error.
 template <class Body>
 Ended run(const std::string& answers, bool terminal, Body body) {
-  con::set_input_text(answers, terminal);
+  con::detail::set_input_text(answers, terminal);
   testing::internal::CaptureStderr();
   Ended e;
   try {
@@ -35,7 +36,7 @@ Ended run(const std::string& answers, bool terminal, Body body) {
     e.status = s.status;
   }
   e.err = testing::internal::GetCapturedStderr();
-  con::reset_input();
+  con::detail::reset_input();
   return e;
 }
 

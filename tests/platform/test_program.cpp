@@ -7,6 +7,7 @@
 
 #include "platform/console.hpp"
 #include "platform/program.hpp"
+#include "platform/testing.hpp"
 
 extern "C" char* program_invocation_short_name;
 
@@ -70,7 +71,7 @@ TEST(RunProgram, StatusStopLineAndFailedOutputs) {
   };
   for (const EndCase& c : cases) {
     SCOPED_TRACE(c.label);
-    platform::reset_output_failures();
+    platform::detail::reset_output_failures();
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
     const int status = platform::run_program(c.body, c.finish);
@@ -80,13 +81,13 @@ TEST(RunProgram, StatusStopLineAndFailedOutputs) {
     EXPECT_EQ(out, c.out);
     EXPECT_EQ(err, c.err);
   }
-  platform::reset_output_failures();
+  platform::detail::reset_output_failures();
 }
 
 TEST(RunProgram, ResetForgetsTheFailures) {
   plot_file_full();
   ASSERT_EQ(platform::output_failures.failed.size(), 1U);
-  platform::reset_output_failures();
+  platform::detail::reset_output_failures();
   EXPECT_TRUE(platform::output_failures.failed.empty());
   ::testing::internal::CaptureStdout();
   EXPECT_EQ(platform::run_program(nothing, nothing), 0);

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/testing.hpp"
 #include "platform/video.hpp"
+#include "screen/testing.hpp"
 #include "screen/viewer.hpp"
 
 // Xlib last: its macros (None, Bool, Status ...) would clash with the headers above.
@@ -51,7 +53,7 @@ Shown present_screen() {
 // Pixels of the window's drawing area that differ from the picture (the
 // window shows a 640 x 480 picture at 1:1); -1 when no shot.
 int screenshot_differences(Display* dpy, const Shown& fb) {
-  auto place = viewer::window_place();
+  auto place = viewer::detail::window_place();
   if (!place) return -1;
   if (place->w != fb.width || place->h != fb.height) return -1;
   XImage* img = XGetImage(dpy, DefaultRootWindow(dpy), place->x, place->y,
@@ -116,7 +118,7 @@ void draw_picture() {
     v::moveto(100 + 3 * c, 300);
     v::lineto(100 + 3 * c, 400);
   }
-  v::settextposition(10, 20);
+  v::detail::settextposition(10, 20);
   v::outtext("Screen");
 }
 
@@ -187,6 +189,6 @@ TEST(ViewerWindow, ScreenshotEqualsFramebuffer) {
   viewer::on_wait();
   EXPECT_TRUE(viewer::live());
 
-  viewer::shutdown();
+  viewer::detail::shutdown();
   viewer::select("none");
 }

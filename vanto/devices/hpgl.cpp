@@ -18,6 +18,7 @@
 #include "platform/console.hpp"
 #include "platform/format.hpp"
 #include "platform/program.hpp"
+#include "vanto/devices/testing.hpp"
 
 namespace vanto::devices {
 
@@ -199,7 +200,7 @@ bool hpopen(std::string_view name) {
   return true;
 }
 
-void hpline(std::string_view text) {
+void detail::hpline(std::string_view text) {
   if (plotfile.f == nullptr || plotfile.writer != &hpgl_writer()) return;
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   if (write_bytes(nullptr, bytes, text.size())) {
@@ -249,7 +250,7 @@ void hpreset() {
 
 bool hpisopen() { return plotfile.f != nullptr; }
 
-void hpflush() {
+void detail::hpflush() {
   if (plotfile.f == nullptr) return;
   errno = 0;
   if (flush_pending() && std::fflush(plotfile.f) != 0) note_error(errno);

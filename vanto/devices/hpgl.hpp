@@ -54,15 +54,10 @@ void hplabel(std::int32_t ix, std::int32_t iy, float h, Direction dir, std::stri
 void hpnumber(std::int32_t ix, std::int32_t iy, float h, std::string_view text);
 // The point mark at the pen's position: a small circle, the pen left up.
 void hppoint();
-// Writes one line as it is, then CR LF, into an HP-GL file.
-void hpline(std::string_view text);
 // Writes the end lines and closes the file; reports a write error on the
 // console. Does nothing when the file is not open.
 void hpclose();
 bool hpisopen();
-// Writes what the plot file holds back through to the file (its stream
-// flushed as well), so that the file shows every line written so far.
-void hpflush();
 // Back to the program-start state: the page dropped unfinished, the stream
 // closed with what was written to it, nothing reported.
 void hpreset();

@@ -12,6 +12,7 @@
 
 #include "vanto/devices/hpgl.hpp"
 #include "vanto/devices/state.hpp"
+#include "vanto/devices/testing.hpp"
 
 namespace plottest {
 
@@ -50,7 +51,7 @@ inline std::string plot_lines(const std::function<void()>& body) {
   ::setenv("SOURCE_DATE_EPOCH", march_14_1990, 1);
   const std::filesystem::path file = dir.path / "lines.plt";
   if (!vanto::devices::hpopen(file.string())) return "<not opened>";
-  vanto::devices::hpflush();
+  vanto::devices::detail::hpflush();
   const auto header = std::filesystem::file_size(file);
   const vanto::devices::Pass pass = vanto::devices::state.pass;
   vanto::devices::state.pass = vanto::devices::Pass::plot_file;

@@ -11,6 +11,7 @@
 #include "tests/vanto/devices/plot_capture.hpp"
 #include "platform/format.hpp"
 #include "vanto/devices/hpgl.hpp"
+#include "vanto/devices/testing.hpp"
 
 namespace {
 
@@ -68,11 +69,11 @@ TEST_F(PlotFileTest, ManyLinesKeepTheirOrderAcrossTheFileBlocks) {
     want += " pa  " + platform::fmt::I(6, i % 2971) + platform::fmt::I(6, i % 2101) + ";\r\n";
     if (i % 997 == 0) {
       const std::string text(i == 5982 ? 70000 : 1 + i % 50, static_cast<char>('A' + i % 26));
-      hpline(text);
+      detail::hpline(text);
       want += text + "\r\n";
     }
     if (i == 4000) {
-      hpflush();
+      detail::hpflush();
       EXPECT_EQ(read_file(p), want);
     }
   }
@@ -199,7 +200,7 @@ TEST_F(PlotFileTest, WriteErrorIsReportedWhenClosed) {
 TEST_F(PlotFileTest, CloseWithoutOpenFileDoesNothing) {
   ::testing::internal::CaptureStdout();
   hpclose();
-  hpline(" pu;");
+  detail::hpline(" pu;");
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
 }
 

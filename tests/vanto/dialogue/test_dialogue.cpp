@@ -10,11 +10,13 @@
 #include <string>
 
 #include "platform/console.hpp"
+#include "platform/testing.hpp"
 #include "platform/video.hpp"
 #include "tests/common/scratch.hpp"
 #include "vanto/devices/fonts.hpp"
 #include "vanto/devices/hpgl.hpp"
 #include "vanto/devices/state.hpp"
+#include "vanto/dialogue/testing.hpp"
 #include "vanto/page/page.hpp"
 #include "vanto/store/store.hpp"
 
@@ -34,21 +36,21 @@ class DialogueRun : public ::testing::Test {
                   fs::copy_options::overwrite_existing);
     fs::current_path(dir_);
     ::setenv("SOURCE_DATE_EPOCH", "637416000", 1);  // the plot file's date
-    vanto::dialogue::reset_run();
+    vanto::dialogue::detail::reset_run();
   }
   void TearDown() override {
-    vanto::dialogue::reset_run();
+    vanto::dialogue::detail::reset_run();
     platform::video::setvideomode(platform::video::Mode::text_default);
     fs::current_path(old_);
     fs::remove_all(dir_.parent_path());  // the directory of this test process
   }
   // Runs the program on the answers; its exit status.
   int run(const std::string& answers) {
-    platform::console::set_input_text(answers);
+    platform::console::detail::set_input_text(answers);
     ::testing::internal::CaptureStdout();
     const int status = vanto::dialogue::main_program();
     out_ = ::testing::internal::GetCapturedStdout();
-    platform::console::reset_input();
+    platform::console::detail::reset_input();
     return status;
   }
   fs::path old_, dir_;
@@ -83,7 +85,7 @@ TEST_F(DialogueRun, ThePlotLoopKeepsWhatThePassesAndTheMenuDecided) {
 TEST_F(DialogueRun, ResetRunPutsEveryRecordBack) {
   ASSERT_EQ(run(answers), 0) << out_;
   ASSERT_TRUE(vanto::store::exists());
-  vanto::dialogue::reset_run();
+  vanto::dialogue::detail::reset_run();
   const vanto::store::Settings fresh;
   EXPECT_FALSE(vanto::store::exists());
   EXPECT_EQ(vanto::store::count(), 0);
@@ -129,7 +131,7 @@ TEST_F(DialogueRun, CurveTextOfALongFileNameIsItsLastComponent) {
     fs::copy_file(dir_ / "xysig.dat", dir_ / to, fs::copy_options::overwrite_existing);
   }
   for (const Name& n : names) {
-    vanto::dialogue::reset_run();
+    vanto::dialogue::detail::reset_run();
     ASSERT_EQ(run(std::string(n.typed) + "\n0 1\n0 1.0\n2\n1 0\nOK\nn\n"), 0) << n.typed << out_;
     ASSERT_EQ(settings.ncurves, 1) << n.typed;
     EXPECT_EQ(settings.curves[0].text, platform::fmt::text_field(n.text, 20)) << n.typed;
