@@ -45,7 +45,7 @@ done
 scratch=$(mktemp -d)
 # The package is removed again whatever happens below.
 cleanup() {
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get remove -y -qq vanto > /dev/null 2>&1 || true
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get purge -y -qq vanto > /dev/null 2>&1 || true
   rm -rf "$scratch"
 }
 trap cleanup EXIT
@@ -105,10 +105,13 @@ printf '\n\n\n\n\n\n' | env_run /usr/bin/glyfo > transcript.txt 2>&1 || fail "th
 cmp -s ZEVA.FON /usr/share/vanto/ZEVA.FON || fail "the installed glyfo wrote another font file"
 cd "$top"
 
-DEBIAN_FRONTEND=noninteractive $sudo apt-get remove -y -qq vanto > "$scratch/apt.log" 2>&1 ||
-  { cat "$scratch/apt.log" >&2; fail "apt-get remove vanto failed"; }
+DEBIAN_FRONTEND=noninteractive $sudo apt-get purge -y -qq vanto > "$scratch/apt.log" 2>&1 ||
+  { cat "$scratch/apt.log" >&2; fail "apt-get purge vanto failed"; }
 for f in /usr/bin/vanto /usr/bin/glyfo /usr/share/vanto /usr/lib/vanto /usr/share/man/man1/vanto.1 \
          /usr/share/doc/vanto; do
   [ ! -e "$f" ] || fail "$f is still there after the removal"
 done
+if dpkg-query -W -f='${Status}' vanto > /dev/null 2>&1; then
+  fail "dpkg still knows the package after the removal: $(dpkg-query -W -f='${Status}' vanto)"
+fi
 echo "package-check: $(basename "$deb") and $(basename "$tgz") made, installed, used and removed"
