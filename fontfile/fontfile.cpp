@@ -85,18 +85,4 @@ Status load(const std::string& path, Font& font, std::string& message) {
   return s;
 }
 
-Status save(const std::string& path, const Font& font, std::string& message) {
-  SeqFile file;
-  // Replaced whole: written beside path, which it replaces at commit.
-  Status s = fr::create_replacement(file, path);
-  if (s == Status::ok) s = write_widths(file, font);
-  if (s == Status::ok) s = write_big(file, font);
-  if (s == Status::ok) s = write_small(file, font);
-  if (s == Status::ok) s = fr::commit(file);
-  if (s == Status::ok) s = fr::close(file);
-  if (s != Status::ok) message = file.message;
-  fr::close(file);
-  return s;
-}
-
 }  // namespace fontfile

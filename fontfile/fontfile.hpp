@@ -61,8 +61,5 @@ Status read_font(SeqFile& file, Font& font);
 
 // Opens an existing font file and reads it whole (closed afterwards).
 Status load(const std::string& path, Font& font, std::string& message);
-// Creates or replaces a font file with the three records; a file of that
-// name stays as it was until the new one is complete.
-Status save(const std::string& path, const Font& font, std::string& message);
 
 }  // namespace fontfile

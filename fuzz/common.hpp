@@ -17,6 +17,7 @@
 
 #include "platform/console.hpp"
 #include "platform/program.hpp"
+#include "platform/testing.hpp"
 
 namespace fuzz {
 
@@ -100,14 +101,14 @@ inline void quiet_start() {
 // a fatal read error) is a normal way out. Returns true when it ended so.
 template <class Body>
 bool with_answers(std::string answers, Body&& body) {
-  platform::console::set_input_text(std::move(answers));
+  platform::console::detail::set_input_text(std::move(answers));
   bool stopped = false;
   try {
     body();
   } catch (const platform::Stop&) {
     stopped = true;
   }
-  platform::console::reset_input();
+  platform::console::detail::reset_input();
   return stopped;
 }
 

@@ -6,6 +6,7 @@
 
 #include "common.hpp"
 #include "fontfile/fontfile.hpp"
+#include "tests/fontfile/save_font.hpp"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::quiet_start();
@@ -22,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   const std::string again = fuzz::scratch() + "/again.fon";
-  fuzz::check(fontfile::save(again, font, message) == fontfile::Status::ok, "save fails");
+  fuzz::check(fontfile_tests::save(again, font, message) == fontfile::Status::ok, "save fails");
   fontfile::Font back;
   fuzz::check(fontfile::load(again, back, message) == fontfile::Status::ok, "saved font does not load");
   fuzz::check(back.widths == font.widths && back.big == font.big && back.small == font.small,

@@ -29,9 +29,11 @@
 
 #include "common.hpp"
 #include "platform/program.hpp"
+#include "platform/testing.hpp"
 #include "platform/video.hpp"
 #include "vanto/devices/hpgl.hpp"
 #include "vanto/dialogue/entry.hpp"
+#include "vanto/dialogue/testing.hpp"
 
 namespace {
 
@@ -68,10 +70,10 @@ void fresh_directory() {
 // The lasting records of a run back to their program-start state, and the
 // adapter to its text mode.
 void reset_records() {
-  vanto::dialogue::reset_run();
+  vanto::dialogue::detail::reset_run();
   platform::video::setvideomode(platform::video::Mode::text_default);
-  platform::reset_output_failures();
-  platform::reset_input_failures();
+  platform::detail::reset_output_failures();
+  platform::detail::reset_input_failures();
 }
 
 // Every plot file the run wrote (whatever its name) ends with its end lines.
@@ -124,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   fresh_directory();
   reset_records();
-  platform::console::set_input_text(std::move(answers));
+  platform::console::detail::set_input_text(std::move(answers));
   // The program installs its own signal handlers; the fuzzer's are put
   // back afterwards, and a signal that reached the program (Ctrl-C on the
   // fuzzer) is handed on to them instead of being taken for a fault.
@@ -133,7 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t k = 0; k < std::size(signals); ++k) sigaction(signals[k], nullptr, &fuzzer_handlers[k]);
   const int status = vanto::dialogue::main_program();
   for (std::size_t k = 0; k < std::size(signals); ++k) sigaction(signals[k], &fuzzer_handlers[k], nullptr);
-  platform::console::reset_input();
+  platform::console::detail::reset_input();
   if (const int signo = platform::signal_pending()) {
     std::raise(signo);
     std::_Exit(128 + signo);

@@ -15,6 +15,7 @@
 
 #include "platform/program.hpp"
 #include "platform/reports.hpp"
+#include "platform/testing.hpp"
 
 namespace platform::console {
 
@@ -480,12 +481,12 @@ void question_on_screen(std::initializer_list<std::string_view> lines) {
   screen_question.assign(lines.begin(), lines.end());
 }
 
-void set_input_text(std::string text, bool terminal) {
+void detail::set_input_text(std::string text, bool terminal) {
   test_input = std::move(text);
   test_terminal = terminal;
 }
 
-void reset_input() {
+void detail::reset_input() {
   test_input.reset();
   test_terminal = false;
   pending.clear();

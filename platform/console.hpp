@@ -90,11 +90,6 @@ void attach_screen(const ScreenHooks& hooks);
 // screen stops being seen (its window closed or lost).
 void question_on_screen(std::initializer_list<std::string_view> lines);
 
-// Test seam: answers are taken from text instead of standard input (lines
-// separated by "\n"); the end of text is the end of input. terminal: the
-// text stands for answers typed at a terminal (at_terminal() is true).
-void set_input_text(std::string text, bool terminal = false);
-// Back to standard input.
-void reset_input();
+// (The tests' seam of the answers is in platform/testing.hpp.)
 
 }  // namespace platform::console

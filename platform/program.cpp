@@ -12,6 +12,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/testing.hpp"
+
 extern "C" char* program_invocation_short_name;  // glibc: the program's name
 
 namespace platform {
@@ -78,7 +80,7 @@ void input_failed(std::string what, std::string why) {
   input_failures.failed.push_back({std::move(what), std::move(why)});
 }
 
-void reset_input_failures() { input_failures = InputFailures{}; }
+void detail::reset_input_failures() { input_failures = InputFailures{}; }
 
 void output_failed(std::string what, std::string why) {
   for (const FailedOutput& f : output_failures.failed) {
@@ -87,7 +89,7 @@ void output_failed(std::string what, std::string why) {
   output_failures.failed.push_back({std::move(what), std::move(why)});
 }
 
-void reset_output_failures() { output_failures = OutputFailures{}; }
+void detail::reset_output_failures() { output_failures = OutputFailures{}; }
 
 void flush_console() {
   errno = 0;

@@ -56,8 +56,6 @@ extern OutputFailures output_failures;
 // Records that what could not be written, and why; a later failure of the
 // same output keeps the first reason.
 void output_failed(std::string what, std::string why);
-// Forgets the failures (for tests).
-void reset_output_failures();
 // An input of the run that could not be read: with piped answers, a file
 // named in them that cannot be opened, and the answers themselves when
 // they end in the middle of something (a curve's questions, the menu).
@@ -79,8 +77,6 @@ extern InputFailures input_failures;
 // Records that what could not be read, and why; a later failure of the
 // same input keeps the first reason.
 void input_failed(std::string what, std::string why);
-// Forgets the input failures (for tests).
-void reset_input_failures();
 
 // Flushes standard output; a write error since the last flush is recorded
 // as the console output's failure. A closed output pipe is not: it ends

@@ -42,6 +42,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/testing.hpp"
 #include "platform/video_detail.hpp"
 
 extern "C" char* program_invocation_short_name;  // glibc: the program's name
@@ -152,6 +153,7 @@ inline std::int32_t to_pixel(double v) {
   // A value that is not a number goes to -limit.
   if (!(v > -limit)) v = -limit;
   if (!(v < limit)) v = limit;
+  // Buys a redraw of 8.0 ms instead of 10.6 with std::floor (bench_curves BM_ScreenHistogram).
   // floor(v + 0.5) without a call: the sum is exact enough and in range,
   // and truncation is one step too high only for a negative fraction
   // (tested only then: pixels are seldom left of or above the viewport).
@@ -219,6 +221,7 @@ void draw_line(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y
 
   std::int64_t dx = x1 - x0, dy = y1 - y0;
   if (static_cast<std::uint64_t>(dx + 1) <= 2 && static_cast<std::uint64_t>(dy + 1) <= 2) {
+    // Buys a redraw of 7.9 ms instead of 8.2, about 3 % (bench_curves BM_ScreenHistogram).
     // At most one pixel along each axis: the line is its two end points
     // (one when they coincide). Set without branches, an end point outside
     // the viewport going to a byte of no use.
@@ -252,6 +255,7 @@ void draw_line(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y
   }
   if (kmin > kmax) return;
   if (m == 0) {
+    // Buys a redraw of 7.9 ms instead of 8.3 (bench_curves BM_ScreenHistogram).
     // Horizontal or vertical (or a single pixel): one row or column run.
     if (b0 < blo || b0 > bhi) return;
     const std::int64_t first = sa > 0 ? a0 + kmin : a0 - kmax;
@@ -505,6 +509,7 @@ void lineto_w(double x, double y) {
   const PixelPoint to = detail::window_to_pixel(x, y);
   screen.wpos = {x, y};
   // A line that stays on the pixel the last line ended on: already drawn.
+  // Buys a redraw of 7.9 ms instead of 12.3 (bench_curves BM_ScreenHistogram).
   if (to.x == screen.pos.x && to.y == screen.pos.y && screen.inked == screen.version) return;
   detail::draw_line(screen.pos.x, screen.pos.y, to.x, to.y);
   ++screen.version;
@@ -513,7 +518,7 @@ void lineto_w(double x, double y) {
 }
 
 PixelPoint getcurrentposition() { return screen.pos; }
-WindowPoint getcurrentposition_w() { return screen.wpos; }
+WindowPoint detail::getcurrentposition_w() { return screen.wpos; }
 
 void rectangle_w(bool fill, double x1, double y1, double x2, double y2) {
   if (!detail::graphics()) return;
@@ -549,7 +554,7 @@ void setcolor(std::int32_t colour) {
   screen.ink = ink;
 }
 
-std::int32_t getcolor() { return screen.ink; }
+std::int32_t detail::getcolor() { return screen.ink; }
 
 void setbkcolor(std::int32_t colour) {
   screen.bkcolor = colour;
@@ -558,7 +563,7 @@ void setbkcolor(std::int32_t colour) {
 
 void settextcolor(std::int32_t colour) { screen.text_ink = detail::stored(colour); }
 
-void settextposition(std::int32_t row, std::int32_t col) {
+void detail::settextposition(std::int32_t row, std::int32_t col) {
   screen.trow = std::clamp(row, 1, std::max(screen.textrows, 1));
   screen.tcol = std::clamp(col, 1, std::max(screen.textcols, 1));
 }

@@ -86,7 +86,6 @@ void lineto(std::int32_t x, std::int32_t y);
 void moveto_w(double x, double y);
 void lineto_w(double x, double y);
 PixelPoint getcurrentposition();
-WindowPoint getcurrentposition_w();
 // Rectangle between two window corners, filled with the drawing colour
 // when fill is true, else its outline.
 void rectangle_w(bool fill, double x1, double y1, double x2, double y2);
@@ -96,12 +95,8 @@ void setpixel(std::int32_t x, std::int32_t y);
 std::int32_t getpixel(std::int32_t x, std::int32_t y);
 
 void setcolor(std::int32_t colour);
-std::int32_t getcolor();
 void setbkcolor(std::int32_t colour);
 void settextcolor(std::int32_t colour);
-// Text position in rows and columns, 1-based, as the adapter's text output
-// counts them.
-void settextposition(std::int32_t row, std::int32_t col);
 // Writes text at the text position with the adapter's own character cells.
 void outtext(std::string_view text);
 

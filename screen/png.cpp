@@ -33,6 +33,7 @@ void chunk(std::string& out, const char (&type)[5], const std::uint8_t* data, st
 // repeat the row above (axes, frame, blank areas), which then deflate as
 // runs of zeros. Done from the last row up, so that the row above is still
 // unfiltered; eight bytes at a time, without carries between them.
+// Buys 550 us instead of 690 unfiltered, 595 a byte at a time (bench_png BM_PngScreen/5).
 void up_filter(std::vector<std::uint8_t>& rows, std::size_t stride, std::size_t height) {
   constexpr std::uint64_t high = 0x8080808080808080ULL;
   for (std::size_t y = height; y-- > 1;) {
@@ -64,6 +65,7 @@ std::vector<std::uint8_t> packed_rows(std::int32_t width, std::int32_t height,
     std::uint8_t* dst = rows.data() + y * stride + 1;
     std::size_t x = 0;
     if constexpr (std::endian::native == std::endian::little) {
+      // Buys 550 us a screen instead of 610 a pair at a time (bench_png BM_PngScreen/5).
       // Eight pixels at a time in one 64-bit word: each pair's two halves
       // joined in its 16-bit lane, then the four lanes' low bytes packed.
       for (; x + 8 <= w; x += 8) {
@@ -90,6 +92,7 @@ std::vector<std::uint8_t> packed_rows(std::int32_t width, std::int32_t height,
 std::string encode(std::int32_t width, std::int32_t height, std::span<const std::uint8_t> pixels,
                    const std::array<video::Rgb, 16>& palette) {
   const std::vector<std::uint8_t> rows = packed_rows(width, height, pixels);
+  // Buys 550 us instead of 595, 1150 instead of 1375 at 50 curves (bench_png BM_PngScreen).
   // Run-length matches only: the filtered rows are mostly runs of zeros,
   // which this finds quicker than the string search of a level, in fewer
   // bytes.

@@ -24,6 +24,7 @@
 
 #include "screen/sixel.hpp"
 #include "screen/terminal.hpp"
+#include "screen/testing.hpp"
 #include "screen/png.hpp"
 #include "platform/console.hpp"
 #include "platform/program.hpp"
@@ -407,16 +408,16 @@ std::string sixel_image() {
   return sixel::encode(fb.width, fb.height, fb.pixels, video::palette());
 }
 
-bool write_png(const std::string& path, std::string& why) {
+bool detail::write_png(const std::string& path, std::string& why) {
   std::string reason;
   if (detail::png_file(path, reason)) return true;
   why = "screen PNG " + path + ": " + reason;
   return false;
 }
 
-std::optional<Place> window_place() { return window::place(); }
+std::optional<Place> detail::window_place() { return window::place(); }
 
-void shutdown() {
+void detail::shutdown() {
   window::stop();
   if (state.kind == Kind::window) state.kind = Kind::undecided;
   state.kept = {};

@@ -60,22 +60,13 @@ void mode_changed();
 // none of these.
 bool select(std::string_view setting);
 
-// Writes the present screen as an indexed-colour PNG (replacing path
-// atomically). False, with why, when there is no graphics mode or the file
-// cannot be written.
-bool write_png(const std::string& path, std::string& why);
-
 // The present screen as one sixel image; empty when no graphics mode is on.
 std::string sixel_image();
 
-// Where the window's drawing area is on the display, while it is shown.
+// Where the window's drawing area is on the display, while it is shown
+// (the tests ask for it: screen/testing.hpp).
 struct Place {
   int x = 0, y = 0, w = 0, h = 0;
 };
-std::optional<Place> window_place();
-
-// Closes the window and the display connection (at the end of a program or
-// a test); a later wait opens them again.
-void shutdown();
 
 }  // namespace screen::viewer

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fontfile/fontfile.hpp"
+#include "tests/fontfile/save_font.hpp"
 
 namespace fs = std::filesystem;
 using Bytes = test_scratch::Bytes;
@@ -86,7 +87,7 @@ TEST(FontFile, WidthsAreLittleEndian32BitIntegers) {
 TEST(FontFile, SizeAndBlockStructure) {
   fs::path p = scratch("ZEVA.FON");
   std::string msg;
-  ASSERT_EQ(fontfile::save(p.string(), sample_font(), msg), fontfile::Status::ok) << msg;
+  ASSERT_EQ(fontfile_tests::save(p.string(), sample_font(), msg), fontfile::Status::ok) << msg;
   Bytes b = file_bytes(p);
   ASSERT_EQ(b.size(), 16042U);
   EXPECT_EQ(b.front(), 0x4B);
@@ -106,7 +107,7 @@ TEST(FontFile, RoundTrip) {
   fs::path p = scratch("round.fon");
   const fontfile::Font f = sample_font();
   std::string msg;
-  ASSERT_EQ(fontfile::save(p.string(), f, msg), fontfile::Status::ok) << msg;
+  ASSERT_EQ(fontfile_tests::save(p.string(), f, msg), fontfile::Status::ok) << msg;
   fontfile::Font g;
   ASSERT_EQ(fontfile::load(p.string(), g, msg), fontfile::Status::ok) << msg;
   EXPECT_EQ(g.widths, f.widths);
@@ -125,7 +126,7 @@ struct Damage {
 TEST(FontFile, FormatErrors) {
   fs::path good = scratch("good.fon");
   std::string msg;
-  ASSERT_EQ(fontfile::save(good.string(), sample_font(), msg), fontfile::Status::ok);
+  ASSERT_EQ(fontfile_tests::save(good.string(), sample_font(), msg), fontfile::Status::ok);
   const Bytes original = file_bytes(good);
   const Damage cases[] = {
       {"first byte", 0, 0x4A, false, "first byte 0x4A is not 0x4B"},

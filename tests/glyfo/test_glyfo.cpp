@@ -18,6 +18,7 @@
 #include "fontfile/fontfile.hpp"
 #include "glyfo/glyfo.hpp"
 #include "platform/video_detail.hpp"
+#include "tests/fontfile/save_font.hpp"
 
 namespace fs = std::filesystem;
 using fontfile::pixel_offset;
@@ -315,7 +316,7 @@ Bytes put_old_font(const fs::path& dir) {
     }
   }
   std::string why;
-  EXPECT_EQ(fontfile::save((dir / "ZEVA.FON").string(), f, why), fontfile::Status::ok) << why;
+  EXPECT_EQ(fontfile_tests::save((dir / "ZEVA.FON").string(), f, why), fontfile::Status::ok) << why;
   Bytes b = bytes_of(dir / "ZEVA.FON");
   EXPECT_EQ(b.size(), 16042U);
   return b;

@@ -10,6 +10,7 @@
 
 #include "platform/format.hpp"
 #include "platform/program.hpp"
+#include "platform/testing.hpp"
 
 namespace {
 
@@ -25,7 +26,7 @@ struct Ended {
 // it ended and what it wrote on standard error.
 template <class Body>
 Ended run(const std::string& answers, bool terminal, Body body) {
-  con::set_input_text(answers, terminal);
+  con::detail::set_input_text(answers, terminal);
   testing::internal::CaptureStderr();
   Ended e;
   try {
@@ -35,7 +36,7 @@ Ended run(const std::string& answers, bool terminal, Body body) {
     e.status = s.status;
   }
   e.err = testing::internal::GetCapturedStderr();
-  con::reset_input();
+  con::detail::reset_input();
   return e;
 }
 
@@ -127,7 +128,7 @@ class AnswersEndIn : public testing::TestWithParam<AnswersEnd> {};
 // ends the program in order.
 TEST_P(AnswersEndIn, PipedTheyAreAnInputThatFailed) {
   const AnswersEnd& c = GetParam();
-  platform::reset_input_failures();
+  platform::detail::reset_input_failures();
   testing::internal::CaptureStdout();
   const Ended e = run("", c.terminal, [&] {
     con::set_unfinished(c.unfinished);
@@ -144,7 +145,7 @@ TEST_P(AnswersEndIn, PipedTheyAreAnInputThatFailed) {
     EXPECT_EQ(platform::input_failures.failed[0].what, "the answers");
     EXPECT_EQ(platform::input_failures.failed[0].why, c.why);
   }
-  platform::reset_input_failures();
+  platform::detail::reset_input_failures();
 }
 
 INSTANTIATE_TEST_SUITE_P(Console, AnswersEndIn, testing::ValuesIn(answer_ends));

@@ -16,6 +16,7 @@
 
 #include "platform/console.hpp"
 #include "platform/program.hpp"
+#include "platform/testing.hpp"
 
 extern "C" char* program_invocation_short_name;
 
@@ -108,8 +109,8 @@ TEST(RunProgram, StatusStopLineAndFailedOutputs) {
   };
   for (const EndCase& c : cases) {
     SCOPED_TRACE(c.label);
-    platform::reset_output_failures();
-    platform::reset_input_failures();
+    platform::detail::reset_output_failures();
+    platform::detail::reset_input_failures();
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
     const int status = platform::run_program(c.body, c.finish);
@@ -119,8 +120,8 @@ TEST(RunProgram, StatusStopLineAndFailedOutputs) {
     EXPECT_EQ(out, c.out);
     EXPECT_EQ(err, c.err);
   }
-  platform::reset_output_failures();
-  platform::reset_input_failures();
+  platform::detail::reset_output_failures();
+  platform::detail::reset_input_failures();
 }
 
 TEST(RunProgram, ResetForgetsTheFailures) {
@@ -128,8 +129,8 @@ TEST(RunProgram, ResetForgetsTheFailures) {
   file_missing("x");
   ASSERT_EQ(platform::output_failures.failed.size(), 1U);
   ASSERT_EQ(platform::input_failures.failed.size(), 1U);
-  platform::reset_output_failures();
-  platform::reset_input_failures();
+  platform::detail::reset_output_failures();
+  platform::detail::reset_input_failures();
   EXPECT_TRUE(platform::output_failures.failed.empty());
   EXPECT_TRUE(platform::input_failures.failed.empty());
   ::testing::internal::CaptureStdout();
@@ -138,7 +139,7 @@ TEST(RunProgram, ResetForgetsTheFailures) {
 }
 
 TEST(RunProgram, MemoryThatRunsOutEndsTheRunWithALine) {
-  platform::reset_output_failures();
+  platform::detail::reset_output_failures();
   static bool finished = false;
   finished = false;
   ::testing::internal::CaptureStdout();

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/testing.hpp"
 #include "platform/video.hpp"
 #include "platform/video_detail.hpp"
 
@@ -298,7 +299,7 @@ TEST(Video, PageWindowMapsCentimetresWithYUp) {
     v::PixelPoint p = v::getcurrentposition();
     EXPECT_EQ(p.x, c.px);
     EXPECT_EQ(p.y, c.py);
-    v::WindowPoint w = v::getcurrentposition_w();
+    v::WindowPoint w = v::detail::getcurrentposition_w();
     EXPECT_EQ(w.x, c.x);
     EXPECT_EQ(w.y, c.y);
   }
@@ -318,7 +319,7 @@ TEST(Video, WindowOverAViewportAndYDownwards) {
   EXPECT_EQ(v::getcurrentposition().y, 50);  // y up: bottom row of the viewport
   // Pixel moves give back the window position of the pixel.
   v::moveto(50, 0);
-  v::WindowPoint w = v::getcurrentposition_w();
+  v::WindowPoint w = v::detail::getcurrentposition_w();
   EXPECT_DOUBLE_EQ(w.x, 5.0);
   EXPECT_DOUBLE_EQ(w.y, 5.0);
 }
@@ -347,7 +348,7 @@ TEST(Video, FilledRectangleAndOutline) {
 TEST(Video, PixelsAndColours) {
   start("vga", v::Mode::vga_16color);
   v::setcolor(18);  // taken modulo 16
-  EXPECT_EQ(v::getcolor(), 2);
+  EXPECT_EQ(v::detail::getcolor(), 2);
   v::setviewport(10, 20, 19, 29);
   v::setpixel(0, 0);
   v::setpixel(9, 9);
@@ -362,7 +363,7 @@ TEST(Video, PixelsAndColours) {
 
   start("cga", v::Mode::cga_2color);  // two colours: every non-zero colour is the foreground
   v::setcolor(14);
-  EXPECT_EQ(v::getcolor(), 1);
+  EXPECT_EQ(v::detail::getcolor(), 1);
   v::setpixel(5, 5);
   EXPECT_EQ(v::getpixel(5, 5), 1);
   v::setcolor(0);
@@ -440,7 +441,7 @@ TEST(Video, ConsoleFontsCarryTheAsciiShapes) {
 
 TEST(Video, TextOutputDrawsConsoleGlyphsInTheirCells) {
   start("vga", v::Mode::vga_16color);  // 8 x 16 cells at 30 rows
-  v::settextposition(2, 3);
+  v::detail::settextposition(2, 3);
   v::outtext("Fa");
   EXPECT_EQ(screen_cell(16, 16, 16), font_glyph(16, 'F'));
   EXPECT_EQ(screen_cell(24, 16, 16), font_glyph(16, 'a'));
@@ -470,7 +471,7 @@ TEST(Video, TextInTwoColourModesUsesTheForeground) {
 
 TEST(Video, TextWrapsAtTheLineEndAndScrollsAtTheBottom) {
   start("cga", v::Mode::cga_2color);  // 80 x 25 cells of 8 x 8
-  v::settextposition(25, 80);
+  v::detail::settextposition(25, 80);
   v::outtext("FF");  // the second F goes to the next line, which scrolls the screen
   EXPECT_EQ(screen_cell(0, 24 * 8, 8), font_glyph(8, 'F'));
   EXPECT_EQ(screen_cell(79 * 8, 23 * 8, 8), font_glyph(8, 'F'));

@@ -18,6 +18,7 @@
 
 #include "platform/console.hpp"
 #include "platform/program.hpp"
+#include "platform/testing.hpp"
 #include "platform/textfile.hpp"
 #include "vanto/layout/ranges.hpp"
 #include "vanto/readers/readers.hpp"
@@ -51,7 +52,7 @@ struct Ended {
 // Runs body on the answers and captures what it wrote and how it ended.
 template <class Body>
 Ended run(const std::string& answers, Body body) {
-  platform::console::set_input_text(answers);
+  platform::console::detail::set_input_text(answers);
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
   Ended e;
@@ -65,7 +66,7 @@ Ended run(const std::string& answers, Body body) {
   std::fflush(stderr);
   e.out = testing::internal::GetCapturedStdout();
   e.err = testing::internal::GetCapturedStderr();
-  platform::console::reset_input();
+  platform::console::detail::reset_input();
   return e;
 }
 

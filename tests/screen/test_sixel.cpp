@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/testing.hpp"
 #include "screen/sixel.hpp"
 #include "screen/terminal.hpp"
 #include "platform/video.hpp"
@@ -100,7 +101,7 @@ void draw_picture() {
   v::moveto(0, h - 1);
   v::lineto(w - 1, 0);
   v::setpixel(w - 1, h - 1);
-  v::settextposition(3, 30);
+  v::detail::settextposition(3, 30);
   v::outtext("Sixel");
 }
 

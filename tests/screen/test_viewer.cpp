@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/testing.hpp"
 #include "screen/png.hpp"
 #include "platform/video.hpp"
+#include "screen/testing.hpp"
 #include "screen/viewer.hpp"
 #include "tests/common/screen_png.hpp"
 
@@ -44,7 +46,7 @@ void draw_picture() {
   v::rectangle_w(true, 20.0, 2.0, 25.0, 6.0);
   v::setcolor(9);
   v::setpixel(639, 479);
-  v::settextposition(10, 20);
+  v::detail::settextposition(10, 20);
   v::outtext("Screen");
 }
 
@@ -206,11 +208,11 @@ TEST(ViewerPng, SettingsAndWriteErrors) {
   EXPECT_TRUE(viewer::select("none"));
   std::string why;
   v::select_adapter(*v::parse_adapter("vga"));
-  EXPECT_FALSE(viewer::write_png(scratch("x.png").string(), why));
+  EXPECT_FALSE(viewer::detail::write_png(scratch("x.png").string(), why));
   EXPECT_NE(why.find("no graphics mode"), std::string::npos);
   v::setvideomode(v::Mode::vga_16color);
   fs::path bad = scratch("missing-dir") / "x.png";
-  EXPECT_FALSE(viewer::write_png(bad.string(), why));
+  EXPECT_FALSE(viewer::detail::write_png(bad.string(), why));
   EXPECT_EQ(why.rfind("screen PNG " + bad.string() + ": ", 0), 0U) << why;
 }
 

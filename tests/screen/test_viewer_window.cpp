@@ -15,7 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/testing.hpp"
 #include "platform/video.hpp"
+#include "screen/testing.hpp"
 #include "screen/viewer.hpp"
 
 // Xlib last: its macros (None, Bool, Status ...) would clash with the headers above.
@@ -57,7 +59,7 @@ Shown present_screen() {
 // Pixels of the window's drawing area that differ from the picture (the
 // window shows a 640 x 480 picture at 1:1); -1 when no shot.
 int screenshot_differences(Display* dpy, const Shown& fb) {
-  auto place = viewer::window_place();
+  auto place = viewer::detail::window_place();
   if (!place) return -1;
   if (place->w != fb.width || place->h != fb.height) return -1;
   XImage* img = XGetImage(dpy, DefaultRootWindow(dpy), place->x, place->y,
@@ -158,7 +160,7 @@ void draw_picture() {
     v::moveto(100 + 3 * c, 300);
     v::lineto(100 + 3 * c, 400);
   }
-  v::settextposition(10, 20);
+  v::detail::settextposition(10, 20);
   v::outtext("Screen");
 }
 
@@ -245,7 +247,7 @@ TEST(ViewerWindow, ScreenshotEqualsFramebuffer) {
   EXPECT_FALSE(viewer::shows_screen());
   EXPECT_TRUE(std::filesystem::exists(scratch / "vanto-screen.png"));
 
-  viewer::shutdown();
+  viewer::detail::shutdown();
   viewer::select("none");
   std::filesystem::current_path(was);
   std::filesystem::remove_all(scratch);

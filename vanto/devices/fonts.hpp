@@ -31,7 +31,5 @@ bool graphinit(Pass pass);
 // program.
 inline constexpr const char* font_file_name = "ZEVA.FON";
 std::string font_fallback_dir();
-// Replaces the fallback directory (tests); an empty dir restores the built-in one.
-void set_font_fallback_dir(std::string dir);
 
 }  // namespace vanto::devices

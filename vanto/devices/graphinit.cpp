@@ -12,6 +12,7 @@
 #include "platform/video.hpp"
 #include "vanto/devices/fonts.hpp"
 #include "vanto/devices/state.hpp"
+#include "vanto/devices/testing.hpp"
 #include "vanto/page/page.hpp"
 
 #ifndef VANTO_BUILD_DIR
@@ -129,7 +130,7 @@ std::string font_fallback_dir() {
   return s;
 }
 
-void set_font_fallback_dir(std::string dir) {
+void detail::set_font_fallback_dir(std::string dir) {
   if (!dir.empty() && dir.back() != '/') dir += '/';
   fallback_override = std::move(dir);
 }

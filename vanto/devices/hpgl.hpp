@@ -58,17 +58,11 @@ void hplabel(std::int32_t ix, std::int32_t iy, float h, Direction dir, std::stri
 void hpnumber(std::int32_t ix, std::int32_t iy, float h, std::string_view text);
 // The point mark at the pen's position: a small circle, the pen left up.
 void hppoint();
-// Writes one line as it is, then CR LF, into an HP-GL file.
-void hpline(std::string_view text);
 // Writes the end lines and closes the file (a file on disk then takes the
 // place of the old one); reports a write error on the console, and the file
 // on disk is not replaced then. Does nothing when the file is not open.
 void hpclose();
 bool hpisopen();
-// Writes what the plot file holds back through to the file (its stream
-// flushed as well), so that the file being written (for a file on disk the
-// one beside its name, plotfile.out.temp) shows every line written so far.
-void hpflush();
 // Back to the program-start state: the page dropped unfinished, the stream
 // closed (a file on disk not replaced), nothing reported.
 void hpreset();

@@ -12,6 +12,7 @@
 #include "platform/textfile.hpp"
 #include "vanto/devices/state.hpp"
 #include "vanto/dialogue/plotloop.hpp"
+#include "vanto/dialogue/testing.hpp"
 #include "vanto/page/page.hpp"
 #include "vanto/readers/readers.hpp"
 #include "vanto/store/store.hpp"
@@ -251,7 +252,7 @@ void run() {
 
 int main_program() { return platform::run_program(run, finish_session); }
 
-void reset_run() {
+void detail::reset_run() {
   store::reset();
   page::reset();
   devices::reset();

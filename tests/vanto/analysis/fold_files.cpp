@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/console.hpp"
+#include "platform/testing.hpp"
 #include "platform/program.hpp"
 #include "platform/textfile.hpp"
 #include "vanto/analysis/fold.hpp"
@@ -69,7 +70,7 @@ int main(int argc, char** argv) {
 
     platform::TextFile sf;
     open(sf, a[0]);
-    platform::console::set_input_text(a[1] + " " + a[2] + "\n");
+    platform::console::detail::set_input_text(a[1] + " " + a[2] + "\n");
     const readers::CurveInfo si = readers::read_columns(sf, true, 1, c, xunit);
     const Held spectrum = held(c, si.modin, si.laws);
 
@@ -77,19 +78,19 @@ int main(int argc, char** argv) {
     open(xf, a[4]);
     Held xs;
     if (library) {
-      platform::console::set_input_text(a[5] + "\n");
+      platform::console::detail::set_input_text(a[5] + "\n");
       std::int32_t iun = 0;
       const readers::LibraryResult r = readers::read_library(xf, a[4], xunit, iun, c);
       if (r.outcome != readers::Outcome::curve) fail("no reaction " + a[5] + " in " + a[4]);
       xs = held(c, r.info.modin, r.info.laws);
     } else {
-      platform::console::set_input_text(a[5] + " " + a[6] + "\n\n\n");
+      platform::console::detail::set_input_text(a[5] + " " + a[6] + "\n\n\n");
       xunit = store::EnergyUnit::MeV;
       const readers::EndfResult r = readers::read_endf(xf, a[4], 2, xunit, c);
       if (r.outcome != readers::Outcome::curve) fail("no section MT " + a[6] + " of MAT " + a[5]);
       xs = held(c, r.info.modin, r.info.laws);
     }
-    platform::console::reset_input();
+    platform::console::detail::reset_input();
 
     std::optional<store::Domain> limits;
     if (a.size() == limits_at + 2) {

@@ -292,8 +292,8 @@ TEST(FoldStore, FoldTableOfTheStore) {
     c.np = static_cast<std::int32_t>(o.x.size());
     store::append(c, o.kind);
   }
-  store::settings.curves = {{1, 1.0F, 1, "SPECTRUM"}, {2, 1.0F, 0, "LINEAR"},
-                            {2, 1.0F, 0, "FLAT"}, {2, 1.0F, 0, "APART"}};
+  store::settings.curves = {{1, 1.0F, 1, "SPECTRUM", ""}, {2, 1.0F, 0, "LINEAR", ""},
+                            {2, 1.0F, 0, "FLAT", ""}, {2, 1.0F, 0, "APART", ""}};
   store::settings.ncurves = 4;
 
   const auto lines = vanto::analysis::fold_table(std::nullopt);

@@ -323,7 +323,7 @@ TEST(RatioStore, RatioPlotOfTheStore) {
     store::append(c, o.kind);
   }
   // Bars on for the first two: their uncertainties are taken.
-  store::settings.curves = {{1, 1.0F, 1, "ONE"}, {2, 1.0F, 1, "TWO"}, {1, 1.0F, 0, "THREE"}};
+  store::settings.curves = {{1, 1.0F, 1, "ONE", ""}, {2, 1.0F, 1, "TWO", ""}, {1, 1.0F, 0, "THREE", ""}};
   store::settings.ncurves = 3;
 
   auto lines = vanto::analysis::ratio_plot(1, store::maxpoints());

@@ -27,6 +27,7 @@
 #include "vanto/devices/fonts.hpp"
 #include "vanto/devices/device.hpp"
 #include "vanto/devices/hpgl.hpp"
+#include "vanto/devices/testing.hpp"
 #include "vanto/layout/pagesetup.hpp"
 #include "vanto/page/page.hpp"
 
@@ -99,7 +100,7 @@ class PlotCapture {
     ::setenv("SOURCE_DATE_EPOCH", "637372800", 1);  // 14 March 1990, 00:00 UTC
     if (!vanto::devices::hpopen(path_.string())) ADD_FAILURE() << "cannot open " << path_;
     if (vanto::devices::plotfile.out.file != nullptr) {
-      vanto::devices::hpflush();
+      vanto::devices::detail::hpflush();
       start_ = std::ftell(vanto::devices::plotfile.out.file);
     }
   }

@@ -12,6 +12,7 @@
 
 #include "vanto/devices/device.hpp"
 #include "vanto/devices/hpgl.hpp"
+#include "vanto/devices/testing.hpp"
 
 namespace plottest {
 
@@ -50,7 +51,7 @@ inline std::string plot_lines(const std::function<void(const vanto::devices::Con
   ::setenv("SOURCE_DATE_EPOCH", march_14_1990, 1);
   const std::filesystem::path file = dir.path / "lines.plt";
   if (!vanto::devices::hpopen(file.string())) return "<not opened>";
-  vanto::devices::hpflush();
+  vanto::devices::detail::hpflush();
   const auto header = static_cast<std::size_t>(std::ftell(vanto::devices::plotfile.out.file));
   body(vanto::devices::context(vanto::devices::Pass::plot_file));
   vanto::devices::hpclose();

@@ -14,9 +14,12 @@
 
 #include "fontfile/fontfile.hpp"
 #include "platform/program.hpp"
+#include "platform/testing.hpp"
 #include "platform/video.hpp"
+#include "tests/fontfile/save_font.hpp"
 #include "vanto/devices/fonts.hpp"
 #include "vanto/devices/state.hpp"
+#include "vanto/devices/testing.hpp"
 
 namespace fs = std::filesystem;
 namespace dev = vanto::devices;
@@ -35,7 +38,7 @@ fontfile::Font marked_font(std::int32_t mark) {
 
 void save(const fs::path& p, const fontfile::Font& f) {
   std::string why;
-  ASSERT_EQ(fontfile::save(p.string(), f, why), fontfile::Status::ok) << why;
+  ASSERT_EQ(fontfile_tests::save(p.string(), f, why), fontfile::Status::ok) << why;
 }
 
 class GraphInit : public ::testing::Test {
@@ -49,12 +52,12 @@ class GraphInit : public ::testing::Test {
     fs::create_directories(root_ / "fonts");
     fs::current_path(root_ / "work");
     dev::reset();
-    dev::set_font_fallback_dir((root_ / "fonts").string());
+    dev::detail::set_font_fallback_dir((root_ / "fonts").string());
     video::select_adapter(*video::parse_adapter("vga"));
   }
   void TearDown() override {
     fs::current_path(old_cwd_);
-    dev::set_font_fallback_dir("");
+    dev::detail::set_font_fallback_dir("");
     fs::remove_all(root_);
   }
   std::string fallback() const { return (root_ / "fonts").string() + "/"; }
@@ -176,7 +179,7 @@ TEST_F(GraphInit, ModeOfEachAdapterClassWithThePageWindow) {
     EXPECT_EQ(short_ticks_, c.short_ticks);
     EXPECT_EQ(dev::fonts.ifont, 15);
     EXPECT_EQ(dev::fonts.text_height, 0.35F);
-    EXPECT_EQ(video::getcolor(), 1);
+    EXPECT_EQ(video::detail::getcolor(), 1);
     // The page window: 29.7 x 21.0 cm over the whole screen, y upwards.
     video::moveto_w(0.0, 0.0);
     EXPECT_EQ(video::getcurrentposition().x, 0);
@@ -212,7 +215,7 @@ TEST_F(GraphInit, PlotFilePassLeavesTheScreen) {
   ASSERT_EQ(run(dev::Pass::plot_file), -1);
   EXPECT_EQ(video::framebuffer().version, version);
   EXPECT_EQ(video::getpixel(10, 10), 4);
-  EXPECT_EQ(video::getcolor(), 4);
+  EXPECT_EQ(video::detail::getcolor(), 4);
   ASSERT_EQ(run(dev::Pass::screen), -1);  // the next screen pass starts afresh
   EXPECT_EQ(video::getpixel(10, 10), 0);
 }
@@ -287,6 +290,6 @@ TEST_F(GraphInit, WholeProgramEndsWithStatusOneWhenNothingCanBeDrawn) {
 }
 
 TEST(GraphInitFallback, BuildTreeProgramsUseTheBuildFontDirectory) {
-  dev::set_font_fallback_dir("");
+  dev::detail::set_font_fallback_dir("");
   EXPECT_EQ(dev::font_fallback_dir(), fs::path(BUILD_BIN_DIR).parent_path().string() + "/fonts/");
 }

@@ -16,6 +16,8 @@
 #include "platform/format.hpp"
 #include "platform/program.hpp"
 #include "vanto/devices/hpgl.hpp"
+#include "platform/testing.hpp"
+#include "vanto/devices/testing.hpp"
 
 namespace {
 
@@ -73,11 +75,11 @@ TEST_F(PlotFileTest, ManyLinesKeepTheirOrderAcrossTheFileBlocks) {
     want += " pa  " + platform::fmt::I(6, i % 2971) + platform::fmt::I(6, i % 2101) + ";\r\n";
     if (i % 997 == 0) {
       const std::string text(i == 5982 ? 70000 : 1 + i % 50, static_cast<char>('A' + i % 26));
-      hpline(text);
+      detail::hpline(text);
       want += text + "\r\n";
     }
     if (i == 4000) {
-      hpflush();
+      detail::hpflush();
       // The new file, beside its name until it is closed.
       EXPECT_EQ(read_file(plotfile.out.temp), want);
       EXPECT_FALSE(std::filesystem::exists(p));
@@ -213,7 +215,7 @@ TEST_F(PlotFileTest, TheOldFileStaysUntilTheNewOneIsClosedWhole) {
   ::testing::internal::CaptureStdout();
   ASSERT_TRUE(hpopen(p));
   hpmove(1, 2);
-  hpflush();
+  detail::hpflush();
   EXPECT_EQ(read_file(p), old);
   hpreset();
   EXPECT_EQ(read_file(p), old);
@@ -235,13 +237,13 @@ TEST_F(PlotFileTest, TheOldFileStaysUntilTheNewOneIsClosedWhole) {
             std::string::npos) << console;
   EXPECT_EQ(read_file(p), old);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), {}), 1);
-  platform::reset_output_failures();
+  platform::detail::reset_output_failures();
 }
 
 TEST_F(PlotFileTest, CloseWithoutOpenFileDoesNothing) {
   ::testing::internal::CaptureStdout();
   hpclose();
-  hpline(" pu;");
+  detail::hpline(" pu;");
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
 }
 

@@ -13,6 +13,7 @@
 
 #include "platform/program.hpp"
 #include "tests/vanto/devices/plot_capture.hpp"
+#include "platform/testing.hpp"
 #include "vanto/devices/hpgl.hpp"
 
 // The leak check of a sanitizer build, when there is one.
@@ -60,7 +61,7 @@ TEST(PngDpi, WholeNumbersFrom30To1200AreTakenOthersRefused) {
 
 TEST(PageWriter, AMissingModuleFailsTheOpenWithItsReasonAndMakesNoFile) {
   plottest::ScratchDir dir;
-  platform::reset_output_failures();
+  platform::detail::reset_output_failures();
   const std::string name = (dir.path / "plot.pdf").string();
   ::testing::internal::CaptureStdout();
   EXPECT_FALSE(hpopen(name));
@@ -73,7 +74,7 @@ TEST(PageWriter, AMissingModuleFailsTheOpenWithItsReasonAndMakesNoFile) {
   ASSERT_EQ(platform::output_failures.failed.size(), 1U);
   EXPECT_EQ(platform::output_failures.failed[0].what, "plot file \"" + name + "\"");
   EXPECT_NE(platform::output_failures.failed[0].why.find("vanto-cairo.so"), std::string::npos);
-  platform::reset_output_failures();
+  platform::detail::reset_output_failures();
   // An HP-GL file opens as before.
   ::testing::internal::CaptureStdout();
   EXPECT_TRUE(hpopen((dir.path / "COM1").string()));

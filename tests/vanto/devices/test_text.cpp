@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/testing.hpp"
 #include "platform/video.hpp"
 #include "tests/vanto/devices/plot_capture.hpp"
 #include "tests/vanto/devices/screen_setup.hpp"
@@ -153,7 +154,7 @@ TEST(Drawlabel, ScreenLabelHangsFromTheTopOfItsHeightInColour14) {
   EXPECT_EQ(fonts.ifont, 15);
   EXPECT_EQ(fonts.text_height, 0.42F);
   // Colour and position are put back.
-  EXPECT_EQ(video::getcolor(), 3);
+  EXPECT_EQ(video::detail::getcolor(), 3);
   const auto back = screentest::pixel_of(4.0, 4.0);
   EXPECT_EQ(video::getcurrentposition().x, back.x);
   EXPECT_EQ(video::getcurrentposition().y, back.y);

@@ -11,11 +11,13 @@
 #include <vector>
 
 #include "platform/console.hpp"
+#include "platform/testing.hpp"
 #include "platform/video.hpp"
 #include "tests/common/scratch.hpp"
 #include "vanto/devices/fonts.hpp"
 #include "vanto/devices/hpgl.hpp"
 #include "vanto/devices/state.hpp"
+#include "vanto/dialogue/testing.hpp"
 #include "vanto/page/page.hpp"
 #include "vanto/store/store.hpp"
 
@@ -40,21 +42,21 @@ class DialogueRun : public ::testing::Test {
                   fs::copy_options::overwrite_existing);
     fs::current_path(dir_);
     ::setenv("SOURCE_DATE_EPOCH", "637416000", 1);  // the plot file's date
-    vanto::dialogue::reset_run();
+    vanto::dialogue::detail::reset_run();
   }
   void TearDown() override {
-    vanto::dialogue::reset_run();
+    vanto::dialogue::detail::reset_run();
     platform::video::setvideomode(platform::video::Mode::text_default);
     fs::current_path(old_);
     fs::remove_all(dir_.parent_path());  // the directory of this test process
   }
   // Runs the program on the answers; its exit status.
   int run(const std::string& answers) {
-    platform::console::set_input_text(answers);
+    platform::console::detail::set_input_text(answers);
     ::testing::internal::CaptureStdout();
     const int status = vanto::dialogue::main_program();
     out_ = ::testing::internal::GetCapturedStdout();
-    platform::console::reset_input();
+    platform::console::detail::reset_input();
     return status;
   }
   fs::path old_, dir_;
@@ -89,7 +91,7 @@ TEST_F(DialogueRun, ThePlotLoopKeepsWhatThePassesAndTheMenuDecided) {
 TEST_F(DialogueRun, ResetRunPutsEveryRecordBack) {
   ASSERT_EQ(run(answers), 0) << out_;
   ASSERT_TRUE(vanto::store::exists());
-  vanto::dialogue::reset_run();
+  vanto::dialogue::detail::reset_run();
   const vanto::store::Settings fresh;
   EXPECT_FALSE(vanto::store::exists());
   EXPECT_EQ(vanto::store::count(), 0);
@@ -137,7 +139,7 @@ TEST_F(DialogueRun, TapeLawsGoToTheStoreAndFollowSwitchTwo) {
   for (const Case& k : {Case{"0 1.0", "OK\n", tape}, Case{"0 1.0", "CH\n2\n1\n17\nOK\n", bins},
                         Case{"0 1.0", "CH\n2\n1\n17\nCH\n2\n2\n17\nOK\n", tape},
                         Case{"1 1.0", "OK\n", bins}, Case{"1 1.0", "CH\n2\n2\n17\nOK\n", tape}}) {
-    vanto::dialogue::reset_run();
+    vanto::dialogue::detail::reset_run();
     ASSERT_EQ(run(std::string("h1.endf\n0 4\n") + k.iun + "\n3\n125 102\n" + k.menu + "9999 0\nn\n"), 0)
         << k.menu << out_;
     ASSERT_EQ(vanto::store::count(), 1) << k.menu;
@@ -153,7 +155,7 @@ TEST_F(DialogueRun, ThePlotFileIsWholeWhenTheMenuComes) {
   ::setenv("VANTO_PRINTER", (dir_ / "printer.prn").c_str(), 1);
   const std::string end = std::string("sp0;\r\n ") + devices::etx + ".z\r\n";
   for (const std::string answer : {"CH", "EPS"}) {
-    vanto::dialogue::reset_run();
+    vanto::dialogue::detail::reset_run();
     fs::remove(dir_ / "COM1");
     fs::remove(dir_ / "seen.plt");
     ASSERT_EQ(run("xysig.dat\n0 1\n1 1.0\n2\n1 0\n"  // one curve, lin-lin
@@ -194,7 +196,7 @@ TEST_F(DialogueRun, CurveTextOfALongFileNameIsItsLastComponent) {
     fs::copy_file(dir_ / "xysig.dat", dir_ / to, fs::copy_options::overwrite_existing);
   }
   for (const Name& n : names) {
-    vanto::dialogue::reset_run();
+    vanto::dialogue::detail::reset_run();
     ASSERT_EQ(run(std::string(n.typed) + "\n0 1\n0 1.0\n2\n1 0\nOK\nn\n"), 0) << n.typed << out_;
     ASSERT_EQ(settings.ncurves, 1) << n.typed;
     EXPECT_EQ(settings.curves[0].text, platform::fmt::text_field(n.text, 20)) << n.typed;

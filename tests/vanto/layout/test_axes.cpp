@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/video.hpp"
+#include "screen/testing.hpp"
 #include "screen/viewer.hpp"
 #include "tests/common/hp2xx.hpp"
 #include "tests/vanto/devices/plot_capture.hpp"
@@ -350,7 +351,7 @@ class ScreenPage : public ::testing::Test {
     // VANTO_AXES_PNG=DIR keeps each screen page as DIR/<page>.png for review.
     if (const char* d = std::getenv("VANTO_AXES_PNG")) {
       std::string why;
-      screen::viewer::write_png((fs::path(d) / (std::string(pc.name) + ".png")).string(), why);
+      screen::viewer::detail::write_png((fs::path(d) / (std::string(pc.name) + ".png")).string(), why);
     }
   }
   static std::int32_t at(double wx, double wy) {

@@ -10,6 +10,7 @@
 
 #include "tests/common/hp2xx.hpp"
 #include "tests/vanto/plot/pageharness.hpp"
+#include "screen/testing.hpp"
 #include "screen/viewer.hpp"
 #include "vanto/page/page.hpp"
 
@@ -251,7 +252,7 @@ TEST_P(CurvePage, ScreenShowsTellingPixels) {
   c.check(p);
   // The screen as a picture, to look at when a check fails.
   std::string why;
-  ::screen::viewer::write_png((plotharness::workdir() / (std::string(c.name) + ".png")).string(), why);
+  ::screen::viewer::detail::write_png((plotharness::workdir() / (std::string(c.name) + ".png")).string(), why);
 }
 
 // The curve texts of the plot file of fifty curves: each on the A4 page

@@ -12,6 +12,7 @@
 
 #include "platform/console.hpp"
 #include "platform/program.hpp"
+#include "platform/testing.hpp"
 #include "vanto/store/store.hpp"
 #include "vanto/store/units.hpp"
 
@@ -35,7 +36,7 @@ struct Transcript {
 // Runs body with the answers of input (lines separated by "\n").
 template <class Body>
 Transcript run_with(const std::string& input, Body&& body) {
-  platform::console::set_input_text(input);
+  platform::console::detail::set_input_text(input);
   testing::internal::CaptureStdout();
   Transcript t;
   try {
@@ -46,7 +47,7 @@ Transcript run_with(const std::string& input, Body&& body) {
   }
   std::fflush(stdout);
   t.out = testing::internal::GetCapturedStdout();
-  platform::console::reset_input();
+  platform::console::detail::reset_input();
   return t;
 }
 

@@ -9,6 +9,7 @@
 
 #include "platform/console.hpp"
 #include "session.hpp"
+#include "platform/testing.hpp"
 #include "vanto/readers/readers.hpp"
 
 namespace {
@@ -29,12 +30,12 @@ Read read_file(const std::string& content, bool has_x, std::int32_t iun, const s
   std::ofstream(path, std::ios::binary) << content;
   platform::TextFile f;
   EXPECT_TRUE(f.open(path));
-  platform::console::set_input_text(answers);
+  platform::console::detail::set_input_text(answers);
   Read r;
   ::testing::internal::CaptureStdout();
   r.info = vanto::readers::read_columns(f, has_x, iun, r.c, r.xunit);
   r.console = ::testing::internal::GetCapturedStdout();
-  platform::console::reset_input();
+  platform::console::detail::reset_input();
   return r;
 }
 

@@ -16,6 +16,7 @@
 #include "platform/console.hpp"
 #include "platform/framing.hpp"
 #include "platform/program.hpp"
+#include "platform/testing.hpp"
 #include "tests/common/scratch.hpp"
 #include "vanto/devices/hpgl.hpp"
 #include "vanto/readers/records.hpp"
@@ -48,10 +49,10 @@ std::vector<std::string> lines_of(const fs::path& p) {
 
 // The command escape with the given typed lines; returns what it wrote.
 std::string escape_with(const std::string& typed) {
-  platform::console::set_input_text(typed);
+  platform::console::detail::set_input_text(typed);
   testing::internal::CaptureStdout();
   vanto::tools::doscommand();
-  platform::console::reset_input();
+  platform::console::detail::reset_input();
   return testing::internal::GetCapturedStdout();
 }
 

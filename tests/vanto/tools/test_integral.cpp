@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/console.hpp"
+#include "platform/testing.hpp"
 
 namespace {
 
@@ -64,11 +65,11 @@ TEST(Integral, UncertaintyAddsInQuadrature) {
 }
 
 std::string report(const Curve& c, float x1, float x2, std::int32_t iun) {
-  platform::console::set_input_text("\n");
+  platform::console::detail::set_input_text("\n");
   ::testing::internal::CaptureStdout();
   vanto::tools::xintegral(c, x1, x2, "spectrum.dat", iun, histogram);
   std::string out = ::testing::internal::GetCapturedStdout();
-  platform::console::reset_input();
+  platform::console::detail::reset_input();
   return out;
 }
 

@@ -1,0 +1,35 @@
+# Compiles a file holding only #include "HEADER" with the include path in
+# PATHS (one directory a line) and checks the outcome: EXPECT "ok" must
+# compile; "fails" must fail because HEADER is not found on that path.
+#   cmake -DCXX=... -DPATHS=... -DSOURCE=top -DHEADER=... -DEXPECT=ok|fails -DWORK=dir -P probe.cmake
+if(NOT EXISTS ${SOURCE}/${HEADER})
+  message(FATAL_ERROR "no header ${HEADER} in ${SOURCE}: the case names none")
+endif()
+file(STRINGS ${PATHS} dirs)
+set(flags)
+foreach(d ${dirs})
+  list(APPEND flags -I${d})
+endforeach()
+file(MAKE_DIRECTORY ${WORK})
+file(WRITE ${WORK}/probe.cpp "#include \"${HEADER}\"\n")
+execute_process(COMMAND ${CXX} -std=c++20 -fsyntax-only ${flags} ${WORK}/probe.cpp
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(EXPECT STREQUAL "ok")
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "\"${HEADER}\" should compile with this include path, but:\n${out}")
+  endif()
+  message(STATUS "\"${HEADER}\" compiles, as it should")
+elseif(EXPECT STREQUAL "fails")
+  if(rc EQUAL 0)
+    message(FATAL_ERROR "\"${HEADER}\" compiles with this include path; it should not be seen:\n${dirs}")
+  endif()
+  # gcc: "HEADER: No such file or directory"; clang: "'HEADER' file not found".
+  string(FIND "${out}" "${HEADER}: No such file or directory" gcc_says)
+  string(FIND "${out}" "'${HEADER}' file not found" clang_says)
+  if(gcc_says EQUAL -1 AND clang_says EQUAL -1)
+    message(FATAL_ERROR "\"${HEADER}\" failed to compile, but not for not being found:\n${out}")
+  endif()
+  message(STATUS "\"${HEADER}\" is not found, as it should not be")
+else()
+  message(FATAL_ERROR "EXPECT is ok or fails, not ${EXPECT}")
+endif()
