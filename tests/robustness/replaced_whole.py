@@ -323,9 +323,11 @@ def two_writers(program, data, timeout):
 
 def harness_mask(data):
     """A plot file with its dated label masked (two sessions may straddle
-    midnight)."""
+    midnight), and a PDF's creation time, which cairo takes from the clock
+    to the second."""
     import re
-    return re.sub(rb"orven,[ 0-9]{2}-[ 0-9]{2}-[0-9]{4}", b"orven,DATE", data)
+    data = re.sub(rb"orven,[ 0-9]{2}-[ 0-9]{2}-[0-9]{4}", b"orven,DATE", data)
+    return re.sub(rb"/(CreationDate|ModDate) \(D:[0-9+\-Z']*\)", rb"/\1 (D:DATE)", data)
 
 
 def planted_link(program, data, timeout):
