@@ -906,7 +906,8 @@ TEST_P(EndfListingReal, MatchesAScanOfTheLines) {
     for (const auto& sec : m.sections) listed.push_back({m.mat, sec.mt, sec.np.value_or(-1)});
   }
   EXPECT_EQ(listed, scan_mf3(path));
-  for (const auto& [mat, name] : k.names) {
+  for (const auto& [mat_named, name] : k.names) {
+    const auto mat = mat_named;  // (a structured binding is not captured by every compiler)
     const auto it = std::find_if(a.begin(), a.end(), [mat](const TapeMaterial& m) { return m.mat == mat; });
     ASSERT_NE(it, a.end()) << mat;
     EXPECT_EQ(it->name, name) << mat;
