@@ -1,0 +1,82 @@
+// Reading an ENDF number field (platform::parse_real_field): the 11-column
+// fields of the data records of the tapes in tests/data/endf, in the order
+// they stand on the tapes (energies and cross sections, "1.234567+6" and
+// its kin), and their integer fields (platform::parse_int_field). The time
+// per field is the time of one iteration; items_per_second counts fields.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/format.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path data_dir = fs::path(__FILE__).parent_path().parent_path() / "tests" / "data" / "endf";
+
+// The six fields of each record of a table of pairs (MF 3 data records
+// and their like: six numbers of 11 columns, each with a point), and the
+// integer fields of the tapes' CONT records.
+struct Fields {
+  std::vector<std::string> reals, ints;
+};
+
+const Fields& fields() {
+  static const Fields f = [] {
+    Fields out;
+    for (const char* name : {"endfb81_n-023_V_051_mf3.endf", "endfb81_n-048_Cd_110.endf",
+                             "jeff33_H1_sandy.endf", "njoy_t404_endfb4_14mat.endf"}) {
+      std::ifstream in(data_dir / name);
+      std::string line;
+      while (std::getline(in, line)) {
+        if (line.size() < 66) continue;
+        std::vector<std::string> six;
+        for (std::size_t j = 0; j < 6; ++j) six.push_back(line.substr(11 * j, 11));
+        const bool reals = std::all_of(six.begin(), six.end(), [](const std::string& s) {
+          return s.find('.') != std::string::npos;
+        });
+        const bool ints = std::all_of(six.begin() + 2, six.end(), [](const std::string& s) {
+          return s.find_first_not_of(" 0123456789-") == std::string::npos;
+        });
+        if (reals) out.reals.insert(out.reals.end(), six.begin(), six.end());
+        if (!reals && ints) out.ints.insert(out.ints.end(), six.begin() + 2, six.end());
+      }
+    }
+    return out;
+  }();
+  return f;
+}
+
+void BM_parse_real_field(benchmark::State& state) {
+  const std::vector<std::string>& f = fields().reals;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(platform::parse_real_field(f[i]));
+    if (++i == f.size()) i = 0;
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+  state.counters["fields"] = static_cast<double>(f.size());
+}
+
+void BM_parse_int_field(benchmark::State& state) {
+  const std::vector<std::string>& f = fields().ints;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(platform::parse_int_field(f[i]));
+    if (++i == f.size()) i = 0;
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+  state.counters["fields"] = static_cast<double>(f.size());
+}
+
+BENCHMARK(BM_parse_real_field);
+BENCHMARK(BM_parse_int_field);
+
+}  // namespace
+
+BENCHMARK_MAIN();
