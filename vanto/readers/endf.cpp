@@ -341,6 +341,11 @@ EndfResult read_endf(Records& tape, std::int32_t icurve, store::EnergyUnit& xuni
     std::int32_t mat = 0, mt = 0;
     if (!con::try_read_values({&mat, &mt})) return {Outcome::file_prompt, {}, mat, mt, {}};
     if (mat == 9999) return {Outcome::end_of_file, {}, mat, mt, {}};
+    // The tape is read as it is now: changed since it was opened (or read
+    // last), it is opened again and said so.
+    if (Tape* t = tape.random_access(); t != nullptr && t->reopen_if_changed()) {
+      con::line(" the file has changed: it is read again from its start");
+    }
     if (mat == 0 && mt == 0) {  // no material: what is on the tape
       for (const std::string& line : listing_lines(list_materials(tape))) con::line(line);
       continue;
