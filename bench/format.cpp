@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/format.hpp"
@@ -21,14 +23,17 @@ const fs::path data_dir = fs::path(__FILE__).parent_path().parent_path() / "test
 
 // The six fields of each record of a table of pairs (MF 3 data records
 // and their like: six numbers of 11 columns, each with a point), and the
-// integer fields of the tapes' CONT records.
+// integer fields of the tapes' CONT records; as views into one copy of the
+// records, as a reader finds them in the tape's buffer.
 struct Fields {
-  std::vector<std::string> reals, ints;
+  std::string records;
+  std::vector<std::string_view> reals, ints;
 };
 
 const Fields& fields() {
   static const Fields f = [] {
     Fields out;
+    std::vector<std::pair<std::size_t, bool>> at;  // record offsets, and whether they hold reals
     for (const char* name : {"endfb81_n-023_V_051_mf3.endf", "endfb81_n-048_Cd_110.endf",
                              "jeff33_H1_sandy.endf", "njoy_t404_endfb4_14mat.endf"}) {
       std::ifstream in(data_dir / name);
@@ -43,9 +48,14 @@ const Fields& fields() {
         const bool ints = std::all_of(six.begin() + 2, six.end(), [](const std::string& s) {
           return s.find_first_not_of(" 0123456789-") == std::string::npos;
         });
-        if (reals) out.reals.insert(out.reals.end(), six.begin(), six.end());
-        if (!reals && ints) out.ints.insert(out.ints.end(), six.begin() + 2, six.end());
+        if (!reals && !ints) continue;
+        at.emplace_back(out.records.size(), reals);
+        out.records += line.substr(0, 66) + "\n";
       }
+    }
+    for (const auto& [offset, reals] : at) {
+      const std::string_view rec(out.records.data() + offset, 66);
+      for (std::size_t j = reals ? 0 : 2; j < 6; ++j) (reals ? out.reals : out.ints).push_back(rec.substr(11 * j, 11));
     }
     return out;
   }();
@@ -53,7 +63,7 @@ const Fields& fields() {
 }
 
 void BM_parse_real_field(benchmark::State& state) {
-  const std::vector<std::string>& f = fields().reals;
+  const std::vector<std::string_view>& f = fields().reals;
   std::size_t i = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(platform::parse_real_field(f[i]));
@@ -64,7 +74,7 @@ void BM_parse_real_field(benchmark::State& state) {
 }
 
 void BM_parse_int_field(benchmark::State& state) {
-  const std::vector<std::string>& f = fields().ints;
+  const std::vector<std::string_view>& f = fields().ints;
   std::size_t i = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(platform::parse_int_field(f[i]));
