@@ -111,20 +111,22 @@ std::optional<std::int32_t> int_at(std::string_view rec, std::size_t first) {
 }
 
 // A count of a directory record (11 columns, in words as count_columns
-// gives them): blanks, then 1 to 8 digits to its end; no value otherwise
+// gives them): blanks, then 1 to 8 digits to its end; no_count otherwise
 // (the directory is then not used). The eight columns 4-11 are read as one
 // word: a few thousand directory records are read per search, and this is
-// a fifth of the search's time when read column by column.
-std::optional<std::int32_t> count_value(std::uint64_t lead, std::uint64_t w) {
+// a fifth of the search's time when read column by column. (A plain
+// integer comes back, not an optional: returning one costs a stall.)
+constexpr std::int32_t no_count = -1;
+inline std::int32_t count_value(std::uint64_t lead, std::uint64_t w) {
   constexpr std::uint64_t ones = 0x0101010101010101U;
-  if ((lead & 0xFFFFFFU) != 0x202020U) return std::nullopt;  // columns 1-3 blank
+  if ((lead & 0xFFFFFFU) != 0x202020U) return no_count;  // columns 1-3 blank
   const std::uint64_t t = w ^ (0x30 * ones);  // a digit gives 0-9, a blank 0x10
   const std::uint64_t high = t & (0xF0 * ones), low = t & (0x0F * ones);
-  if ((high & ~(0x10 * ones)) != 0) return std::nullopt;
+  if ((high & ~(0x10 * ones)) != 0) return no_count;
   const std::uint64_t blank = high >> 4;  // 1 in each blank byte
-  if ((blank & low) != 0 || ((low + 0x06 * ones) & (0xF0 * ones)) != 0) return std::nullopt;
+  if ((blank & low) != 0 || ((low + 0x06 * ones) & (0xF0 * ones)) != 0) return no_count;
   const std::uint64_t blanks = blank * 0xFF;
-  if ((blanks & (blanks + 1)) != 0 || blanks == ~std::uint64_t{0}) return std::nullopt;  // blanks, then digits
+  if ((blanks & (blanks + 1)) != 0 || blanks == ~std::uint64_t{0}) return no_count;  // blanks, then digits
   // The eight digits (blanks as zeros) to one number, pairs, fours, eight.
   std::uint64_t v = (low * 2561) >> 8;
   v = ((v & 0x00FF00FF00FF00FFU) * 6553601) >> 16;
@@ -143,7 +145,7 @@ CountColumns count_columns(const char* p) {
   std::memcpy(&c.tail, p + 3, 8);
   return c;
 }
-std::optional<std::int32_t> count_field(const char* p) {
+inline std::int32_t count_field(const char* p) {
   const CountColumns c = count_columns(p);
   return count_value(c.lead, c.tail);
 }
@@ -478,14 +480,13 @@ bool Search::load(std::int64_t head) {
       return fail();
     }
     const Entry* b = entries_.empty() ? nullptr : &entries_.back();
-    const auto mf_read = count_field(r + 22);
-    if (!mf_read || *mf_read < 1 || *mf_read > max_mf || (b != nullptr && *mf_read < b->mf)) return fail();
-    const std::int32_t mf = *mf_read;
-    const auto nc = count_field(r + 44);
-    if (!nc || *nc < 1) return fail();
+    const std::int32_t mf = count_field(r + 22);
+    if (mf < 1 || mf > max_mf || (b != nullptr && mf < b->mf)) return fail();
+    const std::int32_t nc = count_field(r + 44);
+    if (nc < 1) return fail();
     const std::int64_t line = b == nullptr ? 0 : b->line + b->nc + 1 + (mf != b->mf ? 1 : 0);
-    entries_.push_back({mf, 0, *nc, line, count_columns(r + 33)});
-    if (i == 0 && (mf != 1 || count_field(r + 33) != 451 || *nc != first_line + *nxc)) return fail();  // the header itself
+    entries_.push_back({mf, 0, nc, line, count_columns(r + 33)});
+    if (i == 0 && (mf != 1 || count_field(r + 33) != 451 || nc != first_line + *nxc)) return fail();  // the header itself
   }
   const auto send = ident_of_record(dir.substr(static_cast<std::size_t>(*nxc) * static_cast<std::size_t>(stride)));
   if (send != Ident{id->mat, 1, 0}) return fail();
@@ -501,13 +502,13 @@ bool Search::read_mts() {
   if (m_.mts_read) return true;
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     Entry& e = entries_[i];
-    const auto mt = count_value(e.mt_columns.lead, e.mt_columns.tail);
-    if (!mt || *mt < 1 || *mt > max_mt || (i > 0 && entries_[i - 1].mf == e.mf && *mt <= entries_[i - 1].mt)) {
+    const std::int32_t mt = count_value(e.mt_columns.lead, e.mt_columns.tail);
+    if (mt < 1 || mt > max_mt || (i > 0 && entries_[i - 1].mf == e.mf && mt <= entries_[i - 1].mt)) {
       m_.has_directory = false;
       entries_.clear();
       return false;
     }
-    e.mt = *mt;
+    e.mt = mt;
   }
   m_.mts_read = true;
   return true;

@@ -117,9 +117,23 @@ std::optional<Tape::Identity> Tape::identity_of(int fd) {
   return id;
 }
 
+namespace {
+
+// Opens a file for reading, close-on-exec (a command run meanwhile does not
+// inherit it), without updating its access time where the file is ours: a
+// search by the directory makes thousands of small reads, and the time
+// looked up for each is a tenth of their cost.
+int open_for_reading(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOATIME);
+  if (fd >= 0 || errno != EPERM) return fd;
+  return ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+}
+
+}  // namespace
+
 bool Tape::open(const std::string& path) {
   close();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = open_for_reading(path);
   if (fd < 0) return false;
   struct stat st {};
   if (fstat(fd, &st) != 0) {
@@ -153,7 +167,7 @@ bool Tape::reopen_if_changed() {
                      static_cast<std::int64_t>(st.st_mtim.tv_sec),
                      static_cast<std::int64_t>(st.st_mtim.tv_nsec)};
   if (now == id_) return false;
-  const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = open_for_reading(path_);
   if (fd < 0) return false;
   struct stat again {};
   const auto id = identity_of(fd);
