@@ -22,7 +22,9 @@
 #include "platform/format.hpp"
 #include "session.hpp"
 #include "vanto/readers/endf.hpp"
+#include "vanto/readers/readers.hpp"
 #include "vanto/readers/records.hpp"
+#include "vanto/store/store.hpp"
 
 namespace {
 
@@ -420,6 +422,58 @@ INSTANTIATE_TEST_SUITE_P(Tapes, ScanAndJump, ::testing::ValuesIn(all_cases()), [
   }
   return n;
 });
+
+// The whole dialogue, on both searches, for each MF 3 section of the first
+// and the last material of each tape and for sections not there: the same
+// console lines, the same curve.
+TEST(ScanAndJump, SameDialogueAndCurve) {
+  for (const char* name : tapes) {
+    const Lines lines = lines_of(slurp(data_path(name)));
+    const auto pairs = pairs_of(lines);
+    std::vector<std::pair<std::int32_t, std::int32_t>> asked;
+    const std::int32_t first = pairs.front().first;
+    std::int32_t last = first;
+    for (const auto& [mat, mt] : pairs) {
+      if (mat > 0 && mat != 9998 && mat != 1) last = mat;
+    }
+    for (const auto& p : pairs) {
+      if (p.first == first || p.first == last || p.first == 9998) asked.push_back(p);
+    }
+    TempFile file("tape.endf");
+    file.write(joined(lines));
+    for (const auto& [mat, mt] : asked) {
+      // Emin 0 where the section is long; Enter after a law other than 1 or 2.
+      const std::string answers = std::to_string(mat) + " " + std::to_string(mt) + "\n0.0\n\n";
+      struct Run {
+        readers_test::Transcript t;
+        vanto::readers::EndfResult r;
+        vanto::store::Curve c;
+      };
+      const auto run = [&](bool jumping) {
+        Run out;
+        Tape tape;
+        EXPECT_TRUE(tape.open(file.path()));
+        InOrder plain(tape);
+        Records& records = jumping ? static_cast<Records&>(tape) : static_cast<Records&>(plain);
+        vanto::store::EnergyUnit xunit = vanto::store::EnergyUnit::none;
+        out.t = readers_test::run_with(answers, [&] {
+          out.r = vanto::readers::detail::read_endf(records, 1, xunit, out.c);
+        });
+        return out;
+      };
+      const Run a = run(true), b = run(false);
+      ASSERT_EQ(a.t.out, b.t.out) << name << " MAT " << mat << " MT " << mt;
+      EXPECT_EQ(a.r.outcome, b.r.outcome);
+      EXPECT_EQ(a.r.material, b.r.material);
+      ASSERT_EQ(a.c.np, b.c.np);
+      for (std::int32_t i = 1; i <= a.c.np; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        ASSERT_EQ(a.c.x[k], b.c.x[k]) << name << " MAT " << mat << " MT " << mt << " point " << i;
+        ASSERT_EQ(a.c.y[k], b.c.y[k]) << name << " MAT " << mat << " MT " << mt << " point " << i;
+      }
+    }
+  }
+}
 
 // A long tape of many materials (the Cd-110 tape's material again and
 // again under other MAT numbers): the last material's sections are found
