@@ -108,9 +108,9 @@ class Tape final : public Records {
   // Offsets in the file (regular files): where the next record begins (no
   // value while the rest of an over-long record is still to be passed), and
   // where the record read last began. seek puts the next record at offset;
-  // ahead: the bytes wanted from there on, when known (the next read is
-  // made at least that long). A short jump forward reads on (read_on);
-  // a longer one drops the bytes held.
+  // ahead: the bytes wanted from there on, when known (a read the seek
+  // needs is made that long). A short jump forward reads on (read_on); a
+  // longer one drops the bytes held.
   std::optional<std::int64_t> tell() const;
   std::int64_t last_start() const { return last_start_; }
   void seek(std::int64_t offset, std::size_t ahead = 0);
