@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Whole-process figures of VANTO, each next to the program it is held against.
 
-  python3 bench/run.py [--vanto BIN] [--vs OTHER_BIN] [-n RUNS] [--tape-mb MB] [--quick]
+  python3 bench/run.py [--vanto BIN] [--vs OTHER_BIN] [-n RUNS] [--tape-mb MB,MB] [--quick]
 
 Every figure is measured in one run, the commands interleaved round by round
 (their order turned each round, after one round of warm-up), and quoted as the
@@ -20,8 +20,13 @@ that a drift of the machine's speed cancels.
              dots per inch) and no screen written; against gnuplot's pngcairo
              terminal drawing the same plot at the same size
   PDF page   the same with a PDF page (plot.pdf); against gnuplot's pdfcairo
-  tape       the last section (MAT 1296, MT 102) of a tape of at least 50 MB made
-             from the tapes in tests/data/endf; against cat of the tape
+  tape       the last MF 3 section of a tape of 55 MB and of one of 500 MB, made
+             from the whole tapes in tests/data/endf (H-1, the 14 materials of the
+             ENDF/B-IV tape, Cd-110; not the V-51 slice, which has no directory)
+             again and again, the materials numbered on in MAT order; against cat
+             of the tape; and the first section of the 500 MB tape
+  points     a session that reads an ENDF section of 10**6 points
+             (VANTO_MAX_POINTS=1000000) and draws it on the screen
   redraw     a screen redraw of 50 curves x 5000 points (bench_curves of the
              binary's build tree, its time on the processor): a histogram and a
              line on linear axes, the histogram on log-log axes
@@ -29,11 +34,13 @@ that a drift of the machine's speed cancels.
              (/usr/bin/time) reports it
 
 --vs OTHER_BIN measures a second VANTO binary (another build tree) in the same
-rounds and shows it in a column of its own. --quick makes one round without
-warm-up on a small tape: it checks that everything runs, not the speed.
+rounds and shows it in a column of its own; the first-section and points rows
+then give this binary's time as a share of the other's. --quick makes one round
+without warm-up on small tapes: it checks that everything runs, not the speed.
 """
 import argparse
 import json
+import math
 import os
 import shutil
 import statistics
@@ -49,8 +56,16 @@ ENDF = os.path.join(TOP, "tests", "data", "endf")
 # uncertainties), ifmt, iskip and ichenn (x the left edges of the bins);
 # below the plot HP (short ticks: n), OK, and no new file.
 SESSION_ANSWERS = "spectrum.dat\n0 1\n1 1.0\n2\n0 1\nHP\nn\nOK\nn\n"
-# The tape session: ENDF format, the last material's section, end.
-TAPE_ANSWERS = "tape.endf\n0 1\n0 1.0\n3\n1296 102\nEN\n"
+
+
+def tape_answers(name, mat, mt):
+    """The tape session: ENDF format, one section, end."""
+    return "%s\n0 1\n0 1.0\n3\n%d %d\nEN\n" % (name, mat, mt)
+
+
+POINTS_MAT = 2631
+# The points session: the section read whole, drawn, accepted, the tape ended.
+POINTS_ANSWERS = "points.endf\n0 4\n0 1.0\n3\n%d 1\nOK\n9999 0\nn\n" % POINTS_MAT
 
 
 def write_spectrum(path):
@@ -140,25 +155,97 @@ def page_commands(binaries, gnuplot, env, quiet):
     return pages
 
 
+def tape_materials(name):
+    """The first record of a tape of tests/data/endf, and its materials (the
+    lines of each up to its MEND record), without its end record."""
+    with open(os.path.join(ENDF, name), "rb") as f:
+        lines = f.read().split(b"\n")
+    if lines[-1] == b"":
+        lines.pop()
+    lines = [l + b"\n" for l in lines]
+    materials, cur = [], []
+    for l in lines[1:-1]:
+        cur.append(l)
+        if l[66:75] == b"   0 0  0":
+            materials.append(cur)
+            cur = []
+    return lines[0], materials
+
+
 def write_tape(path, megabytes):
-    """The real tapes repeated to the size asked for, then the 14-material
-    tape, whose last material is searched for. Returns the size in bytes."""
-    def slurp(name):
-        with open(os.path.join(ENDF, name), "rb") as f:
-            return f.read()
-    # The H1 tape has no line end after its last record.
-    parts = [slurp("jeff33_H1_sandy.endf") + b"\n", slurp("endfb81_n-048_Cd_110.endf"),
-             slurp("endfb81_n-023_V_051_mf3.endf")]
-    size = 0
+    """The materials of the whole tapes of tests/data/endf in their MAT order
+    (H-1, the 14 of the ENDF/B-IV tape, Cd-110), again and again to the size
+    asked for, numbered on in MAT order from 100: a tape of real materials,
+    each with its own directory, in MAT order. Returns the size in bytes, the
+    (MAT, MT) of the first MF 3 section and of the last material's last."""
+    first_record, _ = tape_materials("jeff33_H1_sandy.endf")
+    one_round = []
+    for name in ("jeff33_H1_sandy.endf", "njoy_t404_endfb4_14mat.endf", "endfb81_n-048_Cd_110.endf"):
+        one_round += tape_materials(name)[1]
+    size, mat, first, last = len(first_record), 100, None, None
     with open(path, "wb") as out:
+        out.write(first_record)
         while size < megabytes * 1000000:
-            for p in parts:
-                out.write(p)
-                size += len(p)
-        last = slurp("njoy_t404_endfb4_14mat.endf")
-        out.write(last)
-        size += len(last)
-    return size
+            for material in one_round:
+                number = b"%4d" % mat
+                chunk = []
+                for l in material:
+                    if l[66:70] != b"   0":
+                        l = l[:66] + number + l[70:]
+                    chunk.append(l)
+                    if l[70:72] == b" 3" and l[72:75] != b"  0":
+                        last = (mat, int(l[72:75]))
+                        first = first or last
+                data = b"".join(chunk)
+                out.write(data)
+                size += len(data)
+                mat += 1
+        end = b" " * 66 + b"  -1 0  0\n"
+        out.write(end)
+        size += len(end)
+    if mat > 9999:
+        sys.exit("run.py: a tape of %d MB needs more than 9999 materials" % megabytes)
+    return size, first, last
+
+
+def endf_number(v):
+    """An 11-column ENDF number: 7 digits and a one-digit exponent."""
+    if v == 0:
+        return " 0.000000+0"
+    e = math.floor(math.log10(abs(v)))
+    m = v / 10 ** e
+    if round(abs(m), 6) >= 10:
+        m, e = m / 10, e + 1
+    return ("%.6f%s%d" % (m, "+" if e >= 0 else "-", abs(e))).rjust(11)
+
+
+def write_points(path, points):
+    """An ENDF-6 tape of one material whose MF 3 / MT 1 section has the points
+    asked for, from 1.0E-5 eV to 2.0E7 eV, linear law."""
+    def record(fields, mf, mt, mat=POINTS_MAT):
+        return fields.ljust(66)[:66] + "%4d%2d%3d\n" % (mat, mf, mt)
+
+    def integer(i):
+        return str(i).rjust(11)
+    n = endf_number
+    s = [record(" pointwise tape made by the benchmark", 0, 0, 1)]
+    s += [record(f, 1, 451) for f in (
+        n(26056.0) + n(55.454) + integer(0) * 3 + integer(6),
+        n(0.0) * 2 + integer(0) * 3 + integer(6),
+        n(1.0) + n(2.0e7) + integer(0) * 2 + integer(10) + integer(8),
+        n(293.6) + n(0.0) + integer(0) * 2 + integer(1) * 2,
+        " 26-Fe- 56 BENCH      pointwise")]
+    s += [record("", 1, 0), record("", 0, 0)]
+    s.append(record(n(26056.0) + n(55.454) + integer(0) * 4, 3, 1))
+    s.append(record(n(0.0) * 2 + integer(0) * 2 + integer(1) + integer(points), 3, 1))
+    s.append(record(integer(points) + integer(2), 3, 1))
+    e = [1.0e-5 * 2.0e12 ** (i / (points - 1)) for i in range(points)]
+    for k in range(0, points, 3):
+        s.append(record("".join(n(x) + n(3.0 + 8.0 / math.sqrt(x + 0.1) + 4.0 * (1.0 + math.sin(7.0 * math.log(x))))
+                                for x in e[k:k + 3]), 3, 1))
+    s += [record("", 3, 0), record("", 0, 0), record("", 0, 0, 0), record("", 0, 0, -1)]
+    with open(path, "w") as f:
+        f.write("".join(s))
 
 
 class Command:
@@ -289,11 +376,13 @@ def main():
                     help="the VANTO binary (default: build/bin/vanto)")
     ap.add_argument("--vs", metavar="OTHER_BIN", help="a second VANTO binary, measured alongside")
     ap.add_argument("-n", type=int, default=15, help="counted rounds (default 15)")
-    ap.add_argument("--tape-mb", type=int, default=50, help="tape size in MB (default 50)")
+    ap.add_argument("--tape-mb", default="55,500", help="the two tape sizes in MB (default 55,500)")
     ap.add_argument("--quick", action="store_true",
-                    help="one round, no warm-up, a 2 MB tape: checks that it runs")
+                    help="one round, no warm-up, tapes of 1 and 3 MB, 20000 points: checks that it runs")
     a = ap.parse_args()
-    rounds, warmup, tape_mb = (1, 0, 2) if a.quick else (max(1, a.n), 1, a.tape_mb)
+    sizes = [int(v) for v in a.tape_mb.split(",")]
+    rounds, warmup, tape_mbs, points = ((1, 0, [1, 3], 20000) if a.quick else
+                                        (max(1, a.n), 1, sizes, 1000000))
 
     binaries = {"this": os.path.abspath(a.vanto)}
     if a.vs:
@@ -316,10 +405,18 @@ def main():
     try:
         os.chdir(work)
         scripts = gnuplot_scripts(write_spectrum("spectrum.dat"))
-        tape_bytes = write_tape("tape.endf", tape_mb)
-        for name, text in (("session.txt", SESSION_ANSWERS), ("tape.txt", TAPE_ANSWERS),
-                           ("plot.gp", scripts["session"]), ("page-png.gp", scripts["png"]),
-                           ("page-pdf.gp", scripts["pdf"])):
+        tapes = []  # (file, bytes, first, last) of the small and the big tape
+        for k, mb in enumerate(tape_mbs):
+            name = "tape%d.endf" % k
+            size, first, last = write_tape(name, mb)
+            tapes.append((name, size, first, last))
+        write_points("points.endf", points)
+        texts = [("session.txt", SESSION_ANSWERS), ("plot.gp", scripts["session"]),
+                 ("page-png.gp", scripts["png"]), ("page-pdf.gp", scripts["pdf"]),
+                 ("points.txt", POINTS_ANSWERS)]
+        for k, (name, _, first, last) in enumerate(tapes):
+            texts += [("last%d.txt" % k, tape_answers(name, *last)), ("first%d.txt" % k, tape_answers(name, *first))]
+        for name, text in texts:
             with open(name, "w") as f:
                 f.write(text)
 
@@ -328,13 +425,23 @@ def main():
         session = {n: Command([b], "session.txt", png) for n, b in binaries.items()}
         if gnuplot:
             session["ref"] = Command([gnuplot, "plot.gp"], "/dev/null", env)
-        tape = {n: Command([b], "tape.txt", quiet) for n, b in binaries.items()}
-        tape["ref"] = Command([cat, "tape.endf"], "/dev/null", env)
+        last_of = []  # the last section of each tape, against cat of it
+        for k, (name, _, _, last) in enumerate(tapes):
+            group = {n: Command([b], "last%d.txt" % k, quiet) for n, b in binaries.items()}
+            group["ref"] = Command([cat, name], "/dev/null", env)
+            last_of.append(group)
+        big = len(tapes) - 1
+        first_of = {n: Command([b], "first%d.txt" % big, quiet) for n, b in binaries.items()}
+        many = dict(quiet, VANTO_MAX_POINTS="1000000")
+        points_session = {n: Command([b], "points.txt", many) for n, b in binaries.items()}
 
         for n in binaries:
             check(session[n], ["5000 points read in", "plot-file name:COM1"],
                   ["screen.png", "COM1"])
-            check(tape[n], ["found: MAT=1296", "found: MT= 102", "NP=   333"])
+            for k, (_, _, first, last) in enumerate(tapes):
+                check(last_of[k][n], ["found: MAT=%4d" % last[0], "found: MT=%4d" % last[1]])
+            check(first_of[n], ["found: MAT=%4d" % tapes[big][2][0], "found: MT=%4d" % tapes[big][2][1]])
+            check(points_session[n], [" number of values read in: %d" % points])
         if gnuplot:
             check(session["ref"], [], ["gnuplot.png", "gnuplot.hpgl"])
         pages = page_commands(binaries, gnuplot, env, quiet)
@@ -342,7 +449,9 @@ def main():
         got_start = interleaved(start, rounds, warmup)
         got_session = interleaved(session, rounds, warmup)
         got_pages = {fmt: interleaved(c, rounds, warmup) for fmt, c in pages.items()}
-        got_tape = interleaved(tape, rounds, warmup)
+        got_last = [interleaved(group, rounds, warmup) for group in last_of]
+        got_first = interleaved(first_of, rounds, warmup)
+        got_points = interleaved(points_session, rounds, warmup)
         rss = peak_rss_mib(session, min(rounds, 5), gnu_time)
         benches = {n: bench_curves_of(b) for n, b in binaries.items()}
         redraw = redraw_ms({n: b for n, b in benches.items() if b}, rounds, a.quick)
@@ -355,6 +464,13 @@ def main():
             return ms(statistics.median(got[n]))
         return "%.2f (%s)" % (median_ratio(got[n], got["ref"]), ms(statistics.median(got[n])))
 
+    def share_cell(got, n):
+        """The time, and as a share of the other binary's (medians of ratios)."""
+        cell = ms(statistics.median(got[n]))
+        if n != "other" and "other" in got:
+            cell = "%.2f of other (%s)" % (median_ratio(got[n], got["other"]), cell)
+        return cell
+
     def redraw_cell(n, name):
         r = redraw.get(n, {})
         return "%.1f" % r[name] if name in r else "not built"
@@ -366,8 +482,14 @@ def main():
          {n: ratio_cell(got_session, n) for n in binaries},
          ms(statistics.median(got_session["ref"])) if gnuplot else "no gnuplot"),
     ] + page_rows(got_pages, binaries, ratio_cell, gnuplot) + [
-        ("last section of a %.0f MB tape / cat" % (tape_bytes / 1e6), "<= 1.5",
-         {n: ratio_cell(got_tape, n) for n in binaries}, ms(statistics.median(got_tape["ref"]))),
+        ("last section of a %.0f MB tape / cat" % (size / 1e6), goal,
+         {n: ratio_cell(got_last[k], n) for n in binaries}, ms(statistics.median(got_last[k]["ref"])))
+        for k, ((_, size, _, _), goal) in enumerate(zip(tapes, ["<= 0.5", "<= 0.3"]))
+    ] + [
+        ("first section of the %.0f MB tape" % (tapes[big][1] / 1e6), "<= other",
+         {n: share_cell(got_first, n) for n in binaries}, ""),
+        ("ENDF session of %d points" % points, "<= 0.5 of other",
+         {n: share_cell(got_points, n) for n in binaries}, ""),
         ("screen redraw 50 x 5000, histogram (ms)", "<= 10",
          {n: redraw_cell(n, "BM_ScreenHistogram") for n in binaries}, ""),
         ("screen redraw 50 x 5000, line (ms)", "<= 10",

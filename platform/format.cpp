@@ -376,6 +376,181 @@ std::optional<float> to_float(const std::string& s) {
   return f;
 }
 
+bool is_field_blank(char c) { return c == ' ' || c == '\t'; }
+
+// Only blanks (not tabs): eight at a time.
+bool all_blank(std::string_view s) {
+  constexpr std::uint64_t blanks = 0x2020202020202020U;
+  std::size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, s.data() + i, 8);
+    if (w != blanks) return false;
+  }
+  for (; i < s.size(); ++i) {
+    if (s[i] != ' ') return false;
+  }
+  return true;
+}
+
+// The value (neg ? -m : m) * 10**k rounded once, so that it is what strtof
+// gives for its decimal text:
+//  - m <= 2**24 and |k| <= 10: m and 10**|k| are floats exactly, and one
+//    float multiplication or division rounds correctly;
+//  - m < 2**53 and |k| <= 22: m and 10**|k| are doubles exactly, so one
+//    double operation gives the double nearest the value; rounding that to
+//    a float gives the float nearest the value unless the double lies just
+//    halfway between two floats (then false: the general reading decides).
+//    The value stays inside the normal floats.
+// False outside these bounds.
+bool round_once(bool neg, std::uint64_t m, int k, float& out) {
+  if (m == 0) {
+    out = neg ? -0.0F : 0.0F;
+    return true;
+  }
+  constexpr std::uint64_t float_digits = std::uint64_t{1} << 24;
+  constexpr std::uint64_t double_digits = std::uint64_t{1} << 53;
+  if (k < -22 || k > 22 || m >= double_digits) {
+    while (m % 10 == 0) {  // trailing zeros of the digits go to the power
+      m /= 10;
+      ++k;
+    }
+  }
+  if (m <= float_digits && k >= -10 && k <= 10) {
+    constexpr std::array<float, 11> tens{1e0F, 1e1F, 1e2F, 1e3F, 1e4F, 1e5F,
+                                         1e6F, 1e7F, 1e8F, 1e9F, 1e10F};
+    const float f = k < 0 ? static_cast<float>(m) / tens[static_cast<std::size_t>(-k)]
+                          : static_cast<float>(m) * tens[static_cast<std::size_t>(k)];
+    out = neg ? -f : f;
+    return true;
+  }
+  if (m < double_digits && k >= -22 && k <= 22) {
+    constexpr std::array<double, 23> tens{1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                          1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                          1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const double d = k < 0 ? static_cast<double>(m) / tens[static_cast<std::size_t>(-k)]
+                           : static_cast<double>(m) * tens[static_cast<std::size_t>(k)];
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &d, sizeof bits);
+    constexpr std::uint64_t below_float = (std::uint64_t{1} << 29) - 1;  // the bits a float drops
+    constexpr std::uint64_t halfway = std::uint64_t{1} << 28;
+    if ((bits & below_float) == halfway) return false;
+    const float f = static_cast<float>(d);
+    out = neg ? -f : f;
+    return true;
+  }
+  return false;
+}
+
+// The 11 columns of a number as ENDF tapes write it: a blank or a minus,
+// a digit, the point, six digits and an exponent of one digit with its
+// sign, or five digits and one of two digits (" 1.234567+6",
+// "-1.23456-12"). Read at fixed places: a tape's data records hold
+// nothing else, and this takes half the time of the reading below.
+bool endf_form(std::string_view f, bool& neg, std::uint64_t& m, int& k) {
+  if (f.size() != 11) return false;
+  const char* p = f.data();
+  if ((p[0] != ' ' && p[0] != '-') || p[2] != '.') return false;
+  const auto digit = [p](int i) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(p[i])) - static_cast<std::uint32_t>('0');
+  };
+  int sign_at = 9;
+  if (p[9] != '+' && p[9] != '-') {
+    sign_at = 8;
+    if (p[8] != '+' && p[8] != '-') return false;
+  }
+  std::uint64_t v = digit(1);
+  if (v > 9) return false;
+  for (int i = 3; i < sign_at; ++i) {
+    const std::uint32_t d = digit(i);
+    if (d > 9) return false;
+    v = v * 10 + d;
+  }
+  int e = 0;
+  for (int i = sign_at + 1; i < 11; ++i) {
+    const std::uint32_t d = digit(i);
+    if (d > 9) return false;
+    e = e * 10 + static_cast<int>(d);
+  }
+  neg = p[0] == '-';
+  m = v;
+  k = (p[sign_at] == '-' ? -e : e) - (sign_at - 3);
+  return true;
+}
+
+// A numeric field read in one pass, blanks skipped, in the forms of
+// parse_real_text: [sign] digits [. digits] [exponent], the exponent a
+// letter (E, D, Q) with an optional sign, or a sign alone; the ENDF form
+// first. False when the field is not of these forms or its value not in
+// the bounds of round_once: the general reading takes it (errors too). A
+// field of 7 significant digits, every ENDF number, is read here; the
+// general reading costs four times as much.
+bool quick_real(std::string_view field, float& out) {
+  {
+    bool neg = false;
+    std::uint64_t m = 0;
+    int k = 0;
+    if (endf_form(field, neg, m, k)) return round_once(neg, m, k, out);
+  }
+  const char* p = field.data();
+  const char* const end = p + field.size();
+  const auto skip = [&p, end] {
+    while (p != end && is_field_blank(*p)) ++p;
+  };
+  skip();
+  if (p == end) return false;
+  bool neg = false;
+  if (*p == '+' || *p == '-') {
+    neg = *p++ == '-';
+    skip();
+  }
+  std::uint64_t m = 0;
+  int significant = 0;  // digits taken into m from the first nonzero one on
+  int frac = 0;         // digits after the point
+  bool digits = false, point = false;
+  for (; p != end; ++p) {
+    const char c = *p;
+    if (is_digit(c)) {
+      digits = true;
+      if (point) ++frac;
+      if (m != 0 || c != '0') {
+        if (++significant > 19) return false;
+        m = m * 10 + static_cast<std::uint64_t>(c - '0');
+      }
+    } else if (c == '.' && !point) {
+      point = true;
+    } else if (!is_field_blank(c)) {
+      break;
+    }
+  }
+  if (!digits) return false;
+  int exp10 = 0;
+  if (p != end) {
+    char c = *p;
+    if (c == 'E' || c == 'e' || c == 'D' || c == 'd' || c == 'Q' || c == 'q') {
+      ++p;
+      skip();
+      if (p == end) return false;
+      c = *p;
+    }
+    bool eneg = false;
+    if (c == '+' || c == '-') {
+      eneg = c == '-';
+      ++p;
+    }
+    bool edigits = false;
+    for (; p != end; ++p) {
+      if (is_field_blank(*p)) continue;
+      if (!is_digit(*p) || exp10 > 9999) return false;
+      exp10 = exp10 * 10 + (*p - '0');
+      edigits = true;
+    }
+    if (!edigits) return false;
+    if (eneg) exp10 = -exp10;
+  }
+  return round_once(neg, m, exp10 - frac, out);
+}
+
 // A real in Fortran's input forms, blanks already removed: optional sign,
 // digits with an optional point, optional exponent written as a letter
 // (E, D, Q) with optional sign, or as a sign alone ("1.5+3").
@@ -550,15 +725,55 @@ ReadStatus scan_line(std::string_view line, const Target* targets, std::size_t c
 }  // namespace
 
 std::optional<float> parse_real_field(std::string_view field) {
+  float quick = 0.0F;
+  if (quick_real(field, quick)) return quick;
   std::string s = without_blanks(field);
   if (s.empty()) return 0.0F;
   return parse_real_text(s);
 }
 
 std::optional<std::int32_t> parse_int_field(std::string_view field) {
-  std::string s = without_blanks(field);
-  if (s.empty()) return 0;
-  return parse_int_text(s);
+  const std::size_t n = field.size();
+  {
+    // The common form, blanks and up to 9 digits right-aligned (with a
+    // sign before them), read from the right: the fields of a tape's
+    // records and directory are mostly blanks.
+    std::size_t k = n;
+    std::uint32_t v = 0, place = 1;
+    while (k > 0 && n - k < 9) {
+      const auto d = static_cast<std::uint32_t>(static_cast<unsigned char>(field[k - 1])) - '0';
+      if (d > 9) break;
+      v += d * place;
+      place *= 10;
+      --k;
+    }
+    if (k < n) {
+      bool neg = false;
+      if (k > 0 && (field[k - 1] == '-' || field[k - 1] == '+')) neg = field[--k] == '-';
+      if (all_blank(field.substr(0, k))) return neg ? -static_cast<std::int32_t>(v) : static_cast<std::int32_t>(v);
+    }
+  }
+  // Blanks (and tabs) are ignored wherever they stand; an all-blank field
+  // is zero.
+  std::size_t i = 0;
+  while (i < n && is_field_blank(field[i])) ++i;
+  if (i == n) return 0;
+  bool neg = false;
+  if (field[i] == '+' || field[i] == '-') neg = field[i++] == '-';
+  std::int64_t v = 0;
+  bool digits = false;
+  for (; i < n; ++i) {
+    const char c = field[i];
+    if (is_field_blank(c)) continue;
+    if (!is_digit(c)) return std::nullopt;
+    digits = true;
+    v = v * 10 + (c - '0');
+    if (v > static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::max()) + 1) return std::nullopt;
+  }
+  if (!digits) return std::nullopt;
+  if (neg) v = -v;
+  if (v > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
+  return static_cast<std::int32_t>(v);
 }
 
 namespace {

@@ -5,10 +5,12 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fmt = platform::fmt;
@@ -443,6 +445,78 @@ TEST(NumericFields, RealsAreTheNearestFloatBitForBit) {
     ASSERT_TRUE(got.has_value()) << text;
     EXPECT_EQ(bits(*got), bits(want)) << text;
   }
+}
+
+// The field as strtof takes it: blanks out, the exponent letter put in
+// (E for D and Q, E before a sign that follows the digits).
+std::string c_text(std::string_view field) {
+  std::string t;
+  for (char ch : field) {
+    if (ch == ' ') continue;
+    if (ch == 'D' || ch == 'd' || ch == 'Q' || ch == 'q') ch = 'E';
+    if ((ch == '+' || ch == '-') && !t.empty() && t.back() != 'E' && t.back() != 'e') t += 'E';
+    t += ch;
+  }
+  return t;
+}
+
+std::uint32_t float_bits(float f) {
+  std::uint32_t u;
+  std::memcpy(&u, &f, sizeof u);
+  return u;
+}
+
+// The edges of the readings in one rounding: digits up to 2**24 and past
+// it, powers of ten up to 10**10 (a float holds 10**10 exactly, not
+// 10**11: "0.00000012345" read as 12345 / 10**11 in floats is one bit off,
+// and a reading that took 12 decimals so passed the tests above) and past
+// it, up to 10**22 and past it (doubles), 19 and 20 digits, blanks inside
+// the field, the ENDF forms.
+TEST(NumericFields, ReadingsInOneRoundingAtTheirEdgesAreStrtof) {
+  const char* const fields[] = {
+      "0.00000012345", "0.000000012345", "1.2345-7",      " 1.234500- 7", "12345E-11",   "1.2345D-07",
+      "16777216",      "16777217",       "16777218",      "1677721.7",    "1.6777217+7", "0.16777217",
+      "1.000000-10",   "1.000001-11",    "9.999999-11",   "1.234567-22",  "1.234567-23", "1.234567+22",
+      "1.234567+23",   "1.1754944-38",   "3.4028234+38",  "2.530000-2",   "1.000000-5",  "8.619911-6",
+      "-2.053753+6",   "123456789012345678", "1234567890123456789", "12345678901234567890",
+      "0.1234567890123456789", "9007199254740993", "9007199254740993-20", "4.294967296+9",
+      "1.0000000000000002", "  -0.0", "0.0+ 0", "1 2 3 . 4 5"};
+  for (const char* f : fields) {
+    const auto got = platform::parse_real_field(f);
+    ASSERT_TRUE(got.has_value()) << f;
+    EXPECT_EQ(float_bits(*got), float_bits(std::strtof(c_text(f).c_str(), nullptr))) << f;
+  }
+}
+
+// Decimals of 16 digits next to a value halfway between two floats: the
+// double nearest the decimal is the halfway value itself, and rounding it
+// to a float again would go to the even one whichever side the decimal is
+// on; the reading must round the decimal once, as strtof does.
+TEST(NumericFields, DecimalsNextToHalfwayBetweenFloatsRoundOnce) {
+  std::uint32_t seed = 2024U;
+  const auto next = [&seed] {
+    seed = seed * 1664525U + 1013904223U;
+    return seed;
+  };
+  int near_halfway = 0;
+  for (int k = 0; k < 20000; ++k) {
+    // A float between 1e-7 and 1e37 (the exponents the double reading takes).
+    const int e2 = static_cast<int>(next() % 145U) - 23;
+    const float f = std::ldexp(1.0F + static_cast<float>(next() % (1U << 23)) / 8388608.0F, e2);
+    const double halfway = (static_cast<double>(f) + static_cast<double>(std::nextafter(f, 2.0F * f))) / 2.0;
+    char text[64];
+    std::snprintf(text, sizeof text, "%.15E", halfway);
+    std::string t(text);
+    // The last digit one up or down, or as it is.
+    const auto digit = t.find('E') - 1;
+    const int step = static_cast<int>(next() % 3U) - 1;
+    if (step != 0 && t[digit] + step >= '0' && t[digit] + step <= '9') t[digit] = static_cast<char>(t[digit] + step);
+    near_halfway += std::strtod(t.c_str(), nullptr) == halfway ? 1 : 0;
+    const auto got = platform::parse_real_field(t);
+    ASSERT_TRUE(got.has_value()) << t;
+    ASSERT_EQ(float_bits(*got), float_bits(std::strtof(t.c_str(), nullptr))) << t;
+  }
+  EXPECT_GT(near_halfway, 1000) << "too few decimals whose nearest double is the halfway value";
 }
 
 TEST(YesNo, OnlyNIsNo) {

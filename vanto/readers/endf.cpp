@@ -7,6 +7,7 @@
 
 #include "platform/console.hpp"
 #include "platform/format.hpp"
+#include "vanto/readers/directory.hpp"
 
 namespace vanto::readers {
 
@@ -194,24 +195,23 @@ std::optional<std::int32_t> record_mt(std::string_view rec) {
 }
 
 bool find_material(Records& tape, std::int32_t mat) {
-  return tape
-      .next_where(col_mat, 4, [mat](std::string_view f) { return short_int_field(f) == mat; })
-      .has_value();
+  const Goal goal{mat, {}};
+  if (Tape* t = tape.random_access()) return find_by_directory(*t, goal).has_value();
+  return tape.next_where(col_mat, 9, [&goal](std::string_view f) { return stops(goal, f); }).has_value();
 }
 
 bool find_section(Records& tape, std::int32_t mat, std::int32_t mt, std::string& material_text) {
   // The test on columns 67-75: true at the section's first record and at
   // the first record of another material (or the material's end record).
-  const auto stop = [mat, mt](std::string_view f) {
-    if (short_int_field(sub(f, col_mat, 4)) != mat) return true;
-    return short_int_field(sub(f, col_mf, 2)) == mf_cross_sections &&
-           short_int_field(sub(f, col_mt, 3)) == mt;
-  };
+  const Goal goal{mat, mt};
+  const auto stop = [&goal](std::string_view f) { return stops(goal, f); };
   const auto in_material = [mat](std::string_view rec) { return record_mat(rec) == mat; };
 
   // The material's second record gives the format (NFOR): the material
   // text is on the fifth record of an ENDF-6 material, on the fourth of
   // an older one.
+  Tape* const t = tape.random_access();
+  const std::int64_t head = t != nullptr ? t->last_start() : 0;  // the record find_material found
   std::optional<std::string_view> rec;
   if (!(rec = tape.next()) || !in_material(*rec)) return false;
   const bool endf6 = is_endf6(*rec);
@@ -222,7 +222,13 @@ bool find_section(Records& tape, std::int32_t mat, std::int32_t mt, std::string&
   if (!(rec = tape.next())) return false;
   const int w = endf6 ? zsymam_width : old_text_width;
   material_text = fmt::text_field(rec->substr(0, static_cast<std::size_t>(w)), w);
-  if (!stop(field(*rec, col_mat, 9))) rec = tape.next_where(col_mat, 9, stop);
+  if (!stop(field(*rec, col_mat, 9))) {
+    if (t != nullptr) {
+      rec = find_by_directory(*t, goal, head);
+    } else {
+      rec = tape.next_where(col_mat, 9, stop);
+    }
+  }
   return rec && in_material(*rec);
 }
 
@@ -346,6 +352,11 @@ EndfResult read_endf(Records& tape, std::int32_t icurve, store::EnergyUnit& xuni
       return {Outcome::file_prompt, {}, mat, mt, {}};
     }
     if (mat == 9999) return {Outcome::end_of_file, {}, mat, mt, {}};
+    // The tape is read as it is now: changed since it was opened (or read
+    // last), it is opened again and said so.
+    if (Tape* t = tape.random_access(); t != nullptr && t->reopen_if_changed()) {
+      con::line(" the file has changed: it is read again from its start");
+    }
     if (mat == 0 && mt == 0) {  // no material: what is on the tape
       for (const std::string& line : listing_lines(list_materials(tape))) con::line(line);
       continue;

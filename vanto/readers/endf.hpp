@@ -22,7 +22,9 @@ std::optional<std::int32_t> record_mat(std::string_view rec);
 std::optional<std::int32_t> record_mt(std::string_view rec);
 
 // Reads records up to the first one of material mat; false at the end of
-// the file.
+// the file. On a tape read from a regular file this search and the next
+// jump by the materials' directories (directory.hpp) and end where the
+// record-by-record search ends.
 bool find_material(Records& tape, std::int32_t mat);
 
 // After find_material: reads records up to the first of section MF 3, MT

@@ -57,9 +57,10 @@ struct EndfResult {
 // Asks for mat, mt and reads that section's cross section.
 EndfResult read_endf(platform::TextFile& f, std::int32_t icurve, store::EnergyUnit& xunit,
                      store::Curve& c);
-// The same, with the searches reading the tape by path through one fixed
-// buffer (near disk speed on long tapes); f serves when path cannot be
-// opened.
+// The same, with the tape read by path: the searches jump by the line
+// counts of the materials' directories (directory.hpp), and the tape is
+// taken as it is at each answer (a file changed at the prompt is opened
+// again, and said so); f serves when path cannot be opened.
 EndfResult read_endf(platform::TextFile& f, const std::string& path, std::int32_t icurve,
                      store::EnergyUnit& xunit, store::Curve& c);
 

@@ -1,6 +1,11 @@
 #include "vanto/readers/records.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -11,13 +16,10 @@ namespace vanto::readers::detail {
 
 namespace {
 
-// A record of n bytes at start as it is handed out: its first buffer_size
-// bytes at most, without the CR of a CR LF line end.
-std::string_view record_view(const char* start, std::size_t n) {
-  n = std::min(n, Tape::buffer_size);
-  if (n > 0 && start[n - 1] == '\r') --n;
-  return {start, n};
-}
+// The record read last is kept in the buffer across a read when it is no
+// longer than this, so that one step back needs no read (a stream cannot
+// be read again).
+constexpr std::size_t keep_last = 4096;
 
 // Bit k set where p[k] is a line end, for the 64 bytes at p.
 inline std::uint64_t line_ends64(const char* p) {
@@ -35,36 +37,50 @@ inline std::uint64_t line_ends64(const char* p) {
 #endif
 }
 
+// A record of the buffer without the CR of a CR LF line end.
+inline std::string_view without_cr(const char* start, std::size_t n) {
+  if (n > 0 && start[n - 1] == '\r') --n;
+  return {start, n};
+}
+
 // The field of the record before, to ask the test only when it changes.
-// Buys 6.1 ms instead of 12.8 asking at every record (bench_endf BM_find_section_tape/50).
-// A short field (the MAT or MT columns) is kept as one word with its
-// length in the top byte.
+// A field of up to 16 bytes (MAT, or MAT, MF and MT) is kept as two words
+// and its length.
 class LastField {
  public:
   // True when f differs from the field seen before (and keeps it).
   bool changed(std::string_view f) {
-    if (f.size() < 8) {
-      std::uint64_t w = static_cast<std::uint64_t>(f.size()) << 56;
-      if (f.size() == 4) {  // MAT: one load
-        std::uint32_t v = 0;
-        std::memcpy(&v, f.data(), 4);
-        w |= v;
-      } else {
-        for (std::size_t i = 0; i < f.size(); ++i) {
-          w |= static_cast<std::uint64_t>(static_cast<unsigned char>(f[i])) << (8 * i);
-        }
-      }
-      if (known_ && w == word_) return false;
-      word_ = w;
-      known_ = true;
+    const std::size_t n = f.size();
+    if (n > 16) {
+      known_ = false;  // long fields are not remembered
       return true;
     }
-    known_ = false;  // long fields are not remembered
+    std::uint64_t a = 0, b = 0;
+    const char* p = f.data();
+    if (n >= 8) {  // two loads that overlap cover 8 to 16 bytes
+      std::memcpy(&a, p, 8);
+      std::memcpy(&b, p + n - 8, 8);
+    } else if (n >= 4) {
+      std::uint32_t x = 0, y = 0;
+      std::memcpy(&x, p, 4);
+      std::memcpy(&y, p + n - 4, 4);
+      a = x | static_cast<std::uint64_t>(y) << 32;
+    } else {
+      for (std::size_t i = 0; i < n; ++i) {
+        a |= static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
+      }
+    }
+    if (known_ && n == n_ && a == a_ && b == b_) return false;
+    a_ = a;
+    b_ = b;
+    n_ = n;
+    known_ = true;
     return true;
   }
 
  private:
-  std::uint64_t word_ = 0;
+  std::uint64_t a_ = 0, b_ = 0;
+  std::size_t n_ = 0;
   bool known_ = false;
 };
 
@@ -89,71 +105,174 @@ std::optional<std::string_view> TextRecords::next() {
 
 Tape::~Tape() { close(); }
 
+std::optional<Tape::Identity> Tape::identity_of(int fd) {
+  struct stat st {};
+  if (fstat(fd, &st) != 0) return std::nullopt;
+  Identity id;
+  id.dev = st.st_dev;
+  id.ino = st.st_ino;
+  id.size = static_cast<std::int64_t>(st.st_size);
+  id.mtime_s = static_cast<std::int64_t>(st.st_mtim.tv_sec);
+  id.mtime_ns = static_cast<std::int64_t>(st.st_mtim.tv_nsec);
+  return id;
+}
+
+namespace {
+
+// Opens a file for reading, close-on-exec (a command run meanwhile does not
+// inherit it), without updating its access time where the file is ours: a
+// search by the directory makes thousands of small reads, and the time
+// looked up for each is a tenth of their cost.
+int open_for_reading(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOATIME);
+  if (fd >= 0 || errno != EPERM) return fd;
+  return ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+}
+
+}  // namespace
+
 bool Tape::open(const std::string& path) {
   close();
-  f_ = std::fopen(path.c_str(), "rbe");  // close-on-exec
-  if (f_ == nullptr) return false;
-  // Mapped: 6.1 ms instead of 9.0 read through the buffer (bench_endf BM_find_section_tape/50).
-  if (!map_.map(fileno(f_))) {
-    // The buffer below is the only one: the stream reads straight into it.
-    std::setvbuf(f_, nullptr, _IONBF, 0);
-    buf_.resize(buffer_size);
+  const int fd = open_for_reading(path);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (fstat(fd, &st) != 0) {
+    ::close(fd);
+    return false;
   }
-  seek(0);
+  fd_ = fd;
+  regular_ = S_ISREG(st.st_mode);
+  path_ = path;
+  id_ = identity_of(fd).value_or(Identity{});
+  bytes_read_ = 0;
+  if (!buf_) buf_ = std::make_unique_for_overwrite<char[]>(buffer_size);
+  drop_buffer(0, first_read);
+  last_start_ = 0;
   return true;
 }
 
 void Tape::close() {
-  map_.unmap();
-  if (f_ != nullptr) std::fclose(f_);
-  f_ = nullptr;
-  buf_ = {};
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  regular_ = false;
+  buf_.reset();
+  pos_ = end_ = 0;
 }
 
-void Tape::seek(std::int64_t offset) {
-  if (map_.is_mapped()) {  // the whole file is held: a step anywhere
-    buf_offset_ = 0;
-    end_ = map_.size();
-    pos_ = static_cast<std::size_t>(offset);
-    at_end_ = true;
-    skip_rest_ = false;
-    return;
+bool Tape::reopen_if_changed() {
+  if (!regular_) return false;
+  struct stat st {};
+  if (::stat(path_.c_str(), &st) != 0) return false;
+  const Identity now{st.st_dev, st.st_ino, static_cast<std::int64_t>(st.st_size),
+                     static_cast<std::int64_t>(st.st_mtim.tv_sec),
+                     static_cast<std::int64_t>(st.st_mtim.tv_nsec)};
+  if (now == id_) return false;
+  const int fd = open_for_reading(path_);
+  if (fd < 0) return false;
+  struct stat again {};
+  const auto id = identity_of(fd);
+  if (fstat(fd, &again) != 0 || !S_ISREG(again.st_mode) || !id) {
+    ::close(fd);
+    return false;
   }
-  if (f_ != nullptr) std::fseek(f_, static_cast<long>(offset), SEEK_SET);
+  ::close(fd_);
+  fd_ = fd;
+  id_ = *id;
+  drop_buffer(0, first_read);
+  last_start_ = 0;
+  return true;
+}
+
+void Tape::drop_buffer(std::int64_t offset, std::size_t ahead) {
   buf_offset_ = offset;
   pos_ = end_ = 0;
-  at_end_ = (f_ == nullptr);
+  first_ = std::clamp(ahead, std::size_t{1}, buffer_size);
+  want_ = min_read;
+  at_end_ = false;
   skip_rest_ = false;
 }
 
+std::optional<std::int64_t> Tape::tell() const {
+  if (skip_rest_) return std::nullopt;
+  return buf_offset_ + static_cast<std::int64_t>(pos_);
+}
+
+void Tape::seek(std::int64_t offset, std::size_t ahead) {
+  skip_rest_ = false;
+  ahead = std::min(ahead, buffer_size);
+  const auto held_end = [this] { return buf_offset_ + static_cast<std::int64_t>(end_); };
+  if (regular_ && !at_end_ && offset > held_end() && offset - held_end() <= static_cast<std::int64_t>(read_on)) {
+    pos_ = end_;  // the bytes held are passed: the next reads hold the offset
+    while (offset > held_end() && fill(static_cast<std::size_t>(offset - held_end()) + ahead)) pos_ = end_;
+  }
+  if (offset >= buf_offset_ && offset <= held_end()) {
+    pos_ = static_cast<std::size_t>(offset - buf_offset_);
+    return;
+  }
+  drop_buffer(offset, ahead > 0 ? ahead : first_read);
+}
+
+std::string_view Tape::view(std::int64_t offset, std::size_t n) {
+  n = std::min(n, buffer_size);
+  seek(offset, n);
+  while (end_ - pos_ < n && fill(n - (end_ - pos_))) {
+  }
+  return {buf_.get() + pos_, std::min(n, end_ - pos_)};
+}
+
 void Tape::rewind() {
-  seek(0);
+  drop_buffer(0, first_read);  // read again: the file is taken as it is now
   last_start_ = 0;
 }
 
-bool Tape::fill() {
-  if (at_end_) return false;
-  if (pos_ > 0) {  // keep the unread tail at the front
-    std::memmove(buf_.data(), buf_.data() + pos_, end_ - pos_);
-    buf_offset_ += static_cast<std::int64_t>(pos_);
-    end_ -= pos_;
-    pos_ = 0;
+bool Tape::fill(std::size_t at_least) {
+  if (fd_ < 0 || at_end_) return false;
+  // Keep the unread tail, and the record read last when it is short, at
+  // the front.
+  std::size_t keep = pos_;
+  const std::int64_t last = last_start_ - buf_offset_;
+  if (last >= 0 && last <= static_cast<std::int64_t>(pos_) &&
+      pos_ - static_cast<std::size_t>(last) <= keep_last) {
+    keep = static_cast<std::size_t>(last);
   }
-  if (end_ == buf_.size()) return false;
-  const std::size_t got = std::fread(buf_.data() + end_, 1, buf_.size() - end_, f_);
-  end_ += got;
-  if (got == 0) at_end_ = true;
-  return got > 0;
+  if (end_ - keep == buffer_size) keep = pos_;  // no room: the record read last goes
+  if (keep > 0) {
+    std::memmove(buf_.get(), buf_.get() + keep, end_ - keep);
+    buf_offset_ += static_cast<std::int64_t>(keep);
+    end_ -= keep;
+    pos_ -= keep;
+  }
+  if (end_ == buffer_size) return false;
+  std::size_t n = 0;
+  if (first_ > 0) {  // the first read after a jump
+    n = std::max(first_, at_least);
+    first_ = 0;
+  } else {
+    n = std::max(want_, at_least);
+    want_ = std::min(2 * want_, buffer_size);
+  }
+  n = std::min(n, buffer_size - end_);
+  ssize_t got = 0;
+  do {
+    got = regular_ ? ::pread(fd_, buf_.get() + end_, n, buf_offset_ + static_cast<std::int64_t>(end_))
+                   : ::read(fd_, buf_.get() + end_, n);
+  } while (got < 0 && errno == EINTR);
+  if (got <= 0) {  // the end, or a read error: the tape ends here
+    at_end_ = true;
+    return false;
+  }
+  end_ += static_cast<std::size_t>(got);
+  bytes_read_ += got;
+  return true;
 }
 
 std::optional<std::string_view> Tape::next() {
-  if (f_ == nullptr) return std::nullopt;
-  if (map_.is_mapped()) return next_mapped();
+  if (fd_ < 0) return std::nullopt;
   // Drop the rest of a record that was cut at the buffer's size.
   while (skip_rest_) {
-    const void* nl = std::memchr(buf_.data() + pos_, '\n', end_ - pos_);
+    const void* nl = std::memchr(buf_.get() + pos_, '\n', end_ - pos_);
     if (nl != nullptr) {
-      pos_ = static_cast<std::size_t>(static_cast<const char*>(nl) - buf_.data()) + 1;
+      pos_ = static_cast<std::size_t>(static_cast<const char*>(nl) - buf_.get()) + 1;
       skip_rest_ = false;
     } else {
       pos_ = end_;
@@ -161,16 +280,16 @@ std::optional<std::string_view> Tape::next() {
     }
   }
   for (;;) {
-    const char* start = buf_.data() + pos_;
+    const char* start = buf_.get() + pos_;
     const void* nl = std::memchr(start, '\n', end_ - pos_);
     std::size_t len = 0;
     if (nl != nullptr) {
       len = static_cast<std::size_t>(static_cast<const char*>(nl) - start);
       last_start_ = buf_offset_ + static_cast<std::int64_t>(pos_);
       pos_ += len + 1;
-    } else if (end_ - pos_ == buf_.size()) {
+    } else if (end_ - pos_ == buffer_size) {
       // A record longer than the buffer: hand out its first part.
-      len = buf_.size();
+      len = buffer_size;
       last_start_ = buf_offset_;
       pos_ = end_;
       skip_rest_ = true;
@@ -178,39 +297,53 @@ std::optional<std::string_view> Tape::next() {
       continue;
     } else if (pos_ < end_) {
       // The last record of the file has no line end.
-      start = buf_.data() + pos_;
+      start = buf_.get() + pos_;
       len = end_ - pos_;
       last_start_ = buf_offset_ + static_cast<std::int64_t>(pos_);
       pos_ = end_;
     } else {
       return std::nullopt;
     }
-    if (len > 0 && start[len - 1] == '\r') --len;
-    return std::string_view(start, len);
+    return without_cr(start, len);
   }
 }
 
+// The same records as next() gives them, found 64 bytes at a time: a mask
+// of the line ends, and for each record only its field is looked at.
 std::optional<std::string_view> Tape::next_where(std::size_t first, std::size_t width,
                                                  const FieldTest& test) {
-  if (f_ == nullptr) return std::nullopt;
-  if (map_.is_mapped()) return next_where_mapped(first, width, test);
+  if (fd_ < 0) return std::nullopt;
   LastField last;
   for (;;) {
-    // The whole records held in the buffer.
-    while (!skip_rest_) {
-      const char* start = buf_.data() + pos_;
-      const void* nl = std::memchr(start, '\n', end_ - pos_);
-      if (nl == nullptr) break;
-      std::size_t len = static_cast<std::size_t>(static_cast<const char*>(nl) - start);
-      const std::size_t rec_start = pos_;
-      pos_ += len + 1;
-      if (len > 0 && start[len - 1] == '\r') --len;
-      const std::string_view rec(start, len);
-      const std::string_view f = field(rec, first, width);
-      if (last.changed(f) && test(f)) {
-        last_start_ = buf_offset_ + static_cast<std::int64_t>(rec_start);
-        return rec;
+    if (!skip_rest_) {
+      // The whole records held in the buffer.
+      const char* d = buf_.get();
+      std::size_t rec = pos_;  // start of the record whose end is looked for
+      std::size_t at = pos_;
+      std::optional<std::string_view> found;
+      const auto hit = [&](std::size_t nl) {
+        const std::string_view r = without_cr(d + rec, nl - rec);
+        const std::string_view f = field(r, first, width);
+        if (last.changed(f) && test(f)) {
+          found = r;
+          last_start_ = buf_offset_ + static_cast<std::int64_t>(rec);
+          pos_ = nl + 1;
+          return true;
+        }
+        rec = nl + 1;
+        return false;
+      };
+      for (; at + 64 <= end_; at += 64) {
+        for (std::uint64_t m = line_ends64(d + at); m != 0; m &= m - 1) {
+          if (hit(at + static_cast<std::size_t>(__builtin_ctzll(m)))) return found;
+        }
       }
+      while (const void* p = std::memchr(d + at, '\n', end_ - at)) {
+        const auto nl = static_cast<std::size_t>(static_cast<const char*>(p) - d);
+        if (hit(nl)) return found;
+        at = rec;
+      }
+      pos_ = rec;
     }
     // A record across the buffer's end, the last one, or a cut one.
     auto rec = next();
@@ -220,92 +353,14 @@ std::optional<std::string_view> Tape::next_where(std::size_t first, std::size_t 
   }
 }
 
-std::optional<std::string_view> Tape::next_mapped() {
-  const char* d = map_.data();
-  const std::size_t size = map_.size();
-  if (pos_ >= size) return std::nullopt;
-  // The line end, looked for a step at a time so that the pages behind
-  // are given back on a record without end.
-  constexpr std::size_t step = std::size_t{1} << 20;
-  std::size_t at = pos_;
-  const void* nl = nullptr;
-  for (;;) {
-    map_.reading_at(at);
-    const std::size_t n = std::min(step, size - at);
-    nl = std::memchr(d + at, '\n', n);
-    if (nl != nullptr || at + n == size) break;
-    at += n;
-  }
-  if (map_.cut_short()) {  // the file was cut under us: it ends here
-    pos_ = size;
-    return std::nullopt;
-  }
-  const char* start = d + pos_;
-  const std::size_t len =
-      nl != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nl) - start) : size - pos_;
-  last_start_ = static_cast<std::int64_t>(pos_);
-  pos_ += len + (nl != nullptr ? 1 : 0);
-  return record_view(start, len);
-}
-
-// Buys 6.2 ms instead of 9.5 with next() and memchr (bench_endf BM_find_section_tape/50).
-// The same records as next() gives them, found 64 bytes at a time: a
-// mask of the line ends, and for each record only its field is looked at.
-std::optional<std::string_view> Tape::next_where_mapped(std::size_t first, std::size_t width,
-                                                        const FieldTest& test) {
-  const char* d = map_.data();
-  const std::size_t size = map_.size();
-  LastField last;
-  std::size_t rec = pos_;  // start of the record whose end is looked for
-  std::string_view found;
-  // Asks about the record [rec, end), whose successor starts at next.
-  auto hit = [&](std::size_t end, std::size_t next) {
-    const std::string_view r = record_view(d + rec, end - rec);
-    const std::string_view f = field(r, first, width);
-    if (last.changed(f) && test(f)) {
-      found = r;
-      last_start_ = static_cast<std::int64_t>(rec);
-      pos_ = next;
-      return true;
-    }
-    rec = next;
-    return false;
-  };
-  constexpr std::size_t check_every = std::size_t{1} << 16;  // bytes between looks for a cut file
-  std::size_t at = pos_;
-  while (at + 64 <= size) {
-    if (at % check_every < 64) {
-      map_.reading_at(at);
-      if (map_.cut_short()) break;
-    }
-    __builtin_prefetch(d + at + 2048);  // the pages are 4 KiB apart in memory: the hardware does not read ahead across them
-    for (std::uint64_t m = line_ends64(d + at); m != 0; m &= m - 1) {
-      const std::size_t nl = at + static_cast<std::size_t>(__builtin_ctzll(m));
-      if (hit(nl, nl + 1)) return found;
-    }
-    at += 64;
-  }
-  // The last bytes, fewer than 64, and the last record.
-  map_.reading_at(at);
-  while (!map_.cut_short() && rec < size) {
-    const void* p = std::memchr(d + at, '\n', size - at);
-    const std::size_t nl = p != nullptr ? static_cast<std::size_t>(static_cast<const char*>(p) - d) : size;
-    if (map_.cut_short()) break;
-    if (hit(nl, p != nullptr ? nl + 1 : size)) return found;
-    at = rec;
-  }
-  pos_ = size;
-  return std::nullopt;
-}
-
 void Tape::backspace() {
-  if (f_ == nullptr) return;
+  if (fd_ < 0) return;
   const std::int64_t held_end = buf_offset_ + static_cast<std::int64_t>(end_);
   if (last_start_ >= buf_offset_ && last_start_ <= held_end) {
     pos_ = static_cast<std::size_t>(last_start_ - buf_offset_);
     skip_rest_ = false;
-  } else {
-    seek(last_start_);
+  } else if (regular_) {
+    drop_buffer(last_start_, first_read);
   }
 }
 

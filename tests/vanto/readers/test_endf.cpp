@@ -7,6 +7,9 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -1009,5 +1012,104 @@ INSTANTIATE_TEST_SUITE_P(
                    " skipped over 199998 values, remaining np=    2", " number of values read in:     2"},
                   true}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// ---------------------------------------------------------------------------
+// The tape as it is at each answer: a file cut, grown or replaced while the
+// prompt waits is read again from its start, and said so once.
+
+// The records of a Tape whose file is changed at its n-th rewind (the
+// reader rewinds the tape for each prompt, and the listing once more).
+class ChangedAtRewind final : public vanto::readers::detail::Records {
+ public:
+  ChangedAtRewind(vanto::readers::detail::Tape& t, int rewind, std::function<void()> change)
+      : t_(t), rewind_(rewind), change_(std::move(change)) {}
+  std::optional<std::string_view> next() override { return t_.next(); }
+  std::optional<std::string_view> next_where(std::size_t first, std::size_t width,
+                                             const vanto::readers::detail::FieldTest& test) override {
+    return t_.next_where(first, width, test);
+  }
+  void backspace() override { t_.backspace(); }
+  void rewind() override {
+    if (++rewinds_ == rewind_) change_();
+    t_.rewind();
+  }
+  vanto::readers::detail::Tape* random_access() override { return t_.random_access(); }
+
+ private:
+  vanto::readers::detail::Tape& t_;
+  int rewind_, rewinds_ = 0;
+  std::function<void()> change_;
+};
+
+const std::string changed_line = " the file has changed: it is read again from its start";
+
+std::size_t count_of(const std::string& out, const std::string& line) {
+  std::size_t n = 0;
+  for (std::size_t at = ("\n" + out).find("\n" + line + "\n"); at != std::string::npos;
+       at = ("\n" + out).find("\n" + line + "\n", at + 1)) {
+    ++n;
+  }
+  return n;
+}
+
+TEST(EndfTapeChanged, CutGrownOrReplacedBetweenAnswers) {
+  namespace fs = std::filesystem;
+  const std::string iron = material(2600, {{1, {{2, 2}}, ramp(2)}});
+  const std::string cobalt = material(2700, {{1, {{3, 2}}, ramp(3)}, {16, {{4, 1}}, ramp(4)}},
+                                      {" 27-CO- 59 LATER"});
+  struct Case {
+    const char* name;
+    std::string before;                                // the tape at the first prompt
+    std::function<void(const std::string&)> change;    // made before the second prompt
+    int rewind;                                        // at this rewind of the tape
+    const char* answers;
+    std::vector<std::string> lines;                    // in this order in the transcript
+    Outcome outcome;
+    std::int32_t np;                                   // of the curve read, if one
+  };
+  const std::vector<Case> cases = {
+      {"a_material_appended", tape(iron),
+       [&](const std::string& p) { std::ofstream(p, std::ios::binary | std::ios::trunc) << tape(iron + cobalt); },
+       2, "2700 16\n2700 16\n",
+       {" section MT= 16 of MAT=2700 is not on the file", changed_line, " found: MAT=2700", " found: MT=  16"},
+       Outcome::curve, 4},
+      {"cut_after_the_first_material", tape(iron + cobalt),
+       [&](const std::string& p) {
+         fs::resize_file(p, tape(iron + cobalt).find(" 27-CO- 59") - 2 * 76);  // inside the second header
+       },
+       3, "0 0\n2700 1\n2600 1\n",  // the listing rewinds once more
+       {" MAT 2700   27-CO- 59      2 sections in MF 3 (MT: NP)", " 2 materials on the file", changed_line, " section MT=  1 of MAT=2700 is not on the file", " found: MT=   1"},
+       Outcome::curve, 2},
+      {"replaced_by_another_tape", tape(iron),
+       [&](const std::string& p) {
+         std::ofstream(p + ".new", std::ios::binary) << tape(cobalt);
+         fs::rename(p + ".new", p);
+       },
+       2, "2700 1\n2700 1\n",
+       {" section MT=  1 of MAT=2700 is not on the file", changed_line, " found: MAT=2700", " found: MT=   1"},
+       Outcome::curve, 3},
+      {"unchanged", tape(iron + cobalt), [](const std::string&) {}, 2, "2700 5\n2700 16\n",
+       {" section MT=  5 of MAT=2700 is not on the file", " found: MT=  16"}, Outcome::curve, 4},
+  };
+  for (const Case& k : cases) {
+    TempFile file("tape.endf");
+    file.write(k.before);
+    vanto::readers::detail::Tape t;
+    ASSERT_TRUE(t.open(file.path())) << k.name;
+    ChangedAtRewind records(t, k.rewind, [&] { k.change(file.path()); });
+    EndfRun run;
+    run.t = run_with(k.answers, [&] { run.r = vanto::readers::detail::read_endf(records, 1, run.xunit, run.c); });
+    ASSERT_EQ(run.r.outcome, k.outcome) << k.name << "\n" << run.t.out;
+    EXPECT_EQ(run.c.np, k.np) << k.name;
+    std::size_t at = 0;
+    for (const std::string& line : k.lines) {
+      const std::size_t found = ("\n" + run.t.out).find("\n" + line + "\n", at);
+      ASSERT_NE(found, std::string::npos) << k.name << ": no " << line << " after " << at << "\n" << run.t.out;
+      at = found + 1;
+    }
+    EXPECT_EQ(count_of(run.t.out, changed_line), std::string(k.name) == "unchanged" ? 0U : 1U)
+        << k.name << "\n" << run.t.out;
+  }
+}
 
 }  // namespace

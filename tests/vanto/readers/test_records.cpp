@@ -1,10 +1,14 @@
 // Records of a tape: line ends, a missing last line end, one step back,
 // rewind, records longer than the buffer; the same records from a
-// TextFile; the same records and search hits from a mapped file and from
-// one read as a stream (a FIFO); a file cut short while it is read.
+// TextFile; the same records and search hits from a file read at offsets
+// and from one read as a stream (a FIFO); reads at an offset; a file cut
+// short or grown while it is read; a file changed, cut, grown or replaced
+// between two searches.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -213,7 +217,7 @@ TEST(TapeSearch, TestAskedOnlyWhenTheFieldChanges) {
 namespace {
 
 // A FIFO fed with bytes by a thread of its own, for a Tape that must read
-// the stream (a FIFO cannot be mapped).
+// the stream (a FIFO has no offsets).
 class Fifo {
  public:
   explicit Fifo(std::string bytes) : file_("fifo") {
@@ -269,26 +273,28 @@ struct EdgeCase {
 
 const std::string long_record(Tape::buffer_size + 300, 'L');
 
-class MappedAndStreamed : public ::testing::TestWithParam<EdgeCase> {};
+class FileAndStream : public ::testing::TestWithParam<EdgeCase> {};
 
-// The mapped file, the stream and the record-by-record search over the
-// stream agree record for record and hit for hit.
-TEST_P(MappedAndStreamed, SameRecordsAndHits) {
+// The file read at offsets, the stream and the record-by-record search
+// agree record for record and hit for hit.
+TEST_P(FileAndStream, SameRecordsAndHits) {
   const EdgeCase& k = GetParam();
   TempFile file("t.txt");
   file.write(k.bytes);
 
-  Tape mapped;
-  ASSERT_TRUE(mapped.open(file.path()));
-  const Seen mapped_records = records_of(mapped);
-  mapped.rewind();
-  const Seen mapped_hits = hits_of(mapped);
+  Tape by_offset;
+  ASSERT_TRUE(by_offset.open(file.path()));
+  ASSERT_NE(by_offset.random_access(), nullptr);
+  const Seen file_records = records_of(by_offset);
+  by_offset.rewind();
+  const Seen file_hits = hits_of(by_offset);
 
   Seen streamed_records, streamed_hits, one_by_one;
   {
     Fifo fifo(k.bytes);
     Tape streamed;
     ASSERT_TRUE(streamed.open(fifo.path()));
+    EXPECT_EQ(streamed.random_access(), nullptr);
     streamed_records = records_of(streamed);
   }
   {
@@ -310,14 +316,14 @@ TEST_P(MappedAndStreamed, SameRecordsAndHits) {
       one_by_one.hits.push_back(h);
     }
   }
-  EXPECT_EQ(mapped_records, streamed_records);
-  EXPECT_EQ(mapped_hits, streamed_hits);
-  EXPECT_EQ(mapped_hits, one_by_one);
-  EXPECT_FALSE(mapped_hits.hits.empty() && !mapped_records.records.empty()) << "no hit to compare";
+  EXPECT_EQ(file_records, streamed_records);
+  EXPECT_EQ(file_hits, streamed_hits);
+  EXPECT_EQ(file_hits, one_by_one);
+  EXPECT_FALSE(file_hits.hits.empty() && !file_records.records.empty()) << "no hit to compare";
 }
 
 // Records of 63, 64 and 65 bytes with their line ends put the line ends on,
-// before and after the 64-byte steps of the mapped search.
+// before and after the 64-byte steps of the search in the buffer.
 std::string block_edges() {
   std::string b;
   for (int i = 0; i < 40; ++i) {
@@ -328,7 +334,7 @@ std::string block_edges() {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Edges, MappedAndStreamed,
+    Edges, FileAndStream,
     ::testing::Values(
         EdgeCase{"last_line_without_end", "a11 one\na22 two\na33 the last, no line end"},
         EdgeCase{"last_line_crlf_without_lf", "a11 one\r\na22 two\r"},
@@ -344,36 +350,140 @@ INSTANTIATE_TEST_SUITE_P(
         EdgeCase{"nul_bytes", std::string("a1\0 x\na22\0\n", 11)}),
     [](const auto& p) { return std::string(p.param.name); });
 
-// A tape cut short while it is read (mapped): no crash; it ends at the cut,
-// and every record it gave before is one of the file's.
-TEST(Tape, FileCutShortWhileReadEndsThere) {
+// A tape cut short while it is read ends at the cut: every record it gives
+// is one of the file's, the last what the cut left of its record (a last
+// record without its line end), and none comes after. A tape grown while
+// it is read goes on into the new records.
+TEST(Tape, FileCutShortOrGrownWhileReadIsReadAsItIs) {
   std::string bytes;
   std::vector<std::string> expect;
   for (int i = 0; i < 60000; ++i) {
     expect.push_back("r" + std::to_string(1000 + i / 100) + " record " + std::to_string(i));
     bytes += expect.back() + "\n";
   }
+  const std::size_t cut = 20000;
+  const std::size_t whole = bytes.rfind('\n', cut - 1) + 1;  // the records before the cut one
+  const std::string left = bytes.substr(whole, cut - whole);  // what is left of the cut one
   for (const bool search : {false, true}) {
     TempFile file("cut.txt");
     file.write(bytes);
     Tape tape;
     ASSERT_TRUE(tape.open(file.path()));
     ASSERT_EQ(std::string(*tape.next()), expect[0]);
-    std::filesystem::resize_file(file.path(), 20000);
-    std::size_t count = 1;
+    std::filesystem::resize_file(file.path(), cut);
     if (search) {
       // A field found nowhere: the search runs into the cut.
       EXPECT_FALSE(tape.next_where(2, 4, [](std::string_view f) { return f == "9999"; }));
     } else {
+      std::size_t count = 1;
+      std::string last;
       while (auto r = tape.next()) {
-        ASSERT_LT(count, expect.size());
-        EXPECT_EQ(std::string(*r), expect[count]) << count;
+        last = std::string(*r);
+        if (last != left) {
+          ASSERT_LT(count, expect.size());
+          EXPECT_EQ(last, expect[count]) << count;
+        }
         ++count;
       }
-      EXPECT_LT(count * 20, bytes.size() / 10) << "records read far past the cut";
+      EXPECT_EQ(last, left);
+      EXPECT_EQ(count, static_cast<std::size_t>(std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(whole), '\n')) + 1);
     }
     EXPECT_FALSE(tape.next());
   }
+  {
+    TempFile file("grown.txt");
+    file.write("a1\na2\n");
+    Tape tape;
+    ASSERT_TRUE(tape.open(file.path()));
+    EXPECT_EQ(std::string(*tape.next()), "a1");
+    std::ofstream(file.path(), std::ios::binary | std::ios::app) << std::string(Tape::buffer_size, 'x') << "\na3\n";
+    EXPECT_EQ(std::string(*tape.next()), "a2");
+    EXPECT_EQ(tape.next()->size(), Tape::buffer_size);
+    EXPECT_EQ(std::string(*tape.next()), "a3");
+    EXPECT_FALSE(tape.next());
+  }
+}
+
+// Reads at an offset: the next record after a seek, back and forth and
+// past the bytes held; the offsets tell and last_start give; the bytes of
+// a view; a step back after a seek.
+TEST(Tape, SeekTellAndView) {
+  std::string bytes;
+  std::vector<std::int64_t> starts;
+  for (int i = 0; i < 30000; ++i) {
+    starts.push_back(static_cast<std::int64_t>(bytes.size()));
+    bytes += "rec " + std::to_string(i) + (i % 2 == 0 ? "\n" : "\r\n");
+  }
+  TempFile file("t.txt");
+  file.write(bytes);
+  Tape tape;
+  ASSERT_TRUE(tape.open(file.path()));
+  EXPECT_EQ(tape.tell(), 0);
+  for (const int i : {5, 4, 29999, 12000, 12001, 12003, 100, 20000, 0}) {
+    tape.seek(starts[static_cast<std::size_t>(i)], i % 3 == 0 ? 0 : 200);
+    const auto r = tape.next();
+    ASSERT_TRUE(r) << i;
+    EXPECT_EQ(std::string(*r), "rec " + std::to_string(i));
+    EXPECT_EQ(tape.last_start(), starts[static_cast<std::size_t>(i)]);
+    if (i + 1 < static_cast<int>(starts.size())) {
+      EXPECT_EQ(tape.tell(), starts[static_cast<std::size_t>(i) + 1]);
+    }
+    tape.backspace();
+    EXPECT_EQ(std::string(*tape.next()), "rec " + std::to_string(i)) << "after a step back";
+  }
+  // Seeking into a record gives the rest of it.
+  tape.seek(starts[7] + 2);
+  EXPECT_EQ(std::string(*tape.next()), "c 7");
+  // A view of bytes held, of bytes still to read, and at the end.
+  const std::string_view v = tape.view(starts[1000], 300);
+  EXPECT_EQ(v, std::string_view(bytes).substr(static_cast<std::size_t>(starts[1000]), 300));
+  EXPECT_EQ(std::string(*tape.next()), "rec 1000");
+  const auto size = static_cast<std::int64_t>(bytes.size());
+  EXPECT_EQ(tape.view(size - 5, 100), std::string_view(bytes).substr(bytes.size() - 5));
+  EXPECT_TRUE(tape.view(size + 10, 100).empty());
+  EXPECT_FALSE(tape.next());
+}
+
+// Between two searches the file is taken as it is: a file that is the same
+// is kept; one changed (cut, grown, replaced by another file, its time
+// changed) is opened again and read from its start; a path that is gone
+// leaves the open file in use.
+TEST(Tape, FileChangedBetweenSearchesIsOpenedAgain) {
+  namespace fs = std::filesystem;
+  TempFile file("t.txt");
+  file.write("a1\na2\na3\n");
+  Tape tape;
+  ASSERT_TRUE(tape.open(file.path()));
+  EXPECT_EQ(std::string(*tape.next()), "a1");
+  EXPECT_FALSE(tape.reopen_if_changed()) << "the same file";
+  EXPECT_EQ(std::string(*tape.next()), "a2") << "the place is kept";
+
+  std::ofstream(file.path(), std::ios::binary | std::ios::app) << "a4\n";
+  EXPECT_TRUE(tape.reopen_if_changed()) << "grown";
+  EXPECT_EQ(all(tape), (std::vector<std::string>{"a1", "a2", "a3", "a4"}));
+  EXPECT_FALSE(tape.reopen_if_changed());
+
+  fs::resize_file(file.path(), 3);
+  EXPECT_TRUE(tape.reopen_if_changed()) << "cut";
+  EXPECT_EQ(all(tape), (std::vector<std::string>{"a1"}));
+
+  // Another file put in its place (renamed over it, as an editor saves).
+  const std::string other = file.path() + ".new";
+  std::ofstream(other, std::ios::binary) << "b1\nb2\n";
+  fs::rename(other, file.path());
+  EXPECT_TRUE(tape.reopen_if_changed()) << "replaced";
+  EXPECT_EQ(all(tape), (std::vector<std::string>{"b1", "b2"}));
+
+  // The same size, written again: its modification time tells.
+  std::ofstream(file.path(), std::ios::binary) << "c1\nc2\n";
+  fs::last_write_time(file.path(), fs::last_write_time(file.path()) + std::chrono::seconds(5));
+  EXPECT_TRUE(tape.reopen_if_changed()) << "written again";
+  EXPECT_EQ(all(tape), (std::vector<std::string>{"c1", "c2"}));
+
+  fs::remove(file.path());
+  EXPECT_FALSE(tape.reopen_if_changed()) << "gone";
+  tape.rewind();
+  EXPECT_EQ(all(tape), (std::vector<std::string>{"c1", "c2"})) << "the open file is read on";
 }
 
 }  // namespace
