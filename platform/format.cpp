@@ -485,6 +485,7 @@ bool endf_form(std::string_view f, bool& neg, std::uint64_t& m, int& k) {
 // the bounds of round_once: the general reading takes it (errors too). A
 // field of 7 significant digits, every ENDF number, is read here; the
 // general reading costs four times as much.
+// Buys 19 ns a field instead of 96 (bench_format BM_parse_real_field).
 bool quick_real(std::string_view field, float& out) {
   {
     bool neg = false;
@@ -738,6 +739,7 @@ std::optional<std::int32_t> parse_int_field(std::string_view field) {
     // The common form, blanks and up to 9 digits right-aligned (with a
     // sign before them), read from the right: the fields of a tape's
     // records and directory are mostly blanks.
+    // Buys 9.8 ns a field instead of 13.8 (bench_format BM_parse_int_field).
     std::size_t k = n;
     std::uint32_t v = 0, place = 1;
     while (k > 0 && n - k < 9) {

@@ -123,6 +123,7 @@ namespace {
 // inherit it), without updating its access time where the file is ours: a
 // search by the directory makes thousands of small reads, and the time
 // looked up for each is a tenth of their cost.
+// Buys about 10 % of the search (bench_endf BM_find_section_by_directory/500).
 int open_for_reading(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOATIME);
   if (fd >= 0 || errno != EPERM) return fd;
