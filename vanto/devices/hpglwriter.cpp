@@ -23,18 +23,9 @@ namespace fmt = platform::fmt;
 // The writer's one page: where its lines go.
 PageSetup hpgl_page;
 
-// A line and its line end go to the sink in one piece (a short line through
-// a buffer on the stack): a pass writes two lines for every point.
+// A line and its line end.
 void line(void* page, std::string_view text) {
   const auto* p = static_cast<const PageSetup*>(page);
-  std::array<unsigned char, 128> buffer;
-  if (text.size() + 2 <= buffer.size()) {
-    std::memcpy(buffer.data(), text.data(), text.size());
-    buffer[text.size()] = '\r';
-    buffer[text.size() + 1] = '\n';
-    p->sink(buffer.data(), text.size() + 2);
-    return;
-  }
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   const auto* end = reinterpret_cast<const unsigned char*>("\r\n");
   if (p->sink(bytes, text.size())) p->sink(end, 2);
