@@ -66,19 +66,51 @@ def environment(**extra):
     return env
 
 
+def display_taken(n):
+    """Display n is held by a server, or was left a moment ago: its lock
+    file names a live process, or its socket takes a connection. A socket
+    or lock left by a server that was killed (the tests kill some) is no
+    hold: a new server takes such a number over."""
+    import socket
+    lock = f"/tmp/.X{n}-lock"
+    try:
+        with open(lock) as f:
+            pid = int(f.read().strip() or "0")
+        if pid > 0:
+            os.kill(pid, 0)
+            return True
+    except (FileNotFoundError, ValueError):
+        pass
+    except PermissionError:
+        return True  # a live process of another user
+    except ProcessLookupError:
+        pass
+    path = f"/tmp/.X11-unix/X{n}"
+    if not os.path.exists(path):
+        return os.path.exists(lock)
+    s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    try:
+        s.connect(path)
+        return True
+    except OSError:
+        return False
+    finally:
+        s.close()
+
+
 class Xvfb:
     """A virtual X display of the test's own, for the test's time.
 
     Display numbers are tried from one that depends on the process, and
-    only where no server holds one or has just left it: a server that
-    ends removes its socket, and one started on its number at that moment
-    could not be reached."""
+    only where no server holds one or has just left it (display_taken): a
+    server that ends removes its socket, and one started on its number at
+    that moment could not be reached."""
 
     def __init__(self, size="1280x1024x24"):
         n = 100 + os.getpid() % 400
-        for _ in range(100):
-            n += 1
-            if os.path.exists(f"/tmp/.X{n}-lock") or os.path.exists(f"/tmp/.X11-unix/X{n}"):
+        for _ in range(400):
+            n = 100 + (n - 99) % 2000
+            if display_taken(n):
                 continue
             r, w = os.pipe()
             self.proc = subprocess.Popen(
