@@ -75,6 +75,7 @@ def session(program, endf, first, steps, timeout):
             p.stdin.flush()
         p.stdin.close()
         p.wait(timeout=timeout)
+        out.join(timeout)  # the last of the output, read after the end
         return p.returncode, out.data
     finally:
         if p.poll() is None:
