@@ -32,6 +32,13 @@
 // algorithm with both end points drawn. Everything is clipped to the
 // viewport pixel by pixel, so a clipped line keeps the pixels it has
 // unclipped.
+//
+// A polyline drawn by columns (polyline_w) sets the same pixels as its
+// lines one by one, since they are all of one ink: a line that stays in
+// its column is the span between its end points; one to the next column
+// (n = |dy| steps) has its steps k <= (n - 1) / 2 in the first column and
+// the others in the second; any longer line is drawn as a line. The spans
+// that follow each other in a column are joined and set at once.
 #include "platform/video.hpp"
 
 #include <algorithm>
@@ -152,12 +159,11 @@ inline std::int32_t to_pixel(double v) {
   // A value that is not a number goes to -limit.
   if (!(v > -limit)) v = -limit;
   if (!(v < limit)) v = limit;
-  // floor(v + 0.5) without a call: the sum is exact enough and in range,
-  // and truncation is one step too high only for a negative fraction
-  // (tested only then: pixels are seldom left of or above the viewport).
+  // floor(v + 0.5) without a call or a branch: the sum is exact enough and
+  // in range, and truncation is one step too high only for a negative
+  // fraction.
   const double t = v + 0.5;
   const auto i = static_cast<std::int32_t>(t);
-  if (t >= 0.0) return i;
   return i - static_cast<std::int32_t>(static_cast<double>(i) > t);
 }
 
@@ -290,6 +296,55 @@ void draw_line(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y
       b += sb;
     }
   }
+}
+
+// The span of rows lo .. hi of viewport column x, in the present ink,
+// clipped to the viewport.
+struct ColumnSpan {
+  std::int64_t x = 0, lo = 0, hi = 0;
+};
+
+void fill_span(const ColumnSpan& s) {
+  const std::int64_t w = screen.info.width;
+  if (s.x < 0 || s.x > screen.vx2 - screen.vx1) return;
+  const std::int64_t lo = std::max<std::int64_t>(s.lo, 0);
+  const std::int64_t hi = std::min<std::int64_t>(s.hi, screen.vy2 - screen.vy1);
+  std::uint8_t* p = screen.pixels.data() + (screen.vy1 + lo) * w + screen.vx1 + s.x;
+  for (std::int64_t y = lo; y <= hi; ++y, p += w) *p = screen.ink;
+}
+
+// The lines from `from` through the n viewport pixels p, by columns (see
+// the top of this file).
+void draw_columns(PixelPoint from, const PixelPoint* p, std::size_t n) {
+  ColumnSpan span{from.x, from.y, from.y};  // holds the pixel the last line ended on
+  std::int64_t ax = from.x, ay = from.y;
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::int64_t bx = p[i].x, by = p[i].y;
+    const std::int64_t dx = bx - ax, dy = by - ay;
+    if (dx == 0) {
+      span.lo = std::min(span.lo, by);
+      span.hi = std::max(span.hi, by);
+    } else if (dx == 1 || dx == -1) {
+      const std::int64_t steps = dy < 0 ? -dy : dy;
+      const std::int64_t s = dy < 0 ? -1 : 1;
+      // Steps 0 .. last stay in the column of a (none but a when the line
+      // is at most one pixel along y: its two end points).
+      const std::int64_t last = steps <= 1 ? 0 : (steps - 1) / 2;
+      const std::int64_t y = ay + s * last;
+      span.lo = std::min(span.lo, y);
+      span.hi = std::max(span.hi, y);
+      fill_span(span);
+      const std::int64_t first = steps <= 1 ? by : ay + s * (last + 1);
+      span = ColumnSpan{bx, std::min(first, by), std::max(first, by)};
+    } else {
+      fill_span(span);
+      draw_line(ax, ay, bx, by);
+      span = ColumnSpan{bx, by, by};
+    }
+    ax = bx;
+    ay = by;
+  }
+  fill_span(span);
 }
 
 void fill_rect(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2) {
@@ -510,6 +565,34 @@ void lineto_w(double x, double y) {
   ++screen.version;
   screen.pos = to;
   screen.inked = screen.version;
+}
+
+void polyline_w(std::span<const float> x, std::span<const float> y) {
+  const std::size_t n = std::min(x.size(), y.size());
+  // In blocks of points mapped to pixels at once (the pixels live on the
+  // stack); each block judged dense or sparse by itself.
+  constexpr std::size_t block = 512;
+  std::array<PixelPoint, block> p;
+  for (std::size_t at = 0; at < n; at += block) {
+    const std::size_t m = std::min(block, n - at);
+    for (std::size_t i = 0; i < m; ++i) p[i] = detail::window_to_pixel(x[at + i], y[at + i]);
+    std::int32_t lo = screen.pos.x, hi = screen.pos.x;
+    for (std::size_t i = 0; i < m; ++i) {
+      lo = std::min(lo, p[i].x);
+      hi = std::max(hi, p[i].x);
+    }
+    const auto columns = static_cast<std::int64_t>(hi) - lo + 1;
+    if (!detail::graphics() || static_cast<std::int64_t>(m) <= columns) {
+      // Sparse: the reference, line by line.
+      for (std::size_t i = 0; i < m; ++i) lineto_w(x[at + i], y[at + i]);
+      continue;
+    }
+    detail::draw_columns(screen.pos, p.data(), m);
+    ++screen.version;
+    screen.pos = p[m - 1];
+    screen.wpos = {x[at + m - 1], y[at + m - 1]};
+    screen.inked = screen.version;
+  }
 }
 
 PixelPoint getcurrentposition() { return screen.pos; }
