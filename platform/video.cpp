@@ -51,6 +51,10 @@
 
 #include "platform/video_detail.hpp"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 extern "C" char* program_invocation_short_name;  // glibc: the program's name
 
 namespace platform::video {
@@ -154,14 +158,13 @@ bool graphics() { return screen.info.width > 0; }
 
 // A real mapped to an integer pixel, far-away values held at a distance
 // that keeps the line arithmetic exact.
+constexpr double pixel_limit = 1.0e9;
 inline std::int32_t to_pixel(double v) {
-  constexpr double limit = 1.0e9;
   // A value that is not a number goes to -limit.
-  if (!(v > -limit)) v = -limit;
-  if (!(v < limit)) v = limit;
+  if (!(v > -pixel_limit)) v = -pixel_limit;
+  if (!(v < pixel_limit)) v = pixel_limit;
   // floor(v + 0.5) without a call or a branch: the sum is exact enough and
-  // in range, and truncation is one step too high only for a negative
-  // fraction.
+  // in range, and truncation is one step too high for a negative fraction.
   const double t = v + 0.5;
   const auto i = static_cast<std::int32_t>(t);
   return i - static_cast<std::int32_t>(static_cast<double>(i) > t);
@@ -172,6 +175,60 @@ inline PixelPoint window_to_pixel(double x, double y) {
   double px = (x - screen.wx1) * screen.sx;
   double py = screen.invert ? (screen.wy2 - y) * screen.sy : (y - screen.wy1) * screen.sy;
   return {to_pixel(px), to_pixel(py)};
+}
+
+#if defined(__SSE2__)
+// to_pixel of two reals at a time, in the same steps (the maximum gives
+// its second operand for a value that is not a number).
+inline __m128i to_pixels(__m128d v) {
+  v = _mm_min_pd(_mm_max_pd(v, _mm_set1_pd(-pixel_limit)), _mm_set1_pd(pixel_limit));
+  const __m128d t = _mm_add_pd(v, _mm_set1_pd(0.5));
+  const __m128i i = _mm_cvttpd_epi32(t);
+  const __m128i up = _mm_castpd_si128(_mm_cmpgt_pd(_mm_cvtepi32_pd(i), t));  // -1 in 64 bits
+  return _mm_add_epi32(i, _mm_shuffle_epi32(up, _MM_SHUFFLE(3, 3, 2, 0)));
+}
+#endif
+
+// The pixels (px[i], py[i]) of n points (x[i], y[i]) in window
+// coordinates; lo and hi take in the least and greatest px. Two points at
+// a time where the processor has vectors of two reals (x86-64: SSE2),
+// which maps a run in a third of the time (bench_curves).
+void window_to_pixels(const float* x, const float* y, std::size_t n, std::int32_t* px,
+                      std::int32_t* py, std::int32_t& lo, std::int32_t& hi) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  if (screen.has_window) {
+    const __m128d wx1 = _mm_set1_pd(screen.wx1), sx = _mm_set1_pd(screen.sx);
+    const __m128d wy1 = _mm_set1_pd(screen.wy1), wy2 = _mm_set1_pd(screen.wy2);
+    const __m128d sy = _mm_set1_pd(screen.sy);
+    const auto two = [](const float* f) {
+      return _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(f))));
+    };
+    __m128i least = _mm_set1_epi32(lo), most = _mm_set1_epi32(hi);
+    for (; i + 2 <= n; i += 2) {
+      const __m128i ix = to_pixels(_mm_mul_pd(_mm_sub_pd(two(x + i), wx1), sx));
+      const __m128d vy = two(y + i);
+      const __m128i iy = to_pixels(screen.invert ? _mm_mul_pd(_mm_sub_pd(wy2, vy), sy)
+                                                 : _mm_mul_pd(_mm_sub_pd(vy, wy1), sy));
+      // The greater and the less of the x: SSE2 has no such instruction
+      // for integers, a comparison and a mask do it.
+      const __m128i below = _mm_cmplt_epi32(ix, least), above = _mm_cmpgt_epi32(ix, most);
+      least = _mm_or_si128(_mm_and_si128(below, ix), _mm_andnot_si128(below, least));
+      most = _mm_or_si128(_mm_and_si128(above, ix), _mm_andnot_si128(above, most));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(px + i), ix);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(py + i), iy);
+    }
+    lo = std::min(_mm_cvtsi128_si32(least), _mm_cvtsi128_si32(_mm_shuffle_epi32(least, 1)));
+    hi = std::max(_mm_cvtsi128_si32(most), _mm_cvtsi128_si32(_mm_shuffle_epi32(most, 1)));
+  }
+#endif
+  for (; i < n; ++i) {
+    const PixelPoint q = window_to_pixel(x[i], y[i]);
+    px[i] = q.x;
+    py[i] = q.y;
+    lo = std::min(lo, q.x);
+    hi = std::max(hi, q.x);
+  }
 }
 
 // The window point of a pixel (a one-pixel-wide viewport maps it to the
@@ -313,13 +370,13 @@ void fill_span(const ColumnSpan& s) {
   for (std::int64_t y = lo; y <= hi; ++y, p += w) *p = screen.ink;
 }
 
-// The lines from `from` through the n viewport pixels p, by columns (see
-// the top of this file).
-void draw_columns(PixelPoint from, const PixelPoint* p, std::size_t n) {
+// The lines from `from` through the n viewport pixels (px[i], py[i]), by
+// columns (see the top of this file).
+void draw_columns(PixelPoint from, const std::int32_t* px, const std::int32_t* py, std::size_t n) {
   ColumnSpan span{from.x, from.y, from.y};  // holds the pixel the last line ended on
   std::int64_t ax = from.x, ay = from.y;
   for (std::size_t i = 0; i < n; ++i) {
-    const std::int64_t bx = p[i].x, by = p[i].y;
+    const std::int64_t bx = px[i], by = py[i];
     const std::int64_t dx = bx - ax, dy = by - ay;
     if (dx == 0) {
       span.lo = std::min(span.lo, by);
@@ -568,28 +625,33 @@ void lineto_w(double x, double y) {
 }
 
 void polyline_w(std::span<const float> x, std::span<const float> y) {
+  detail::polyline_w(x, y, detail::RunDrawing::by_density);
+}
+
+void detail::polyline_w(std::span<const float> x, std::span<const float> y, RunDrawing how) {
   const std::size_t n = std::min(x.size(), y.size());
   // In blocks of points mapped to pixels at once (the pixels live on the
   // stack); each block judged dense or sparse by itself.
   constexpr std::size_t block = 512;
-  std::array<PixelPoint, block> p;
+  std::array<std::int32_t, block> px, py;
   for (std::size_t at = 0; at < n; at += block) {
     const std::size_t m = std::min(block, n - at);
-    for (std::size_t i = 0; i < m; ++i) p[i] = detail::window_to_pixel(x[at + i], y[at + i]);
     std::int32_t lo = screen.pos.x, hi = screen.pos.x;
-    for (std::size_t i = 0; i < m; ++i) {
-      lo = std::min(lo, p[i].x);
-      hi = std::max(hi, p[i].x);
+    bool columns = how == RunDrawing::by_columns;
+    if (how == RunDrawing::by_density) {
+      window_to_pixels(x.data() + at, y.data() + at, m, px.data(), py.data(), lo, hi);
+      columns = static_cast<std::int64_t>(m) > static_cast<std::int64_t>(hi) - lo + 1;
+    } else if (columns) {
+      window_to_pixels(x.data() + at, y.data() + at, m, px.data(), py.data(), lo, hi);
     }
-    const auto columns = static_cast<std::int64_t>(hi) - lo + 1;
-    if (!detail::graphics() || static_cast<std::int64_t>(m) <= columns) {
+    if (!graphics() || !columns) {
       // Sparse: the reference, line by line.
       for (std::size_t i = 0; i < m; ++i) lineto_w(x[at + i], y[at + i]);
       continue;
     }
-    detail::draw_columns(screen.pos, p.data(), m);
+    draw_columns(screen.pos, px.data(), py.data(), m);
     ++screen.version;
-    screen.pos = p[m - 1];
+    screen.pos = {px[m - 1], py[m - 1]};
     screen.wpos = {x[at + m - 1], y[at + m - 1]};
     screen.inked = screen.version;
   }

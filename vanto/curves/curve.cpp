@@ -215,25 +215,6 @@ struct Drawing {
   float fromlog(float l) const { return std::isnan(l) ? 0.0F : (l - t.t.ylog0) / t.t.s.ystep; }
 };
 
-// The points of a curve drawn with the pen down, handed on in runs
-// (devices::plotrun): what plotline with PenCode::draw draws point by
-// point, in one call for many points (bench_curves).
-struct Run {
-  const Context& ctx;
-  std::array<float, 512> u{}, v{};
-  std::size_t n = 0;
-
-  void to(float x, float y) {
-    u[n] = x;
-    v[n] = y;
-    if (++n == u.size()) flush();
-  }
-  void flush() {
-    devices::plotrun(ctx, std::span<const float>(u.data(), n), std::span<const float>(v.data(), n));
-    n = 0;
-  }
-};
-
 // The last element a curve from element i0 draws: the first one after i0
 // that lies beyond the right edge of the page, or the last one.
 std::int32_t lastdrawn(const Drawing& d) {
@@ -293,6 +274,16 @@ void ys(const Drawing& d, std::int32_t from, std::int32_t count, float* __restri
   }
 }
 
+// The lines of a curve with the pen down go to the primitives as runs of
+// points a block at a time (devices::plotrun: what plotline with
+// PenCode::draw draws point by point, the screen's dense runs by pixel
+// columns; bench_curves).
+using Points = std::array<float, 2 * block + 2>;
+void plotrun(const Context& ctx, const float* u, const float* v, std::int32_t count) {
+  const auto n = static_cast<std::size_t>(count);
+  devices::plotrun(ctx, std::span<const float>(u, n), std::span<const float>(v, n));
+}
+
 void histogram(const Drawing& d) {
   const Context& ctx = d.ctx;
   const page::PageBlock& pg = ctx.page;
@@ -314,30 +305,39 @@ void histogram(const Drawing& d) {
   const std::int32_t last = lastdrawn(d);
   std::array<float, block + 1> bx;
   std::array<float, block> by;
-  Run run{ctx};
+  Points u, v;
   for (std::int32_t j0 = d.i0 + 1; j0 <= last; j0 += block) {
     const std::int32_t m = std::min(block, last - j0 + 1);
     xs(d, j0, m + 1, bx.data());
     ys(d, j0, m, by.data());
-    for (std::int32_t k = 0; k < m; ++k) {
-      const std::int32_t j = j0 + k;
-      const float y2 = by[k];
-      if (modpl == 1) {
-        run.to(bx[k], y);
-        run.to(bx[k], y2);
-        if (j == d.n) {
-          run.to(bx[k + 1], y2);
-          run.to(bx[k + 1], 0.0F);
-        }
-      } else if (modpl == 2) {
-        run.to((bx[k] + bx[k + 1]) / 2.0F, y2);
-      } else if (modpl >= 3) {
-        if (pg.xlo <= x[j] && x[j + 1] <= pg.xhi) drawsymbol(ctx, (bx[k] + bx[k + 1]) / 2.0F, y2, modpl, h);
+    if (modpl == 1) {
+      // The step up or down at the left boundary, then the top of the bin;
+      // the last bin drops to 0 at its right boundary.
+      std::int32_t p = 0;
+      for (std::int32_t k = 0; k < m; ++k) {
+        u[p] = bx[k];
+        v[p++] = y;
+        u[p] = bx[k];
+        v[p++] = by[k];
+        y = by[k];
       }
-      y = y2;
+      if (j0 + m - 1 == d.n) {
+        u[p] = bx[m];
+        v[p++] = y;
+        u[p] = bx[m];
+        v[p++] = 0.0F;
+      }
+      plotrun(ctx, u.data(), v.data(), p);
+    } else if (modpl == 2) {
+      for (std::int32_t k = 0; k < m; ++k) u[k] = (bx[k] + bx[k + 1]) / 2.0F;
+      plotrun(ctx, u.data(), by.data(), m);
+    } else if (modpl >= 3) {
+      for (std::int32_t k = 0; k < m; ++k) {
+        const std::int32_t j = j0 + k;
+        if (pg.xlo <= x[j] && x[j + 1] <= pg.xhi) drawsymbol(ctx, (bx[k] + bx[k + 1]) / 2.0F, by[k], modpl, h);
+      }
     }
   }
-  run.flush();
 }
 
 void pointcurve(const Drawing& d) {
@@ -364,33 +364,40 @@ void pointcurve(const Drawing& d) {
   // Point j in a block from j0 at bx[k], by[k], k = j - j0.
   const std::int32_t last = lastdrawn(d);
   std::array<float, block> bx, by;
-  Run run{ctx};
+  Points u, v;
   for (std::int32_t j0 = d.i0 + 1; j0 <= last; j0 += block) {
     const std::int32_t m = std::min(block, last - j0 + 1);
     xs(d, j0, m, bx.data());
     ys(d, j0, m, by.data());
-    for (std::int32_t k = 0; k < m; ++k) {
-      const std::int32_t j = j0 + k;
-      const float x2 = bx[k];
-      const float y2 = by[k];
-      if (modpl == 1) {
-        const float half = (x2 - xp) / 2.0F;
-        run.to(xp + half, y);
-        run.to(xp + half, y2);
-        if (j == d.n) {
-          run.to(x2 + half, y2);
-          run.to(x2 + half, 0.0F);
-        }
-      } else if (modpl == 2) {
-        run.to(x2, y2);
-      } else if (modpl >= 3 && !offaxis(x[j])) {
-        drawsymbol(ctx, x2, y2, modpl, h);
+    if (modpl == 1) {
+      // Steps half-way between the points; the last point's step drops to
+      // 0 as far beyond it.
+      std::int32_t p = 0;
+      float half = 0.0F;
+      for (std::int32_t k = 0; k < m; ++k) {
+        half = (bx[k] - xp) / 2.0F;
+        u[p] = xp + half;
+        v[p++] = y;
+        u[p] = xp + half;
+        v[p++] = by[k];
+        xp = bx[k];
+        y = by[k];
       }
-      xp = x2;
-      y = y2;
+      if (j0 + m - 1 == d.n) {
+        u[p] = xp + half;
+        v[p++] = y;
+        u[p] = xp + half;
+        v[p++] = 0.0F;
+      }
+      plotrun(ctx, u.data(), v.data(), p);
+    } else if (modpl == 2) {
+      plotrun(ctx, bx.data(), by.data(), m);
+    } else if (modpl >= 3) {
+      for (std::int32_t k = 0; k < m; ++k) {
+        if (!offaxis(x[j0 + k])) drawsymbol(ctx, bx[k], by[k], modpl, h);
+      }
     }
   }
-  run.flush();
 }
 
 // Vertical bars from y - dy to y + dy, without end caps.
