@@ -178,10 +178,13 @@ inline PixelPoint window_to_pixel(double x, double y) {
 }
 
 #if defined(__SSE2__)
-// to_pixel of two reals at a time, in the same steps (the maximum gives
-// its second operand for a value that is not a number).
-inline __m128i to_pixels(__m128d v) {
-  v = _mm_min_pd(_mm_max_pd(v, _mm_set1_pd(-pixel_limit)), _mm_set1_pd(pixel_limit));
+// to_pixel of two reals at a time, in the same steps: held (the maximum
+// gives its second operand for a value that is not a number), then
+// rounded.
+inline __m128d held(__m128d v) {
+  return _mm_min_pd(_mm_max_pd(v, _mm_set1_pd(-pixel_limit)), _mm_set1_pd(pixel_limit));
+}
+inline __m128i rounded(__m128d v) {
   const __m128d t = _mm_add_pd(v, _mm_set1_pd(0.5));
   const __m128i i = _mm_cvttpd_epi32(t);
   const __m128i up = _mm_castpd_si128(_mm_cmpgt_pd(_mm_cvtepi32_pd(i), t));  // -1 in 64 bits
@@ -197,29 +200,28 @@ void window_to_pixels(const float* x, const float* y, std::size_t n, std::int32_
                       std::int32_t* py, std::int32_t& lo, std::int32_t& hi) {
   std::size_t i = 0;
 #if defined(__SSE2__)
-  if (screen.has_window) {
+  if (screen.has_window && n >= 2) {
     const __m128d wx1 = _mm_set1_pd(screen.wx1), sx = _mm_set1_pd(screen.sx);
     const __m128d wy1 = _mm_set1_pd(screen.wy1), wy2 = _mm_set1_pd(screen.wy2);
     const __m128d sy = _mm_set1_pd(screen.sy);
     const auto two = [](const float* f) {
       return _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(f))));
     };
-    __m128i least = _mm_set1_epi32(lo), most = _mm_set1_epi32(hi);
+    // The least and greatest x held: their pixels are the least and the
+    // greatest, the rounding keeping the order.
+    __m128d least = _mm_set1_pd(pixel_limit), most = _mm_set1_pd(-pixel_limit);
     for (; i + 2 <= n; i += 2) {
-      const __m128i ix = to_pixels(_mm_mul_pd(_mm_sub_pd(two(x + i), wx1), sx));
+      const __m128d vx = held(_mm_mul_pd(_mm_sub_pd(two(x + i), wx1), sx));
       const __m128d vy = two(y + i);
-      const __m128i iy = to_pixels(screen.invert ? _mm_mul_pd(_mm_sub_pd(wy2, vy), sy)
-                                                 : _mm_mul_pd(_mm_sub_pd(vy, wy1), sy));
-      // The greater and the less of the x: SSE2 has no such instruction
-      // for integers, a comparison and a mask do it.
-      const __m128i below = _mm_cmplt_epi32(ix, least), above = _mm_cmpgt_epi32(ix, most);
-      least = _mm_or_si128(_mm_and_si128(below, ix), _mm_andnot_si128(below, least));
-      most = _mm_or_si128(_mm_and_si128(above, ix), _mm_andnot_si128(above, most));
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(px + i), ix);
+      const __m128i iy = rounded(held(screen.invert ? _mm_mul_pd(_mm_sub_pd(wy2, vy), sy)
+                                                    : _mm_mul_pd(_mm_sub_pd(vy, wy1), sy)));
+      least = _mm_min_pd(vx, least);
+      most = _mm_max_pd(vx, most);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(px + i), rounded(vx));
       _mm_storel_epi64(reinterpret_cast<__m128i*>(py + i), iy);
     }
-    lo = std::min(_mm_cvtsi128_si32(least), _mm_cvtsi128_si32(_mm_shuffle_epi32(least, 1)));
-    hi = std::max(_mm_cvtsi128_si32(most), _mm_cvtsi128_si32(_mm_shuffle_epi32(most, 1)));
+    lo = std::min(lo, to_pixel(std::min(_mm_cvtsd_f64(least), _mm_cvtsd_f64(_mm_unpackhi_pd(least, least)))));
+    hi = std::max(hi, to_pixel(std::max(_mm_cvtsd_f64(most), _mm_cvtsd_f64(_mm_unpackhi_pd(most, most)))));
   }
 #endif
   for (; i < n; ++i) {
