@@ -195,7 +195,7 @@ inline __m128i rounded(__m128d v) {
 // The pixels (px[i], py[i]) of n points (x[i], y[i]) in window
 // coordinates; lo and hi take in the least and greatest px. Two points at
 // a time where the processor has vectors of two reals (x86-64: SSE2),
-// which maps a run in a third of the time (bench_curves).
+// which takes a third off a dense redraw (bench_curves).
 void window_to_pixels(const float* x, const float* y, std::size_t n, std::int32_t* px,
                       std::int32_t* py, std::int32_t& lo, std::int32_t& hi) {
   std::size_t i = 0;
@@ -208,7 +208,7 @@ void window_to_pixels(const float* x, const float* y, std::size_t n, std::int32_
       return _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(f))));
     };
     // The least and greatest x held: their pixels are the least and the
-    // greatest, the rounding keeping the order.
+    // greatest, the scale (sx >= 0) and the rounding keeping the order.
     __m128d least = _mm_set1_pd(pixel_limit), most = _mm_set1_pd(-pixel_limit);
     for (; i + 2 <= n; i += 2) {
       const __m128d vx = held(_mm_mul_pd(_mm_sub_pd(two(x + i), wx1), sx));

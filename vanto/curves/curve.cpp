@@ -143,8 +143,12 @@ void integralmarks(const Context& ctx, const Transform& t, float x1, float x2) {
   plotline(ctx, 3.0F, 3.0F, PenCode::lift);
 }
 
-// The logarithm the transform takes of a value, NaN for none (v <= 0).
+// The logarithm the transform takes of a value, NaN for none (v <= 0), and
+// the axes it takes them on (layout::plotcoord: x but for lay 1 and 3, y
+// for lay above 2).
 float kept_log(float v) { return v > 0.0F ? std::log10(v) : std::nanf(""); }
+bool logvalues_x(std::int32_t lay) { return lay != 1 && lay != 3; }
+bool logvalues_y(std::int32_t lay) { return lay > 2; }
 
 // Fills the logarithms kept with the stored curve c for the axes of lay
 // where they are missing or were taken of other values, and empties those
@@ -153,30 +157,33 @@ float kept_log(float v) { return v > 0.0F ? std::log10(v) : std::nanf(""); }
 void keep_logs(store::KeptLogs& k, const store::Curve& c, std::int32_t lay, const CurveStyle& style,
                float f) {
   const auto size = static_cast<std::size_t>(points(c)) + 1;
-  const auto fill = [&](std::vector<float>& to, auto of) {
-    to.assign(size, 0.0F);
-    for (std::int32_t i = 1; i < static_cast<std::int32_t>(size); ++i) to[i] = kept_log(of(i));
+  // Elements 1 .. last of an array of size (the values of the elements, not
+  // of the boundary after the last bin).
+  const auto fill = [&](std::vector<float>& to, std::int32_t last, auto of) {
+    to.assign(size, std::nanf(""));
+    for (std::int32_t i = 1; i <= last; ++i) to[i] = kept_log(of(i));
   };
-  if (!logx(lay)) {
+  if (!logvalues_x(lay)) {
     k.x = {};
   } else if (k.x.size() != size) {
-    fill(k.x, [&](std::int32_t i) { return c.x[i]; });
+    fill(k.x, points(c), [&](std::int32_t i) { return c.x[i]; });
   }
   const store::DrawnKey key{f, style.per_lethargy, style.modin};
-  if (!logy(lay) || k.key != key || k.y.size() != size) {
+  if (!logvalues_y(lay) || k.key != key || k.y.size() != size) {
     k.y = {};
     k.upper = {};
     k.lower = {};
     k.key = key;
   }
-  if (!logy(lay)) return;
+  if (!logvalues_y(lay)) return;
   const auto drawn = [&](float w, std::int32_t i) {
     return layout::asdrawn(w, c, i, style.modin, style.per_lethargy);
   };
-  if (k.y.empty()) fill(k.y, [&](std::int32_t i) { return drawn(c.y[i] * f, i); });
+  const std::int32_t n = elements(c, style.modin);
+  if (k.y.empty()) fill(k.y, n, [&](std::int32_t i) { return drawn(c.y[i] * f, i); });
   if (style.bars && k.upper.empty()) {
-    fill(k.upper, [&](std::int32_t i) { return drawn((c.y[i] + c.dy[i]) * f, i); });
-    fill(k.lower, [&](std::int32_t i) { return drawn((c.y[i] - c.dy[i]) * f, i); });
+    fill(k.upper, n, [&](std::int32_t i) { return drawn((c.y[i] + c.dy[i]) * f, i); });
+    fill(k.lower, n, [&](std::int32_t i) { return drawn((c.y[i] - c.dy[i]) * f, i); });
   }
 }
 
@@ -241,7 +248,7 @@ void xs(const Drawing& d, std::int32_t from, std::int32_t count, float* __restri
   const layout::Transform& t = d.t.t;
   const float org = t.s.xorg, step = t.s.xstep, log0 = t.xlog0;
   const float* x = d.c.x.data() + from;
-  if (!logx(t.lay)) {
+  if (!logvalues_x(t.lay)) {
     infours(count, out, [=](std::int32_t k) { return (x[k] - org) / step; });
   } else if (d.logs != nullptr && !d.logs->x.empty()) {
     const float* l = d.logs->x.data() + from;
@@ -261,9 +268,9 @@ void ys(const Drawing& d, std::int32_t from, std::int32_t count, float* __restri
   const layout::Transform& t = d.t.t;
   const float org = t.s.yorg, step = t.s.ystep, log0 = t.ylog0, f = d.f;
   const float* y = d.c.y.data() + from;
-  if (!logy(t.lay) && !d.style.per_lethargy) {
+  if (!logvalues_y(t.lay) && !d.style.per_lethargy) {
     infours(count, out, [=](std::int32_t k) { return (y[k] * f - org) / step; });
-  } else if (logy(t.lay) && d.logs != nullptr && !d.logs->y.empty()) {
+  } else if (logvalues_y(t.lay) && d.logs != nullptr && !d.logs->y.empty()) {
     const float* l = d.logs->y.data() + from;
     infours(count, out, [=](std::int32_t k) {
       const float v = (l[k] - log0) / step;
@@ -279,7 +286,7 @@ void ys(const Drawing& d, std::int32_t from, std::int32_t count, float* __restri
 // PenCode::draw draws point by point, the screen's dense runs by pixel
 // columns; bench_curves).
 using Points = std::array<float, 2 * block + 2>;
-void plotrun(const Context& ctx, const float* u, const float* v, std::int32_t count) {
+void drawrun(const Context& ctx, const float* u, const float* v, std::int32_t count) {
   const auto n = static_cast<std::size_t>(count);
   devices::plotrun(ctx, std::span<const float>(u, n), std::span<const float>(v, n));
 }
@@ -327,10 +334,10 @@ void histogram(const Drawing& d) {
         u[p] = bx[m];
         v[p++] = 0.0F;
       }
-      plotrun(ctx, u.data(), v.data(), p);
+      drawrun(ctx, u.data(), v.data(), p);
     } else if (modpl == 2) {
       for (std::int32_t k = 0; k < m; ++k) u[k] = (bx[k] + bx[k + 1]) / 2.0F;
-      plotrun(ctx, u.data(), by.data(), m);
+      drawrun(ctx, u.data(), by.data(), m);
     } else if (modpl >= 3) {
       for (std::int32_t k = 0; k < m; ++k) {
         const std::int32_t j = j0 + k;
@@ -389,9 +396,9 @@ void pointcurve(const Drawing& d) {
         u[p] = xp + half;
         v[p++] = 0.0F;
       }
-      plotrun(ctx, u.data(), v.data(), p);
+      drawrun(ctx, u.data(), v.data(), p);
     } else if (modpl == 2) {
-      plotrun(ctx, bx.data(), by.data(), m);
+      drawrun(ctx, bx.data(), by.data(), m);
     } else if (modpl >= 3) {
       for (std::int32_t k = 0; k < m; ++k) {
         if (!offaxis(x[j0 + k])) drawsymbol(ctx, bx[k], by[k], modpl, h);
