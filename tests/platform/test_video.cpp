@@ -289,7 +289,9 @@ struct RunCase {
 
 namespace {
 
-float uniform(std::mt19937& g, float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(g); }
+float uniform(std::mt19937& g, float lo, float hi) {
+  return std::uniform_real_distribution<float>(lo, hi)(g);
+}
 
 // Across the page (29.7 x 21 cm, y up), x left to right.
 void across(std::mt19937& g, std::int32_t i, std::int32_t n, float& x, float& y) {

@@ -341,7 +341,9 @@ void histogram(const Drawing& d) {
     } else if (modpl >= 3) {
       for (std::int32_t k = 0; k < m; ++k) {
         const std::int32_t j = j0 + k;
-        if (pg.xlo <= x[j] && x[j + 1] <= pg.xhi) drawsymbol(ctx, (bx[k] + bx[k + 1]) / 2.0F, by[k], modpl, h);
+        if (pg.xlo <= x[j] && x[j + 1] <= pg.xhi) {
+          drawsymbol(ctx, (bx[k] + bx[k + 1]) / 2.0F, by[k], modpl, h);
+        }
       }
     }
   }

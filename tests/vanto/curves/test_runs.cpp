@@ -111,7 +111,8 @@ std::vector<std::array<float, 2>> made(std::int32_t n, std::uint32_t seed) {
   std::uniform_real_distribution<float> u(0.0F, 1.0F);
   std::vector<std::array<float, 2>> p;
   for (std::int32_t i = 0; i < n; ++i) {
-    const float x = i < 3 ? -1.0F + static_cast<float>(i) : std::pow(10.0F, 5.0F * static_cast<float>(i) / static_cast<float>(n));
+    const float at = static_cast<float>(i) / static_cast<float>(n);
+    const float x = i < 3 ? -1.0F + static_cast<float>(i) : std::pow(10.0F, 5.0F * at);
     float y = std::pow(10.0F, 6.0F * u(g) - 3.0F) * (1.0F + std::sin(0.05F * static_cast<float>(i)));
     if (u(g) < 0.02F) y = u(g) < 0.5F ? 0.0F : -y;
     p.push_back({x, y});
@@ -167,7 +168,9 @@ const devices::Device& plain_screen() {
   static const devices::Device d = [] {
     devices::Device s = devices::screen_device();
     s.run = [](std::span<const float> x, std::span<const float> y) {
-      for (std::size_t i = 0; i < x.size(); ++i) devices::screen_device().to(x[i], y[i], devices::PenCode::draw);
+      for (std::size_t i = 0; i < x.size(); ++i) {
+        devices::screen_device().to(x[i], y[i], devices::PenCode::draw);
+      }
     };
     return s;
   }();
@@ -175,8 +178,8 @@ const devices::Device& plain_screen() {
 }
 
 // The screen after drawing the curve on a fresh screen pass of the adapter.
-std::vector<std::uint8_t> drawn(const devices::Device& device, const Curve& c, const vanto::curves::CurveStyle& st,
-                                KeptLogs* logs) {
+std::vector<std::uint8_t> drawn(const devices::Device& device, const Curve& c,
+                                const vanto::curves::CurveStyle& st, KeptLogs* logs) {
   devices::graphinit(devices::Pass::screen);
   const devices::Context ctx{devices::Pass::screen, device, vanto::page::block};
   devices::setpen(ctx, st.pen);
@@ -199,7 +202,8 @@ std::string parting(const std::string& got, const std::string& want) {
   if (at == got.size() && at == want.size()) return "";
   const std::size_t line = want.rfind('\n', at == 0 ? 0 : at - 1);
   const std::size_t from = line == std::string::npos ? 0 : line + 1;
-  return "at byte " + std::to_string(at) + ": \"" + got.substr(from, 40) + "\" for \"" + want.substr(from, 40) + "\"";
+  return "at byte " + std::to_string(at) + ": \"" + got.substr(from, 40) + "\" for \"" +
+         want.substr(from, 40) + "\"";
 }
 
 // The plot file of the curve alone.
@@ -241,7 +245,8 @@ TEST_F(Runs, DenseCurvesByPixelColumnsHaveThePixelsOfTheirLinesOneByOne) {
           video::select_adapter(a);
           ASSERT_EQ(scaledpage(lay, cs.xlo, cs.xhi, cs.ylo, cs.yhi), lay);
           const auto want = drawn(plain_screen(), c, st, nullptr);
-          EXPECT_EQ(differing(drawn(devices::screen_device(), c, st, nullptr), want), 0) << "logarithms taken";
+          EXPECT_EQ(differing(drawn(devices::screen_device(), c, st, nullptr), want), 0)
+              << "logarithms taken";
           KeptLogs kept;
           EXPECT_EQ(differing(drawn(devices::screen_device(), c, st, &kept), want), 0) << "logarithms kept";
           EXPECT_EQ(differing(drawn(devices::screen_device(), c, st, &kept), want), 0) << "drawn again";
@@ -258,7 +263,8 @@ TEST_F(Runs, KeptLogarithmsGiveThePlotFileOfLogarithmsTakenAnew) {
     const Curve c = points_curve(cs.points);
     for (std::int32_t lay = 2; lay <= 4; ++lay) {
       for (const std::int32_t modpl : {1, 2, 3}) {
-        SCOPED_TRACE(std::string(cs.what) + ", lay " + std::to_string(lay) + ", modpl " + std::to_string(modpl));
+        SCOPED_TRACE(std::string(cs.what) + ", lay " + std::to_string(lay) + ", modpl " +
+                     std::to_string(modpl));
         ASSERT_EQ(scaledpage(lay, cs.xlo, cs.xhi, cs.ylo, cs.yhi), lay);
         const vanto::curves::CurveStyle st = style_of(cs, modpl);
         const std::string want = plotted(c, st, nullptr);
@@ -281,7 +287,8 @@ TEST_F(Runs, KeptLogarithmsAreTakenAgainWhenTheirValuesChange) {
       {"nothing", [](vanto::curves::CurveStyle&, std::int32_t&) {}},
       {"another factor", [](vanto::curves::CurveStyle& st, std::int32_t&) { st.fakt = 2.5F; }},
       {"per unit lethargy", [](vanto::curves::CurveStyle& st, std::int32_t&) { st.per_lethargy = true; }},
-      {"the bins read as points", [](vanto::curves::CurveStyle& st, std::int32_t&) { st.modin = InputKind::points; }},
+      {"the bins read as points",
+       [](vanto::curves::CurveStyle& st, std::int32_t&) { st.modin = InputKind::points; }},
       {"bars", [](vanto::curves::CurveStyle& st, std::int32_t&) { st.bars = true; }},
       {"linear y", [](vanto::curves::CurveStyle&, std::int32_t& lay) { lay = 2; }},
       {"linear x", [](vanto::curves::CurveStyle&, std::int32_t& lay) { lay = 3; }},
