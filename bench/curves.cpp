@@ -1,10 +1,10 @@
 // A full page of 50 curves of 5000 points each, drawn by the plot pass as a
 // redraw draws it: (a) on the emulated screen, (b) into the plot file; each
 // with histogram input drawn as a histogram and with point input drawn as
-// a line, and the histogram once more on logarithmic axes. The goal is a
-// screen redraw in under 10 ms. The line page also goes into PDF, SVG and
-// PNG plot files beside the HP-GL file (the page writer module is copied
-// beside this program by the build).
+// a line, and on the screen both once more on logarithmic axes. The goal
+// is a screen redraw in 3 ms at most. The line page also goes into PDF,
+// SVG and PNG plot files beside the HP-GL file (the page writer module is
+// copied beside this program by the build).
 #include <unistd.h>
 
 #include <array>
@@ -136,6 +136,7 @@ void plotpage(benchmark::State& state, std::int32_t modin, std::int32_t modpl,
 void BM_ScreenHistogram(benchmark::State& s) { screenpage(s, 1, 1); }
 void BM_ScreenLine(benchmark::State& s) { screenpage(s, 2, 2); }
 void BM_ScreenHistogramLogLog(benchmark::State& s) { screenpage(s, 1, 1, 4); }
+void BM_ScreenLineLogLog(benchmark::State& s) { screenpage(s, 2, 2, 4); }
 void BM_PlotFileHistogram(benchmark::State& s) { plotpage(s, 1, 1); }
 void BM_PlotFileLine(benchmark::State& s) { plotpage(s, 2, 2); }
 void BM_PlotFileLinePdf(benchmark::State& s) { plotpage(s, 2, 2, "bench.pdf"); }
@@ -145,6 +146,7 @@ void BM_PlotFileLinePng(benchmark::State& s) { plotpage(s, 2, 2, "bench.png"); }
 BENCHMARK(BM_ScreenHistogram)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScreenLine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScreenHistogramLogLog)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScreenLineLogLog)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlotFileHistogram)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlotFileLine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlotFileLinePdf)->Unit(benchmark::kMillisecond);

@@ -27,9 +27,12 @@ that a drift of the machine's speed cancels.
              of the tape; and the first section of the 500 MB tape
   points     a session that reads an ENDF section of 10**6 points
              (VANTO_MAX_POINTS=1000000) and draws it on the screen
+  adds       a plot of 50 curves of 5000 points added one by one (each add
+             draws every curve of the plot again on the screen, which is not
+             shown: VANTO_SCREEN=none), the whole session's time
   redraw     a screen redraw of 50 curves x 5000 points (bench_curves of the
              binary's build tree, its time on the processor): a histogram and a
-             line on linear axes, the histogram on log-log axes
+             line, on linear and on log-log axes
   peak RSS   of the scripted session and of gnuplot's run, as GNU time
              (/usr/bin/time) reports it
 
@@ -76,6 +79,39 @@ def write_spectrum(path):
         for p in points:
             f.write("%g %g %g\n" % p)
     return points
+
+
+# The curves added one by one: the first file with ifee and lay; each file
+# with iun and fakt, ifmt, iskip and ichenn; below its plot OK, then a new
+# file (enter) added to the plot (enter), after the last none (n).
+ADDED_CURVES = 50
+
+
+def write_added_curves(points=5000):
+    """ADDED_CURVES column files of a wavy spectrum, each higher than the one
+    before, and the answers that add them to one plot one by one."""
+    import math
+    answers = []
+    for k in range(1, ADDED_CURVES + 1):
+        name = "curve%02d.dat" % k
+        with open(name, "w") as f:
+            for i in range(1, points + 1):
+                f.write("%g %g\n" % (i * 0.01, (k + 1) * (100 + 50 * math.sin(i / 200.0)) +
+                                     10 * math.sin(i * 0.7)))
+        answers += [name] + (["0 1"] if k == 1 else []) + ["0 1.0", "2", "0 1", "OK"]
+        answers += ["", ""] if k < ADDED_CURVES else ["n"]
+    with open("adds.txt", "w") as f:
+        f.write("\n".join(answers) + "\n")
+
+
+def check_adds(command):
+    """One untimed run of the session that adds the curves: every curve read."""
+    with open(command.stdin, "rb") as answers:
+        out = subprocess.run(command.argv, stdin=answers, env=command.env, capture_output=True,
+                             text=True, errors="replace").stdout
+    if out.count("5000 points read in") != ADDED_CURVES:
+        sys.exit("run.py: %s < %s did not read %d curves" % (command.argv[0], command.stdin,
+                                                             ADDED_CURVES))
 
 
 def page_answers(name):
@@ -411,6 +447,7 @@ def main():
             size, first, last = write_tape(name, mb)
             tapes.append((name, size, first, last))
         write_points("points.endf", points)
+        write_added_curves()
         texts = [("session.txt", SESSION_ANSWERS), ("plot.gp", scripts["session"]),
                  ("page-png.gp", scripts["png"]), ("page-pdf.gp", scripts["pdf"]),
                  ("points.txt", POINTS_ANSWERS)]
@@ -434,6 +471,7 @@ def main():
         first_of = {n: Command([b], "first%d.txt" % big, quiet) for n, b in binaries.items()}
         many = dict(quiet, VANTO_MAX_POINTS="1000000")
         points_session = {n: Command([b], "points.txt", many) for n, b in binaries.items()}
+        adds = {n: Command([b], "adds.txt", quiet) for n, b in binaries.items()}
 
         for n in binaries:
             check(session[n], ["5000 points read in", "plot-file name:COM1"],
@@ -442,6 +480,7 @@ def main():
                 check(last_of[k][n], ["found: MAT=%4d" % last[0], "found: MT=%4d" % last[1]])
             check(first_of[n], ["found: MAT=%4d" % tapes[big][2][0], "found: MT=%4d" % tapes[big][2][1]])
             check(points_session[n], [" number of values read in: %d" % points])
+            check_adds(adds[n])
         if gnuplot:
             check(session["ref"], [], ["gnuplot.png", "gnuplot.hpgl"])
         pages = page_commands(binaries, gnuplot, env, quiet)
@@ -452,6 +491,7 @@ def main():
         got_last = [interleaved(group, rounds, warmup) for group in last_of]
         got_first = interleaved(first_of, rounds, warmup)
         got_points = interleaved(points_session, rounds, warmup)
+        got_adds = interleaved(adds, rounds, warmup)
         rss = peak_rss_mib(session, min(rounds, 5), gnu_time)
         benches = {n: bench_curves_of(b) for n, b in binaries.items()}
         redraw = redraw_ms({n: b for n, b in benches.items() if b}, rounds, a.quick)
@@ -490,12 +530,16 @@ def main():
          {n: share_cell(got_first, n) for n in binaries}, ""),
         ("ENDF session of %d points" % points, "<= 0.5 of other",
          {n: share_cell(got_points, n) for n in binaries}, ""),
-        ("screen redraw 50 x 5000, histogram (ms)", "<= 10",
+        ("%d curves of 5000 points added one by one" % ADDED_CURVES, "<= 150 ms",
+         {n: ms(statistics.median(got_adds[n])) for n in binaries}, ""),
+        ("screen redraw 50 x 5000, histogram (ms)", "<= 3",
          {n: redraw_cell(n, "BM_ScreenHistogram") for n in binaries}, ""),
-        ("screen redraw 50 x 5000, line (ms)", "<= 10",
+        ("screen redraw 50 x 5000, line (ms)", "<= 3",
          {n: redraw_cell(n, "BM_ScreenLine") for n in binaries}, ""),
-        ("screen redraw 50 x 5000, histogram, log-log (ms)", "<= 10",
+        ("screen redraw 50 x 5000, histogram, log-log (ms)", "<= 3",
          {n: redraw_cell(n, "BM_ScreenHistogramLogLog") for n in binaries}, ""),
+        ("screen redraw 50 x 5000, line, log-log (ms)", "<= 3",
+         {n: redraw_cell(n, "BM_ScreenLineLogLog") for n in binaries}, ""),
         ("peak RSS of the scripted session (MiB)", "<= 6",
          {n: "%.1f" % rss[n] if n in rss else "no GNU time" for n in binaries},
          "%.1f (gnuplot)" % rss["ref"] if "ref" in rss else "-"),

@@ -1,8 +1,10 @@
 // The emulated adapter's hot paths: lines in window coordinates (a plot of
-// 50 curves of 5000 points), single pixels, and reading the whole screen.
+// 50 curves of 5000 points, line by line and as runs), single pixels, and
+// reading the whole screen.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <vector>
 
 #include "platform/video.hpp"
 
@@ -34,6 +36,27 @@ void BM_Curves50x5000(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 50 * 5000);
 }
 BENCHMARK(BM_Curves50x5000)->Unit(benchmark::kMillisecond);
+
+// The same curves, each drawn as one run (by pixel columns, being dense).
+void BM_Curves50x5000Runs(benchmark::State& state) {
+  start_vga();
+  std::vector<float> x(5000), y(5000);
+  for (auto _ : state) {
+    for (int c = 0; c < 50; ++c) {
+      v::setcolor(2 + c % 14);
+      v::moveto_w(3.0, 3.0);
+      for (int i = 0; i < 5000; ++i) {
+        x[static_cast<std::size_t>(i)] = 3.0F + 24.99F * static_cast<float>(i) / 4999.0F;
+        y[static_cast<std::size_t>(i)] =
+            10.5F + 7.0F * std::sin(0.01F * static_cast<float>(i) + 0.1F * static_cast<float>(c));
+      }
+      v::polyline_w(x, y);
+    }
+    benchmark::DoNotOptimize(v::framebuffer().version);
+  }
+  state.SetItemsProcessed(state.iterations() * 50 * 5000);
+}
+BENCHMARK(BM_Curves50x5000Runs)->Unit(benchmark::kMillisecond);
 
 void BM_SetPixel(benchmark::State& state) {
   start_vga();

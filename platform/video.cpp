@@ -32,6 +32,13 @@
 // algorithm with both end points drawn. Everything is clipped to the
 // viewport pixel by pixel, so a clipped line keeps the pixels it has
 // unclipped.
+//
+// A polyline drawn by columns (polyline_w) sets the same pixels as its
+// lines one by one, since they are all of one ink: a line that stays in
+// its column is the span between its end points; one to the next column
+// (n = |dy| steps) has its steps k <= (n - 1) / 2 in the first column and
+// the others in the second; any longer line is drawn as a line. The spans
+// that follow each other in a column are joined and set at once.
 #include "platform/video.hpp"
 
 #include <algorithm>
@@ -44,6 +51,10 @@
 
 #include "platform/testing.hpp"
 #include "platform/video_detail.hpp"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 extern "C" char* program_invocation_short_name;  // glibc: the program's name
 
@@ -148,18 +159,16 @@ bool graphics() { return screen.info.width > 0; }
 
 // A real mapped to an integer pixel, far-away values held at a distance
 // that keeps the line arithmetic exact.
+constexpr double pixel_limit = 1.0e9;
 inline std::int32_t to_pixel(double v) {
-  constexpr double limit = 1.0e9;
   // A value that is not a number goes to -limit.
-  if (!(v > -limit)) v = -limit;
-  if (!(v < limit)) v = limit;
+  if (!(v > -pixel_limit)) v = -pixel_limit;
+  if (!(v < pixel_limit)) v = pixel_limit;
   // Buys a redraw of 8.0 ms instead of 10.6 with std::floor (bench_curves BM_ScreenHistogram).
-  // floor(v + 0.5) without a call: the sum is exact enough and in range,
-  // and truncation is one step too high only for a negative fraction
-  // (tested only then: pixels are seldom left of or above the viewport).
+  // floor(v + 0.5) without a call or a branch: the sum is exact enough and
+  // in range, and truncation is one step too high for a negative fraction.
   const double t = v + 0.5;
   const auto i = static_cast<std::int32_t>(t);
-  if (t >= 0.0) return i;
   return i - static_cast<std::int32_t>(static_cast<double>(i) > t);
 }
 
@@ -168,6 +177,62 @@ inline PixelPoint window_to_pixel(double x, double y) {
   double px = (x - screen.wx1) * screen.sx;
   double py = screen.invert ? (screen.wy2 - y) * screen.sy : (y - screen.wy1) * screen.sy;
   return {to_pixel(px), to_pixel(py)};
+}
+
+#if defined(__SSE2__)
+// to_pixel of two reals at a time, in the same steps: held (the maximum
+// gives its second operand for a value that is not a number), then
+// rounded.
+inline __m128d held(__m128d v) {
+  return _mm_min_pd(_mm_max_pd(v, _mm_set1_pd(-pixel_limit)), _mm_set1_pd(pixel_limit));
+}
+inline __m128i rounded(__m128d v) {
+  const __m128d t = _mm_add_pd(v, _mm_set1_pd(0.5));
+  const __m128i i = _mm_cvttpd_epi32(t);
+  const __m128i up = _mm_castpd_si128(_mm_cmpgt_pd(_mm_cvtepi32_pd(i), t));  // -1 in 64 bits
+  return _mm_add_epi32(i, _mm_shuffle_epi32(up, _MM_SHUFFLE(3, 3, 2, 0)));
+}
+#endif
+
+// The pixels (px[i], py[i]) of n points (x[i], y[i]) in window
+// coordinates; lo and hi take in the least and greatest px. Two points at
+// a time where the processor has vectors of two reals (x86-64: SSE2),
+// which takes a third off a dense redraw (bench_curves).
+void window_to_pixels(const float* x, const float* y, std::size_t n, std::int32_t* px,
+                      std::int32_t* py, std::int32_t& lo, std::int32_t& hi) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  if (screen.has_window && n >= 2) {
+    const __m128d wx1 = _mm_set1_pd(screen.wx1), sx = _mm_set1_pd(screen.sx);
+    const __m128d wy1 = _mm_set1_pd(screen.wy1), wy2 = _mm_set1_pd(screen.wy2);
+    const __m128d sy = _mm_set1_pd(screen.sy);
+    const auto two = [](const float* f) {
+      return _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(f))));
+    };
+    // The least and greatest x held: their pixels are the least and the
+    // greatest, the scale (sx >= 0) and the rounding keeping the order.
+    __m128d least = _mm_set1_pd(pixel_limit), most = _mm_set1_pd(-pixel_limit);
+    for (; i + 2 <= n; i += 2) {
+      const __m128d vx = held(_mm_mul_pd(_mm_sub_pd(two(x + i), wx1), sx));
+      const __m128d vy = two(y + i);
+      const __m128i iy = rounded(held(screen.invert ? _mm_mul_pd(_mm_sub_pd(wy2, vy), sy)
+                                                    : _mm_mul_pd(_mm_sub_pd(vy, wy1), sy)));
+      least = _mm_min_pd(vx, least);
+      most = _mm_max_pd(vx, most);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(px + i), rounded(vx));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(py + i), iy);
+    }
+    lo = std::min(lo, to_pixel(std::min(_mm_cvtsd_f64(least), _mm_cvtsd_f64(_mm_unpackhi_pd(least, least)))));
+    hi = std::max(hi, to_pixel(std::max(_mm_cvtsd_f64(most), _mm_cvtsd_f64(_mm_unpackhi_pd(most, most)))));
+  }
+#endif
+  for (; i < n; ++i) {
+    const PixelPoint q = window_to_pixel(x[i], y[i]);
+    px[i] = q.x;
+    py[i] = q.y;
+    lo = std::min(lo, q.x);
+    hi = std::max(hi, q.x);
+  }
 }
 
 // The window point of a pixel (a one-pixel-wide viewport maps it to the
@@ -294,6 +359,55 @@ void draw_line(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y
       b += sb;
     }
   }
+}
+
+// The span of rows lo .. hi of viewport column x, in the present ink,
+// clipped to the viewport.
+struct ColumnSpan {
+  std::int64_t x = 0, lo = 0, hi = 0;
+};
+
+void fill_span(const ColumnSpan& s) {
+  const std::int64_t w = screen.info.width;
+  if (s.x < 0 || s.x > screen.vx2 - screen.vx1) return;
+  const std::int64_t lo = std::max<std::int64_t>(s.lo, 0);
+  const std::int64_t hi = std::min<std::int64_t>(s.hi, screen.vy2 - screen.vy1);
+  std::uint8_t* p = screen.pixels.data() + (screen.vy1 + lo) * w + screen.vx1 + s.x;
+  for (std::int64_t y = lo; y <= hi; ++y, p += w) *p = screen.ink;
+}
+
+// The lines from `from` through the n viewport pixels (px[i], py[i]), by
+// columns (see the top of this file).
+void draw_columns(PixelPoint from, const std::int32_t* px, const std::int32_t* py, std::size_t n) {
+  ColumnSpan span{from.x, from.y, from.y};  // holds the pixel the last line ended on
+  std::int64_t ax = from.x, ay = from.y;
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::int64_t bx = px[i], by = py[i];
+    const std::int64_t dx = bx - ax, dy = by - ay;
+    if (dx == 0) {
+      span.lo = std::min(span.lo, by);
+      span.hi = std::max(span.hi, by);
+    } else if (dx == 1 || dx == -1) {
+      const std::int64_t steps = dy < 0 ? -dy : dy;
+      const std::int64_t s = dy < 0 ? -1 : 1;
+      // Steps 0 .. last stay in the column of a (none but a when the line
+      // is at most one pixel along y: its two end points).
+      const std::int64_t last = steps <= 1 ? 0 : (steps - 1) / 2;
+      const std::int64_t y = ay + s * last;
+      span.lo = std::min(span.lo, y);
+      span.hi = std::max(span.hi, y);
+      fill_span(span);
+      const std::int64_t first = steps <= 1 ? by : ay + s * (last + 1);
+      span = ColumnSpan{bx, std::min(first, by), std::max(first, by)};
+    } else {
+      fill_span(span);
+      draw_line(ax, ay, bx, by);
+      span = ColumnSpan{bx, by, by};
+    }
+    ax = bx;
+    ay = by;
+  }
+  fill_span(span);
 }
 
 void fill_rect(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2) {
@@ -515,6 +629,39 @@ void lineto_w(double x, double y) {
   ++screen.version;
   screen.pos = to;
   screen.inked = screen.version;
+}
+
+void polyline_w(std::span<const float> x, std::span<const float> y) {
+  detail::polyline_w(x, y, detail::RunDrawing::by_density);
+}
+
+void detail::polyline_w(std::span<const float> x, std::span<const float> y, RunDrawing how) {
+  const std::size_t n = std::min(x.size(), y.size());
+  // In blocks of points mapped to pixels at once (the pixels live on the
+  // stack); each block judged dense or sparse by itself.
+  constexpr std::size_t block = 512;
+  std::array<std::int32_t, block> px, py;
+  for (std::size_t at = 0; at < n; at += block) {
+    const std::size_t m = std::min(block, n - at);
+    std::int32_t lo = screen.pos.x, hi = screen.pos.x;
+    bool columns = how == RunDrawing::by_columns;
+    if (how == RunDrawing::by_density) {
+      window_to_pixels(x.data() + at, y.data() + at, m, px.data(), py.data(), lo, hi);
+      columns = static_cast<std::int64_t>(m) > static_cast<std::int64_t>(hi) - lo + 1;
+    } else if (columns) {
+      window_to_pixels(x.data() + at, y.data() + at, m, px.data(), py.data(), lo, hi);
+    }
+    if (!graphics() || !columns) {
+      // Sparse: the reference, line by line.
+      for (std::size_t i = 0; i < m; ++i) lineto_w(x[at + i], y[at + i]);
+      continue;
+    }
+    draw_columns(screen.pos, px.data(), py.data(), m);
+    ++screen.version;
+    screen.pos = {px[m - 1], py[m - 1]};
+    screen.wpos = {x[at + m - 1], y[at + m - 1]};
+    screen.inked = screen.version;
+  }
 }
 
 PixelPoint getcurrentposition() { return screen.pos; }

@@ -85,6 +85,12 @@ void moveto(std::int32_t x, std::int32_t y);
 void lineto(std::int32_t x, std::int32_t y);
 void moveto_w(double x, double y);
 void lineto_w(double x, double y);
+// Lines from the current position through the window points (x[i], y[i])
+// in turn, the current position left on the last one: the pixels of
+// lineto_w called point by point. A run of more points than the pixel
+// columns it spans is drawn by columns (the pixels its short steps reach
+// in a column set at once); a sparse run goes point by point.
+void polyline_w(std::span<const float> x, std::span<const float> y);
 PixelPoint getcurrentposition();
 // Rectangle between two window corners, filled with the drawing colour
 // when fill is true, else its outline.

@@ -1,9 +1,11 @@
-// Internals of the emulated adapter shared by its source files: the colour
-// table and the console fonts of its text output.
+// Internals of the emulated adapter shared by its source files and its
+// tests: the colour table, the console fonts of its text output, the ways
+// of drawing a run of points.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -34,5 +36,11 @@ const ConsoleFont& console_font(std::int32_t height);
 
 // The file the font of cells of this height is read from.
 std::string console_font_path(std::int32_t height);
+
+// How polyline_w draws a run of points: by pixel columns where it has more
+// points than the columns it spans, else line by line (lineto_w point by
+// point, the reference); or the one or the other whatever the run.
+enum class RunDrawing { by_density, by_columns, line_by_line };
+void polyline_w(std::span<const float> x, std::span<const float> y, RunDrawing how);
 
 }  // namespace platform::video::detail

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <random>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -268,6 +271,128 @@ TEST(Video, LineOfNoLengthAfterALineDrawsItsPixelAgainWhenNeeded) {
     v::lineto_w(0.2, -0.3);  // no window: rounded to the viewport's pixel (0, 0)
     EXPECT_EQ(screen_at(c.sx, c.sy), c.colour);
   }
+}
+
+// Runs of points drawn by pixel columns against the reference, their
+// lines one by one (lineto_w): the same pixels, the same current position.
+// Each case is a kind of run on a kind of screen; the runs are made by a
+// seeded generator, some hundreds of each.
+struct RunCase {
+  const char* what;
+  const char* adapter;
+  v::Mode mode;
+  bool window;  // the page window (y up) over a viewport inside the screen; else pixels
+  // Point i of a run of n, from the generator g; x and y hold point i - 1
+  // (the first: (15, 10)).
+  void (*point)(std::mt19937& g, std::int32_t i, std::int32_t n, float& x, float& y);
+  std::int32_t n;
+};
+
+namespace {
+
+float uniform(std::mt19937& g, float lo, float hi) {
+  return std::uniform_real_distribution<float>(lo, hi)(g);
+}
+
+// Across the page (29.7 x 21 cm, y up), x left to right.
+void across(std::mt19937& g, std::int32_t i, std::int32_t n, float& x, float& y) {
+  x = 29.7F * static_cast<float>(i) / static_cast<float>(n) + uniform(g, -0.05F, 0.05F);
+  y = 10.0F + 6.0F * std::sin(0.01F * static_cast<float>(i)) + uniform(g, -1.0F, 1.0F);
+}
+// A histogram: steps up and down at boundaries close together.
+void steps(std::mt19937& g, std::int32_t i, std::int32_t n, float& x, float& y) {
+  if (i % 2 == 0) y = uniform(g, 2.0F, 19.0F);
+  x = 3.0F + 24.99F * static_cast<float>(i / 2) / static_cast<float>(n / 2);
+}
+// Back and forth over a few columns, with far jumps now and then.
+void scribble(std::mt19937& g, std::int32_t, std::int32_t, float& x, float& y) {
+  x = std::clamp(x + uniform(g, -0.08F, 0.08F), 0.0F, 29.7F);
+  y = uniform(g, 0.0F, 1.0F) < 0.02F ? uniform(g, -30.0F, 50.0F) : uniform(g, 5.0F, 6.0F);
+}
+// Far outside the screen, not a number, infinite, among points on it.
+void wild(std::mt19937& g, std::int32_t i, std::int32_t n, float& x, float& y) {
+  const float far[] = {1.0e12F, -1.0e12F, std::nanf(""), INFINITY, -INFINITY, 30.0F, -0.001F};
+  across(g, i, n, x, y);
+  if (uniform(g, 0.0F, 1.0F) < 0.1F) x = far[g() % 7];
+  if (uniform(g, 0.0F, 1.0F) < 0.1F) y = far[g() % 7];
+}
+// A few points far apart: long lines.
+void sparse(std::mt19937& g, std::int32_t, std::int32_t, float& x, float& y) {
+  x = uniform(g, -5.0F, 35.0F);
+  y = uniform(g, -5.0F, 26.0F);
+}
+// In pixels without a window: a random walk by a pixel or two, at the
+// edges of the viewport.
+void pixels(std::mt19937& g, std::int32_t, std::int32_t, float& x, float& y) {
+  x = std::clamp(x + uniform(g, -1.6F, 1.6F), -3.0F, 70.0F);
+  y = std::clamp(y + uniform(g, -4.0F, 4.0F), -10.0F, 60.0F);
+}
+
+struct Drawn {
+  std::vector<std::uint8_t> pixels;
+  v::PixelPoint at;
+  v::WindowPoint wat;
+};
+
+Drawn draw_run(const RunCase& c, std::uint32_t seed, v::detail::RunDrawing how) {
+  start(c.adapter, c.mode);
+  const v::VideoConfig vc = v::getvideoconfig();
+  if (c.window) {
+    v::setviewport(5, 7, vc.numxpixels - 9, vc.numypixels - 3);
+    v::setwindow(true, 0.0, 0.0, 29.7, 21.0);
+  } else {
+    v::setviewport(100, 200, 163, 247);
+  }
+  std::mt19937 g(seed);
+  std::vector<float> x(static_cast<std::size_t>(c.n)), y(x.size());
+  float px = 15.0F, py = 10.0F;
+  for (std::int32_t i = 0; i < c.n; ++i) {
+    c.point(g, i, c.n, px, py);
+    x[i] = px;
+    y[i] = py;
+  }
+  v::setcolor(static_cast<std::int32_t>(1 + seed % 15));
+  // From a line's end, in the ink (its pixel drawn), or from a move.
+  v::moveto_w(x[0], y[0]);
+  if (seed % 2 == 0) v::lineto_w(x[0], y[0]);
+  v::detail::polyline_w(std::span<const float>(x).subspan(1), std::span<const float>(y).subspan(1), how);
+  const v::Framebuffer fb = v::framebuffer();
+  return {{fb.pixels.begin(), fb.pixels.end()}, v::getcurrentposition(), v::detail::getcurrentposition_w()};
+}
+
+}  // namespace
+
+TEST(VideoRuns, ByColumnsAndByDensityTheSamePixelsAsLineByLine) {
+  const RunCase cases[] = {
+      {"a dense curve across the page", "vga", v::Mode::vga_16color, true, across, 5000},
+      {"a curve of as many points as columns", "vga", v::Mode::vga_16color, true, across, 640},
+      {"a dense histogram", "ega", v::Mode::ega_16color, true, steps, 10000},
+      {"back and forth over a few columns", "cga", v::Mode::cga_2color, true, scribble, 3000},
+      {"far away, not a number, infinite", "hercules", v::Mode::hercules, true, wild, 4000},
+      {"a few long lines", "vga", v::Mode::vga_16color, true, sparse, 40},
+      {"a walk in pixels over the viewport's edges", "vga", v::Mode::vga_16color, false, pixels, 3000},
+  };
+  using How = v::detail::RunDrawing;
+  std::int64_t lit = 0;
+  for (const RunCase& c : cases) {
+    for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+      SCOPED_TRACE(std::string(c.what) + ", seed " + std::to_string(seed));
+      const Drawn want = draw_run(c, seed, How::line_by_line);
+      for (const How how : {How::by_columns, How::by_density}) {
+        const Drawn got = draw_run(c, seed, how);
+        ASSERT_EQ(got.pixels.size(), want.pixels.size());
+        std::int64_t differ = 0;
+        for (std::size_t i = 0; i < want.pixels.size(); ++i) differ += got.pixels[i] != want.pixels[i];
+        EXPECT_EQ(differ, 0) << (how == How::by_columns ? "by columns" : "by density");
+        EXPECT_EQ(got.at.x, want.at.x);
+        EXPECT_EQ(got.at.y, want.at.y);
+        EXPECT_EQ(got.wat.x, want.wat.x);
+        EXPECT_EQ(got.wat.y, want.wat.y);
+      }
+      for (const std::uint8_t p : want.pixels) lit += p != 0;
+    }
+  }
+  EXPECT_GT(lit, 100000);  // the runs drew
 }
 
 struct WindowCase {

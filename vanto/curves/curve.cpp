@@ -3,8 +3,11 @@
 #include "vanto/curves/curve.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "platform/format.hpp"
 #include "vanto/curves/symbols.hpp"
@@ -140,6 +143,50 @@ void integralmarks(const Context& ctx, const Transform& t, float x1, float x2) {
   plotline(ctx, 3.0F, 3.0F, PenCode::lift);
 }
 
+// The logarithm the transform takes of a value, NaN for none (v <= 0), and
+// the axes it takes them on (layout::plotcoord: x but for lay 1 and 3, y
+// for lay above 2).
+float kept_log(float v) { return v > 0.0F ? std::log10(v) : std::nanf(""); }
+bool logvalues_x(std::int32_t lay) { return lay != 1 && lay != 3; }
+bool logvalues_y(std::int32_t lay) { return lay > 2; }
+
+// Fills the logarithms kept with the stored curve c for the axes of lay
+// where they are missing or were taken of other values, and empties those
+// of a linear axis: two log10 a point are a quarter of a log-log redraw
+// (bench_curves, ScreenHistogramLogLog).
+void keep_logs(store::KeptLogs& k, const store::Curve& c, std::int32_t lay, const CurveStyle& style,
+               float f) {
+  const auto size = static_cast<std::size_t>(points(c)) + 1;
+  // Elements 1 .. last of an array of size (the values of the elements, not
+  // of the boundary after the last bin).
+  const auto fill = [&](std::vector<float>& to, std::int32_t last, auto of) {
+    to.assign(size, std::nanf(""));
+    for (std::int32_t i = 1; i <= last; ++i) to[i] = kept_log(of(i));
+  };
+  if (!logvalues_x(lay)) {
+    k.x = {};
+  } else if (k.x.size() != size) {
+    fill(k.x, points(c), [&](std::int32_t i) { return c.x[i]; });
+  }
+  const store::DrawnKey key{f, style.per_lethargy, style.modin};
+  if (!logvalues_y(lay) || k.key != key || k.y.size() != size) {
+    k.y = {};
+    k.upper = {};
+    k.lower = {};
+    k.key = key;
+  }
+  if (!logvalues_y(lay)) return;
+  const auto drawn = [&](float w, std::int32_t i) {
+    return layout::asdrawn(w, c, i, style.modin, style.per_lethargy);
+  };
+  const std::int32_t n = elements(c, style.modin);
+  if (k.y.empty()) fill(k.y, n, [&](std::int32_t i) { return drawn(c.y[i] * f, i); });
+  if (style.bars && k.upper.empty()) {
+    fill(k.upper, n, [&](std::int32_t i) { return drawn((c.y[i] + c.dy[i]) * f, i); });
+    fill(k.lower, n, [&](std::int32_t i) { return drawn((c.y[i] - c.dy[i]) * f, i); });
+  }
+}
+
 struct Drawing {
   const Context& ctx;
   const store::Curve& c;
@@ -147,52 +194,163 @@ struct Drawing {
   const CurveStyle& style;
   std::int32_t i0, n;
   float f;
+  const store::KeptLogs* logs;  // kept with the stored curve, or null
 
   float value(std::int32_t i) const {
     return layout::asdrawn(c.y[i] * f, c, i, style.modin, style.per_lethargy);
   }
+  // In axis units: x[i], and the value of element i as drawn (with its
+  // uncertainty added or taken off: +1, -1). The kept logarithms give the
+  // same floats as the transform of the values.
+  float x(std::int32_t i) const {
+    if (logs != nullptr && !logs->x.empty() && !std::isnan(logs->x[i])) {
+      return (logs->x[i] - t.t.xlog0) / t.t.s.xstep;
+    }
+    return t.x(c.x[i]);
+  }
+  float y(std::int32_t i) const {
+    if (logs != nullptr && !logs->y.empty()) return fromlog(logs->y[i]);
+    return t.y(value(i));
+  }
+  float bar(std::int32_t i, std::int32_t side) const {
+    const std::vector<float>* kept = logs == nullptr ? nullptr : side > 0 ? &logs->upper : &logs->lower;
+    if (kept != nullptr && !kept->empty()) return fromlog((*kept)[i]);
+    const float w = side > 0 ? c.y[i] + c.dy[i] : c.y[i] - c.dy[i];
+    return t.y(layout::asdrawn(w * f, c, i, style.modin, style.per_lethargy));
+  }
+  // A kept logarithm on the y axis; no logarithm is the bottom of the frame.
+  float fromlog(float l) const { return std::isnan(l) ? 0.0F : (l - t.t.ylog0) / t.t.s.ystep; }
 };
+
+// The last element a curve from element i0 draws: the first one after i0
+// that lies beyond the right edge of the page, or the last one.
+std::int32_t lastdrawn(const Drawing& d) {
+  std::int32_t j = d.i0 + 1;
+  while (j < d.n && !(d.c.x[j] > d.ctx.page.xhi)) ++j;
+  return j;
+}
+
+// Elements are taken into axis units a block at a time.
+constexpr std::int32_t block = 256;
+
+// out[k] = f(k) for k < count, in fours, which the compiler makes vector
+// operations (bench_curves), and the rest one by one.
+template <typename F>
+void infours(std::int32_t count, float* __restrict out, F f) {
+  const std::int32_t fours = count & ~3;
+  for (std::int32_t k = 0; k < fours; ++k) out[k] = f(k);
+  for (std::int32_t k = fours; k < count; ++k) out[k] = f(k);
+}
+
+// In axis units, x[from + k] for k < count: Drawing::x of each, the linear
+// transform and the kept logarithms written out for the whole block.
+void xs(const Drawing& d, std::int32_t from, std::int32_t count, float* __restrict out) {
+  const layout::Transform& t = d.t.t;
+  const float org = t.s.xorg, step = t.s.xstep, log0 = t.xlog0;
+  const float* x = d.c.x.data() + from;
+  if (!logvalues_x(t.lay)) {
+    infours(count, out, [=](std::int32_t k) { return (x[k] - org) / step; });
+  } else if (d.logs != nullptr && !d.logs->x.empty()) {
+    const float* l = d.logs->x.data() + from;
+    const float none = d.t.x(0.0F);  // where a value <= 0 is drawn
+    infours(count, out, [=](std::int32_t k) {
+      const float u = (l[k] - log0) / step;
+      return std::isnan(l[k]) ? none : u;
+    });
+  } else {
+    for (std::int32_t k = 0; k < count; ++k) out[k] = d.x(from + k);
+  }
+}
+
+// In axis units, the values as drawn of elements from + k, k < count:
+// Drawing::y of each, written out alike.
+void ys(const Drawing& d, std::int32_t from, std::int32_t count, float* __restrict out) {
+  const layout::Transform& t = d.t.t;
+  const float org = t.s.yorg, step = t.s.ystep, log0 = t.ylog0, f = d.f;
+  const float* y = d.c.y.data() + from;
+  if (!logvalues_y(t.lay) && !d.style.per_lethargy) {
+    infours(count, out, [=](std::int32_t k) { return (y[k] * f - org) / step; });
+  } else if (logvalues_y(t.lay) && d.logs != nullptr && !d.logs->y.empty()) {
+    const float* l = d.logs->y.data() + from;
+    infours(count, out, [=](std::int32_t k) {
+      const float v = (l[k] - log0) / step;
+      return std::isnan(l[k]) ? 0.0F : v;
+    });
+  } else {
+    for (std::int32_t k = 0; k < count; ++k) out[k] = d.y(from + k);
+  }
+}
+
+// The lines of a curve with the pen down go to the primitives as runs of
+// points a block at a time (devices::plotrun: what plotline with
+// PenCode::draw draws point by point, the screen's dense runs by pixel
+// columns; bench_curves).
+using Points = std::array<float, 2 * block + 2>;
+void drawrun(const Context& ctx, const float* u, const float* v, std::int32_t count) {
+  const auto n = static_cast<std::size_t>(count);
+  devices::plotrun(ctx, std::span<const float>(u, n), std::span<const float>(v, n));
+}
 
 void histogram(const Drawing& d) {
   const Context& ctx = d.ctx;
   const page::PageBlock& pg = ctx.page;
-  const Transform& t = d.t;
   const auto& x = d.c.x;
   const std::int32_t modpl = d.style.modpl;
   const float h = d.style.symbol_height;
-  float xl = t.x(x[d.i0]);
-  float y = t.y(d.value(d.i0));
-  float xr = t.x(x[d.i0 + 1]);
+  float xl = d.x(d.i0);
+  float y = d.y(d.i0);
+  const float xr = d.x(d.i0 + 1);
   if (modpl != 1) xl = (xl + xr) / 2.0F;
   if (modpl < 3) {
     plotline(ctx, xl, y, PenCode::move);
   } else {
     drawsymbol(ctx, xl, y, modpl, h);
   }
-  for (std::int32_t j = d.i0 + 1; j <= d.n; ++j) {
-    const float xr2 = t.x(x[j + 1]);
-    const float y2 = t.y(d.value(j));
+  if (d.i0 >= d.n) return;
+  // Element j in a block from j0: its boundaries at bx[k], bx[k + 1] and its
+  // value at by[k], k = j - j0.
+  const std::int32_t last = lastdrawn(d);
+  std::array<float, block + 1> bx;
+  std::array<float, block> by;
+  Points u, v;
+  for (std::int32_t j0 = d.i0 + 1; j0 <= last; j0 += block) {
+    const std::int32_t m = std::min(block, last - j0 + 1);
+    xs(d, j0, m + 1, bx.data());
+    ys(d, j0, m, by.data());
     if (modpl == 1) {
-      plotline(ctx, xr, y, PenCode::draw);
-      plotline(ctx, xr, y2, PenCode::draw);
-      if (j == d.n) {
-        plotline(ctx, xr2, y2, PenCode::draw);
-        plotline(ctx, xr2, 0.0F, PenCode::draw);
+      // The step up or down at the left boundary, then the top of the bin;
+      // the last bin drops to 0 at its right boundary.
+      std::int32_t p = 0;
+      for (std::int32_t k = 0; k < m; ++k) {
+        u[p] = bx[k];
+        v[p++] = y;
+        u[p] = bx[k];
+        v[p++] = by[k];
+        y = by[k];
       }
+      if (j0 + m - 1 == d.n) {
+        u[p] = bx[m];
+        v[p++] = y;
+        u[p] = bx[m];
+        v[p++] = 0.0F;
+      }
+      drawrun(ctx, u.data(), v.data(), p);
     } else if (modpl == 2) {
-      plotline(ctx, (xr + xr2) / 2.0F, y2, PenCode::draw);
+      for (std::int32_t k = 0; k < m; ++k) u[k] = (bx[k] + bx[k + 1]) / 2.0F;
+      drawrun(ctx, u.data(), by.data(), m);
     } else if (modpl >= 3) {
-      if (pg.xlo <= x[j] && x[j + 1] <= pg.xhi) drawsymbol(ctx, (xr + xr2) / 2.0F, y2, modpl, h);
+      for (std::int32_t k = 0; k < m; ++k) {
+        const std::int32_t j = j0 + k;
+        if (pg.xlo <= x[j] && x[j + 1] <= pg.xhi) {
+          drawsymbol(ctx, (bx[k] + bx[k + 1]) / 2.0F, by[k], modpl, h);
+        }
+      }
     }
-    xr = xr2;
-    y = y2;
-    if (x[j] > pg.xhi) break;
   }
 }
 
 void pointcurve(const Drawing& d) {
   const Context& ctx = d.ctx;
-  const page::PageBlock& pg = ctx.page;
   const Transform& t = d.t;
   const auto& x = d.c.x;
   const std::int32_t modpl = d.style.modpl;
@@ -200,10 +358,10 @@ void pointcurve(const Drawing& d) {
   // A point with a non-positive x lies off a logarithmic x axis: the line
   // starts from the left edge, but no symbol marks the point.
   const auto offaxis = [&](float xv) { return logx(t.t.lay) && !(xv > 0.0F); };
-  float xp = t.x(x[d.i0]);
-  float y = t.y(d.value(d.i0));
+  float xp = d.x(d.i0);
+  float y = d.y(d.i0);
   float xl = xp;
-  if (modpl == 1 && d.i0 < d.n) xl = xp - (t.x(x[d.i0 + 1]) - xp) / 2.0F;
+  if (modpl == 1 && d.i0 < d.n) xl = xp - (d.x(d.i0 + 1) - xp) / 2.0F;
   if (modpl == 1) {
     plotline(ctx, xl, y, PenCode::move);
   } else if (modpl < 3) {
@@ -211,25 +369,43 @@ void pointcurve(const Drawing& d) {
   } else if (!offaxis(x[d.i0])) {
     drawsymbol(ctx, xp, y, modpl, h);
   }
-  for (std::int32_t j = d.i0 + 1; j <= d.n; ++j) {
-    const float x2 = t.x(x[j]);
-    const float y2 = t.y(d.value(j));
+  if (d.i0 >= d.n) return;
+  // Point j in a block from j0 at bx[k], by[k], k = j - j0.
+  const std::int32_t last = lastdrawn(d);
+  std::array<float, block> bx, by;
+  Points u, v;
+  for (std::int32_t j0 = d.i0 + 1; j0 <= last; j0 += block) {
+    const std::int32_t m = std::min(block, last - j0 + 1);
+    xs(d, j0, m, bx.data());
+    ys(d, j0, m, by.data());
     if (modpl == 1) {
-      const float half = (x2 - xp) / 2.0F;
-      plotline(ctx, xp + half, y, PenCode::draw);
-      plotline(ctx, xp + half, y2, PenCode::draw);
-      if (j == d.n) {
-        plotline(ctx, x2 + half, y2, PenCode::draw);
-        plotline(ctx, x2 + half, 0.0F, PenCode::draw);
+      // Steps half-way between the points; the last point's step drops to
+      // 0 as far beyond it.
+      std::int32_t p = 0;
+      float half = 0.0F;
+      for (std::int32_t k = 0; k < m; ++k) {
+        half = (bx[k] - xp) / 2.0F;
+        u[p] = xp + half;
+        v[p++] = y;
+        u[p] = xp + half;
+        v[p++] = by[k];
+        xp = bx[k];
+        y = by[k];
       }
+      if (j0 + m - 1 == d.n) {
+        u[p] = xp + half;
+        v[p++] = y;
+        u[p] = xp + half;
+        v[p++] = 0.0F;
+      }
+      drawrun(ctx, u.data(), v.data(), p);
     } else if (modpl == 2) {
-      plotline(ctx, x2, y2, PenCode::draw);
-    } else if (modpl >= 3 && !offaxis(x[j])) {
-      drawsymbol(ctx, x2, y2, modpl, h);
+      drawrun(ctx, bx.data(), by.data(), m);
+    } else if (modpl >= 3) {
+      for (std::int32_t k = 0; k < m; ++k) {
+        if (!offaxis(x[j0 + k])) drawsymbol(ctx, bx[k], by[k], modpl, h);
+      }
     }
-    xp = x2;
-    y = y2;
-    if (x[j] > pg.xhi) break;
   }
 }
 
@@ -240,18 +416,16 @@ void uncertaintybars(const Drawing& d) {
   const Transform& t = d.t;
   const auto& c = d.c;
   const InputKind modin = d.style.modin;
-  const bool per_lethargy = d.style.per_lethargy;
   const std::int32_t lay = t.t.lay;
   const float xminp = t.x(pg.xlo);
   for (std::int32_t j = d.i0; j <= d.n; ++j) {
     if (c.x[j] > pg.xhi) break;
     if (!histogram_input(modin) && logx(lay) && !(c.x[j] > 0.0F)) continue;  // off the axis
-    float xc = t.x(c.x[j]);
-    if (histogram_input(modin)) xc = (xc + t.x(c.x[j + 1])) / 2.0F;
-    const float upper = layout::asdrawn((c.y[j] + c.dy[j]) * d.f, c, j, modin, per_lethargy);
-    const float lower = layout::asdrawn((c.y[j] - c.dy[j]) * d.f, c, j, modin, per_lethargy);
-    const float yh = t.y(upper);
-    const float yl = (lower <= 0.0F && logy(lay)) ? 0.0F : t.y(lower);
+    float xc = d.x(j);
+    if (histogram_input(modin)) xc = (xc + d.x(j + 1)) / 2.0F;
+    // On a logarithmic y axis a lower end <= 0 is at the bottom of the frame.
+    const float yh = d.bar(j, +1);
+    const float yl = d.bar(j, -1);
     if (xc >= xminp) {
       plotline(ctx, xc, yl, PenCode::move);
       plotline(ctx, xc, yh, PenCode::draw);
@@ -275,7 +449,7 @@ float effectivefactor(const page::PageBlock& pg, const store::Curve& c, InputKin
 }
 
 void drawcurve(const Context& ctx, const store::Curve& c, std::int32_t k, const CurveStyle& style,
-               std::string_view com, const IntegralMarks& marks) {
+               std::string_view com, const IntegralMarks& marks, store::KeptLogs* logs) {
   const page::PageBlock& pg = ctx.page;
   const std::int32_t np = points(c);
   const std::int32_t n = elements(c, style.modin);
@@ -294,7 +468,8 @@ void drawcurve(const Context& ctx, const store::Curve& c, std::int32_t k, const 
   std::int32_t i0 = 1;
   while (i0 < np - 1 && c.x[i0 + 1] < pg.xlo) ++i0;
 
-  const Drawing d{ctx, c, t, style, i0, n, f};
+  if (logs != nullptr) keep_logs(*logs, c, t.t.lay, style, f);
+  const Drawing d{ctx, c, t, style, i0, n, f, logs};
   if (histogram_input(style.modin)) {
     histogram(d);
   } else {

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -66,6 +67,9 @@ inline constexpr std::size_t number_positions = 20;  // searched for the label's
 struct Device {
   // To a page position with the pen as the code says (the line primitives).
   void (*to)(float x, float y, PenCode pen);
+  // Lines with the pen down through the page positions (x[i], y[i]) in
+  // turn: what to(x[i], y[i], PenCode::draw) point by point draws.
+  void (*run)(std::span<const float> x, std::span<const float> y);
   // To a page position along the frame: the screen draws the line whatever
   // the code says, the plotter follows the code.
   void (*frame_to)(float x, float y, PenCode pen);

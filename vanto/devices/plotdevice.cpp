@@ -22,6 +22,10 @@ void to_units(IntPoint at, PenCode pen) {
 
 void to(float x, float y, PenCode pen) { to_units(IntPoint{plotterx(x), plottery(y)}, pen); }
 
+void run(std::span<const float> x, std::span<const float> y) {
+  for (std::size_t i = 0; i < x.size() && i < y.size(); ++i) to(x[i], y[i], PenCode::draw);
+}
+
 // Pens 1 to 8 are the plotter's; any other colour takes pen 1. The
 // adapter's colour follows the pen as on the screen pass: the question
 // below the plot is written in the colour a pass leaves.
@@ -69,7 +73,7 @@ void number(float x, float y, float h, const NumberText& t) {
   hpnumber(plotterx(x), plottery(y), h, std::string_view(t.text).substr(1, end - 2));
 }
 
-constexpr Device table{to, to, to_units, select, point_mark, stroke_start, stroke_end, label, number};
+constexpr Device table{to, run, to, to_units, select, point_mark, stroke_start, stroke_end, label, number};
 
 }  // namespace
 

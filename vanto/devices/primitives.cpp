@@ -6,6 +6,8 @@
 // coordinates (page centimetres, y up), the plot file in plotter units.
 #include "vanto/devices/primitives.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/numbers.hpp"
@@ -19,7 +21,7 @@ namespace {
 
 // Into 0 .. hi; a value that is not a number goes to 0.
 float clamp(float v, float hi) {
-  if (!(v > 0.0F)) return 0.0F;
+  v = v > 0.0F ? v : 0.0F;
   return v > hi ? hi : v;
 }
 
@@ -40,6 +42,30 @@ void plotline(const Context& ctx, float x, float y, PenCode pen) {
   fx = fx + page::frame_offset;
   fy = fy + page::frame_offset;
   ctx.device.to(fx, fy, pen);
+}
+
+void plotrun(const Context& ctx, std::span<const float> u, std::span<const float> v) {
+  const std::size_t n = std::min(u.size(), v.size());
+  if (n == 0) return;
+  const page::AxisMapping mx = page::xmapping(ctx.page), my = page::ymapping(ctx.page);
+  const float w = page::framewidth(ctx.page), h = ctx.page.ylen;
+  constexpr std::size_t block = 512;
+  std::array<float, block> px, py;
+  for (std::size_t at = 0; at < n; at += block) {
+    const std::size_t m = std::min(block, n - at);
+    const float* bu = u.data() + at;
+    const float* bv = v.data() + at;
+    const auto frame = [&](std::size_t i) {
+      px[i] = clamp(mx.of(bu[i]), w) + page::frame_offset;
+      py[i] = clamp(my.of(bv[i]), h) + page::frame_offset;
+    };
+    // In fours, which the compiler makes vector operations (bench_curves).
+    const std::size_t fours = m & ~std::size_t{3};
+    for (std::size_t i = 0; i < fours; ++i) frame(i);
+    for (std::size_t i = fours; i < m; ++i) frame(i);
+    state.lastpos = FramePoint{clamp(mx.of(bu[m - 1]), w), clamp(my.of(bv[m - 1]), h)};
+    ctx.device.run(std::span<const float>(px.data(), m), std::span<const float>(py.data(), m));
+  }
 }
 
 void frameline(const Context& ctx, float x, float y, PenCode pen) {

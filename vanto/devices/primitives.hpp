@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "vanto/devices/device.hpp"
 
@@ -12,6 +13,11 @@ namespace vanto::devices {
 
 // A point in axis units.
 void plotline(const Context& ctx, float x, float y, PenCode pen);
+// Lines with the pen down through points in axis units (u[i], v[i]) in
+// turn: what plotline(ctx, u[i], v[i], PenCode::draw) draws point by
+// point, the points mapped and clamped alike and handed to the device as
+// runs.
+void plotrun(const Context& ctx, std::span<const float> u, std::span<const float> v);
 // A point in frame centimetres.
 void frameline(const Context& ctx, float x, float y, PenCode pen);
 // A point in integer units: screen pixels on the screen pass, plotter

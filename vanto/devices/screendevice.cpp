@@ -24,6 +24,9 @@ void to(float x, float y, PenCode pen) {
   if (lifts(pen)) video::moveto_w(x, y);
 }
 
+// A run of a curve by pixel columns where it is dense (bench_curves).
+void run(std::span<const float> x, std::span<const float> y) { video::polyline_w(x, y); }
+
 void frame_to(float x, float y, PenCode) { video::lineto_w(x, y); }
 
 void to_units(IntPoint at, PenCode pen) {
@@ -78,7 +81,7 @@ void number(float x, float y, float h, const NumberText& t) {
   select(state.pen);
 }
 
-constexpr Device table{to, frame_to, to_units, select, point_mark, stroke_start, stroke_end, label, number};
+constexpr Device table{to, run, frame_to, to_units, select, point_mark, stroke_start, stroke_end, label, number};
 
 }  // namespace
 

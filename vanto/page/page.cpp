@@ -21,32 +21,37 @@ struct LogMapping {
   float range = 0.0F;                      // log10(hi / lo)
 };
 
-LogMapping xmapping, ymapping;
+LogMapping xlogs, ylogs;
 
-// Page mapping of one axis; lx the length of the axis in frame cm.
-float frame_of(float u, bool log, float org, float step, float lo, float hi, float lx,
-               LogMapping& m) {
+// Page mapping of one axis; lx the length of the axis in frame cm. The
+// logarithmic sum ends in "- 0.0F", which leaves every float as it is; an
+// axis of no range or not positive maps by the default, unchanged.
+AxisMapping mapping_of(bool log, float org, float step, float lo, float hi, float lx, LogMapping& m) {
   if (!log) {
-    if (!(hi > lo)) return u;
-    return (step * u + org - lo) * lx / (hi - lo);
+    if (!(hi > lo)) return AxisMapping{};
+    return AxisMapping{step, org, lo, lx, hi - lo};
   }
-  if (!(org > 0.0F && lo > 0.0F && hi > lo)) return u;
+  if (!(org > 0.0F && lo > 0.0F && hi > lo)) return AxisMapping{};
   if (m.org != org || m.lo != lo || m.hi != hi) {
     m = {org, lo, hi, std::log10(org / lo), std::log10(hi / lo)};
   }
-  return (step * u + m.origin) * lx / m.range;
+  return AxisMapping{step, m.origin, 0.0F, lx, m.range};
 }
 
 }  // namespace
 
 float framewidth(const PageBlock& pb) { return 1.666F * pb.xlen; }
 
-float framex(const PageBlock& pb, float u) {
-  return frame_of(u, logx(pb.laypg), pb.xorg, pb.xstep, pb.xlo, pb.xhi, framewidth(pb), xmapping);
+AxisMapping xmapping(const PageBlock& pb) {
+  return mapping_of(logx(pb.laypg), pb.xorg, pb.xstep, pb.xlo, pb.xhi, framewidth(pb), xlogs);
 }
 
-float framey(const PageBlock& pb, float v) {
-  return frame_of(v, logy(pb.laypg), pb.yorg, pb.ystep, pb.ylo, pb.yhi, pb.ylen, ymapping);
+AxisMapping ymapping(const PageBlock& pb) {
+  return mapping_of(logy(pb.laypg), pb.yorg, pb.ystep, pb.ylo, pb.yhi, pb.ylen, ylogs);
 }
+
+float framex(const PageBlock& pb, float u) { return xmapping(pb).of(u); }
+
+float framey(const PageBlock& pb, float v) { return ymapping(pb).of(v); }
 
 }  // namespace vanto::page

@@ -49,4 +49,16 @@ float framewidth(const PageBlock& pb);  // Lx = 1.666 * xlen (24.99 cm)
 float framex(const PageBlock& pb, float u);
 float framey(const PageBlock& pb, float v);
 
+// The page mapping of one axis, taken once for the many points of a curve:
+// of(u) is the float that framex or framey gives for u. Linear: (step * u
+// + org - lo) * len / (hi - lo); logarithmic: (step * u + log10(org / lo))
+// * len / log10(hi / lo), the same sum with org the logarithm and lo 0.
+// The default, (1 * u + -0.0 - 0.0) * 1 / 1, leaves every float as it is.
+struct AxisMapping {
+  float step = 1.0F, org = -0.0F, lo = 0.0F, len = 1.0F, range = 1.0F;
+  float of(float u) const { return (step * u + org - lo) * len / range; }
+};
+AxisMapping xmapping(const PageBlock& pb);
+AxisMapping ymapping(const PageBlock& pb);
+
 }  // namespace vanto::page

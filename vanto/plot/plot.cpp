@@ -64,7 +64,7 @@ PlotResult draw_plot(const store::Settings& s, store::Curve& work, devices::Pass
     if (pen >= 16) pen = 2;
     devices::setpen(ctx, pen);
     curves::drawcurve(ctx, work, k, style(s, s.curves[static_cast<std::size_t>(k - 1)], modin, pen), s.com,
-                      marks);
+                      marks, store::kept_logs(k));
   }
   return r;
 }

@@ -123,6 +123,12 @@ void set_modin(std::int32_t k, InputKind modin) {
   StoredCurve& s = curves[static_cast<std::size_t>(k - 1)];
   s.modin = modin;
   s.laws = laws_for(s.np, modin, s.read);
+  s.logs = KeptLogs{};
+}
+
+KeptLogs* kept_logs(std::int32_t k) {
+  if (k < 1 || k > count()) return nullptr;
+  return &curves[static_cast<std::size_t>(k - 1)].logs;
 }
 
 std::optional<Tabulation> tabulation(std::int32_t k) {

@@ -82,6 +82,29 @@ struct ReadLaws {
 // lin-lin.
 std::vector<LawRange> laws_for(std::int32_t np, InputKind modin, const ReadLaws& read);
 
+// What the values of a curve as drawn depend on besides its data: the
+// factor they are drawn with, per unit lethargy or not, the input kind.
+struct DrawnKey {
+  float factor = 1.0F;
+  bool per_lethargy = false;
+  InputKind modin = InputKind::histogram;
+  bool operator==(const DrawnKey&) const = default;
+};
+
+// The logarithms a drawing keeps with a stored curve for its logarithmic
+// axes: each the float log10 the axis transform takes of a value, NaN
+// where the value is not positive (no logarithm). Arrays of np + 1, 1-based
+// as the work arrays (element 0 unused); empty when none are kept. The
+// store empties them when the curve changes; the drawing fills them and
+// empties those of a linear axis (curves::drawcurve).
+struct KeptLogs {
+  std::vector<float> x;      // of x[i]
+  DrawnKey key;              // of the values below
+  std::vector<float> y;      // of the value as drawn
+  std::vector<float> upper;  // of the value plus its uncertainty, as drawn
+  std::vector<float> lower;  // of the value less its uncertainty, as drawn
+};
+
 // One curve as the store keeps it: header (np, modin), data and laws.
 struct StoredCurve {
   std::int32_t np = 0;
@@ -89,6 +112,7 @@ struct StoredCurve {
   std::vector<float> x, y, dy;  // np values each, 0-based
   std::vector<LawRange> laws;   // the law ranges in force: laws_for(np, modin, read)
   ReadLaws read;                // as the reader gave them
+  KeptLogs logs;                // kept by the drawing until the curve changes
 };
 
 // Per-curve settings, k = 1 .. ncurves.
@@ -161,6 +185,9 @@ std::int32_t count();
 bool read(std::int32_t k, Curve& c, InputKind& modin);
 // Changes the stored input kind of curve k, and its laws with it.
 void set_modin(std::int32_t k, InputKind modin);
+// The logarithms kept with curve k (1-based), for the drawing to read and
+// fill; null when there is no curve k.
+KeptLogs* kept_logs(std::int32_t k);
 // Curve k (1-based) as its laws read it, until the store changes; no value
 // when there is no curve k.
 std::optional<Tabulation> tabulation(std::int32_t k);

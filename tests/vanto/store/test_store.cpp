@@ -60,6 +60,34 @@ TEST(CurveStore, KeepsOrderAndReadsBackWholeRecords) {
   EXPECT_FLOAT_EQ(back.x[1], 6.0F);  // the new plot overwrote the old curves
 }
 
+// What a drawing keeps with a curve lasts until the curve changes: a change
+// of its input kind or a new plot leaves nothing kept; the other curves
+// keep theirs.
+TEST(CurveStore, KeptLogarithmsGoWithTheirCurve) {
+  reset();
+  create();
+  EXPECT_EQ(kept_logs(1), nullptr);
+  append(histogram(3, 0.0F), InputKind::histogram);
+  append(histogram(2, 100.0F), InputKind::histogram);
+  for (std::int32_t k = 1; k <= 2; ++k) {
+    ASSERT_NE(kept_logs(k), nullptr);
+    EXPECT_TRUE(kept_logs(k)->x.empty() && kept_logs(k)->y.empty());
+    kept_logs(k)->x.assign(5, 1.0F);
+    kept_logs(k)->y.assign(5, 2.0F);
+  }
+  EXPECT_EQ(kept_logs(3), nullptr);
+  EXPECT_EQ(kept_logs(0), nullptr);
+  set_modin(2, InputKind::points);
+  EXPECT_TRUE(kept_logs(2)->x.empty() && kept_logs(2)->y.empty());
+  EXPECT_EQ(kept_logs(1)->x.size(), 5U);  // curve 1 unchanged
+  append(histogram(1, 5.0F), InputKind::histogram);
+  EXPECT_EQ(kept_logs(1)->y.size(), 5U);
+  EXPECT_TRUE(kept_logs(3)->y.empty());
+  rewind();
+  append(histogram(3, 0.0F), InputKind::histogram);
+  EXPECT_TRUE(kept_logs(1)->x.empty() && kept_logs(1)->y.empty());
+}
+
 TEST(CurveStore, FullSizeCurveAndSettingTexts) {
   reset();
   create();
