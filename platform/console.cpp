@@ -8,8 +8,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <optional>
 #include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -51,7 +53,7 @@ struct State {
   // The reports a terminal sends on its own that are taken out of the
   // input (a late reply to the screen's device-attributes query), and
   // those taken out last, which nothing reads yet.
-  ReportFilter reports{{device_attributes}};
+  ReportFilter reports{{device_attributes, mouse_report, window_size, cursor_position}};
   std::vector<Report> reports_taken;
   // What an end of the answers would leave unfinished now ("" nothing),
   // and the last line written that is not blank (the question asked).
@@ -66,7 +68,18 @@ struct State {
   std::optional<std::string> edited_line; // the line, none at the end of input
   bool edited_done = false;               // the callback was called
   Ask current_ask = Ask::plain;           // what the read in progress asks
+  // The pointer.
+  Pointing pointing = Pointing::none;     // what it may do in the read in progress
+  std::optional<Gesture> gesture;         // the gesture that answered the read
+  std::optional<Gesture> first_pick;      // the first click of a range
+  bool mouse_on = false;                  // the terminal's mouse mode is on
 };
+
+// The terminal's mouse mode: presses and releases (1000), motion with a
+// button (1002) and without (1003), in the SGR form (1006).
+constexpr std::string_view mouse_mode_on = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
+constexpr std::string_view mouse_mode_off = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
+constexpr std::size_t mouse_form = 1;  // the index of mouse_report in the filter
 
 State state;
 
@@ -121,8 +134,81 @@ std::optional<std::string> take_line(std::string& buf, bool ended) {
   return line;
 }
 
+// Writes bytes for the terminal itself (its modes), straight to standard
+// output, past the stream's buffer.
+void write_terminal(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+// The mouse reports taken out of the input go to the screen; the other
+// reports are dropped.
+void hand_on_reports() {
+  for (const Report& r : state.reports_taken) {
+    if (r.form == mouse_form && state.screen_hooks.mouse_report != nullptr) state.screen_hooks.mouse_report(r.bytes);
+  }
+  state.reports_taken.clear();
+}
+
 void check_signal() {
   if (int s = platform::signal_pending()) platform::stop_signal(s);
+}
+
+// The window's keys that are gestures while a plot is read and the answer
+// line is empty; the arrows are nothing else.
+bool arrow_key(char c) { return c >= key_left && c <= key_down; }
+bool gesture_key(char c) { return c == '+' || c == '-' || c == '\x7f' || arrow_key(c); }
+
+Gesture key_gesture(char c) {
+  Gesture g;
+  switch (c) {
+    case '+': g.kind = Gesture::Kind::scale, g.in = 1; break;
+    case '-': g.kind = Gesture::Kind::scale, g.in = -1; break;
+    case key_left: g.kind = Gesture::Kind::pan, g.dx = -1; break;
+    case key_right: g.kind = Gesture::Kind::pan, g.dx = 1; break;
+    case key_up: g.kind = Gesture::Kind::pan, g.dy = 1; break;
+    case key_down: g.kind = Gesture::Kind::pan, g.dy = -1; break;
+    default: g.kind = Gesture::Kind::back; break;
+  }
+  return g;
+}
+
+// Takes the gestures of the pointer. Below a plot, the first one that is
+// not a pick answers the read (state.gesture). For a range, the second
+// click answers it: the line "ik x1 x2" joins the window's keys, as if
+// typed there (ik only when nothing is typed yet: the curve nearest the
+// first click). line_empty: nothing is typed in the answer line. True when
+// the read is answered.
+bool take_pointer(bool line_empty) {
+  if (state.pointing == Pointing::none || state.screen_hooks.take_gesture == nullptr) return false;
+  while (const std::optional<Gesture> g = state.screen_hooks.take_gesture()) {
+    if (state.pointing == Pointing::plot) {
+      if (g->kind == Gesture::Kind::pick) continue;
+      state.gesture = g;
+      return true;
+    }
+    if (g->kind != Gesture::Kind::pick) continue;
+    if (!state.first_pick) {
+      state.first_pick = g;
+      continue;
+    }
+    float a = state.first_pick->x, b = g->x;
+    if (b < a) std::swap(a, b);
+    std::string text;
+    if (line_empty) text = std::to_string(state.first_pick->curve > 0 ? state.first_pick->curve : 1);
+    for (const float v : {a, b}) {
+      const std::string field = fmt::PE(13, 6, v);
+      text += " " + field.substr(std::min(field.find_first_not_of(' '), field.size()));
+    }
+    state.window_keys += text + "\n";
+    state.first_pick.reset();
+    return true;
+  }
+  return false;
 }
 
 // What one wait on standard input gave.
@@ -149,7 +235,7 @@ Got read_input(std::string& typed, int timeout_ms) {
     return Got::end;
   }
   state.reports.feed(std::string_view(buf, static_cast<std::size_t>(n)), typed, state.reports_taken);
-  state.reports_taken.clear();
+  hand_on_reports();
   return Got::bytes;
 }
 
@@ -177,7 +263,7 @@ void fill_pending() {
     if (got == Got::bytes) continue;
     if (screen_live() && screen_pump()) screen_seen_anew(false);
     state.window_keys += screen_typed();
-    if (!state.window_keys.empty()) return;
+    if (!state.window_keys.empty() || take_pointer(state.window_text.empty())) return;
   }
 }
 
@@ -189,9 +275,13 @@ std::optional<std::string> window_line() {
   std::string echo;
   std::optional<std::string> done;
   std::size_t used = 0;
-  while (used < state.window_keys.size() && !done) {
+  while (used < state.window_keys.size() && !done && !state.gesture) {
     const char c = state.window_keys[used++];
-    if (c == '\n') {
+    if (gesture_key(c) && state.pointing == Pointing::plot && state.window_text.empty()) {
+      state.gesture = key_gesture(c);
+    } else if (arrow_key(c)) {
+      continue;
+    } else if (c == '\n') {
       echo += tty ? "\n" : state.window_text + "\n";
       done = std::move(state.window_text);
       state.window_text.clear();
@@ -289,12 +379,31 @@ std::optional<std::string> read_edited(Ask ask) {
     check_signal();
     // Window keys go through the line editor as if typed at the terminal;
     // so do the bytes that the screen's terminal query read ahead.
-    if (std::string keys = screen_typed(); !keys.empty()) {
-      state.reports.feed(keys, state.edit_input, state.reports_taken);
-      state.reports_taken.clear();
+    // A gesture key answers the read while nothing is typed; the line
+    // of a range picked comes as keys of the window.
+    take_pointer(rl_end == 0 && !edit_input_left());
+    std::string keys = std::move(state.window_keys) + screen_typed();
+    state.window_keys.clear();
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      if (state.edited_done) {
+        // The keys after the end of the line wait for the next read.
+        state.window_keys = keys.substr(i);
+        break;
+      }
+      const char c = keys[i];
+      if (gesture_key(c) && state.pointing == Pointing::plot && rl_end == 0 && !edit_input_left()) {
+        state.gesture = key_gesture(c);
+        state.window_keys = keys.substr(i + 1);
+        return std::string();
+      }
+      if (arrow_key(c)) continue;
+      state.reports.feed(std::string_view(&keys[i], 1), state.edit_input, state.reports_taken);
+      hand_on_reports();
+      while (edit_input_left() && !state.edited_done) rl_callback_read_char();
     }
     while (edit_input_left() && !state.edited_done) rl_callback_read_char();
     if (state.edited_done) break;
+    if (state.gesture) return std::string();
     state.edit_input.clear();
     state.edit_used = 0;
     if (state.edit_ended) return std::nullopt;
@@ -349,6 +458,7 @@ std::optional<std::string> next_input_line() {
     }
     state.window_keys += screen_typed();
     if (auto line = window_line()) return line;
+    if (state.gesture) return std::string();
     if (state.input_ended) return std::nullopt;
     fill_pending();
   }
@@ -362,6 +472,34 @@ void answers_ended() {
   if (!state.last_prompt.empty()) why += ", at \"" + state.last_prompt + "\"";
   platform::input_failed("the answers", why);
 }
+
+// The pointer acts during one read only (what it may do: p); the
+// terminal's mouse mode is off again at every end of it (an end of the
+// program thrown included).
+struct PointingRead {
+  explicit PointingRead(Pointing p) {
+    state.pointing = p;
+    state.gesture.reset();
+    state.first_pick.reset();
+    if (p == Pointing::none) return;
+    if (state.screen_hooks.pointing != nullptr) state.screen_hooks.pointing(p);
+    if (!state.test_input && state.screen_hooks.terminal_pointer != nullptr && state.screen_hooks.terminal_pointer() &&
+        isatty(STDIN_FILENO) != 0 && isatty(STDOUT_FILENO) != 0) {
+      std::fflush(stdout);
+      state.mouse_on = true;
+      write_terminal(mouse_mode_on);
+    }
+  }
+  ~PointingRead() {
+    if (state.pointing == Pointing::none) return;
+    state.pointing = Pointing::none;
+    state.first_pick.reset();
+    if (state.screen_hooks.pointing != nullptr) state.screen_hooks.pointing(Pointing::none);
+    end_terminal_modes();
+  }
+  PointingRead(const PointingRead&) = delete;
+  PointingRead& operator=(const PointingRead&) = delete;
+};
 
 class ConsoleSource final : public LineSource {
  public:
@@ -429,6 +567,37 @@ std::string read_line(Ask ask) {
   return line;
 }
 
+Reply read_pointed(Pointing what) {
+  const PointingRead during(what);
+  const bool prompt_open = !state.open_line.empty();
+  Reply r;
+  r.line = read_line();
+  r.gesture = std::move(state.gesture);
+  state.gesture.reset();
+  if (r.gesture && prompt_open) {
+    // The gesture is the answer: the console goes on below the question.
+    std::fputc('\n', stdout);
+    state.open_line.clear();
+  }
+  return r;
+}
+
+void end_terminal_modes() {
+  if (!state.mouse_on) return;
+  std::fflush(stdout);
+  write_terminal(mouse_mode_off);
+  state.mouse_on = false;
+}
+
+void status_line(std::string_view text) {
+  // Saved cursor, one line up, the line cleared and written, cursor back.
+  std::string out = "\x1b" "7\x1b[A\r\x1b[2K";
+  out += text;
+  out += "\x1b" "8";
+  std::fflush(stdout);
+  write_terminal(out);
+}
+
 std::string read_text(int w, Ask ask) { return fmt::text_field(read_line(ask), w); }
 
 bool read_yes() { return is_yes(read_line()); }
@@ -461,7 +630,8 @@ bool read_values(std::string_view what, std::initializer_list<Target> targets) {
   return false;
 }
 
-bool try_read_values(std::initializer_list<Target> targets) {
+bool try_read_values(std::initializer_list<Target> targets, Pointing pointing) {
+  const PointingRead during(pointing);
   return read_list(console_source, targets).status == ReadStatus::ok;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/program.hpp"
 
+#include "platform/console.hpp"
+
 #include <poll.h>
 #include <unistd.h>
 
@@ -180,6 +182,7 @@ int run_program(void (*body)(), void (*finish)()) {
     if (int s = signal_pending(); s != 0 && end.status < 128) end = Stop{128 + s, false};
   };
   take_signal();
+  console::end_terminal_modes();
   if (end.say_stop) std::fputs("Stop - Program terminated.\n", stdout);
   flush_console();
   take_signal();

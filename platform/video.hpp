@@ -87,6 +87,9 @@ void moveto_w(double x, double y);
 void lineto_w(double x, double y);
 PixelPoint getcurrentposition();
 WindowPoint getcurrentposition_w();
+// The window point of a pixel of the viewport: the inverse of the window
+// mapping, for reading a position off the screen.
+WindowPoint getwindowcoord(PixelPoint p);
 // Rectangle between two window corners, filled with the drawing colour
 // when fill is true, else its outline.
 void rectangle_w(bool fill, double x1, double y1, double x2, double y2);

@@ -37,9 +37,10 @@ struct IntegralMarks {
 // the context's page with the pen of the style, which the caller has
 // selected, in the axis mode of the page. The first curve also draws the
 // comment line com. A histogram with fewer than two boundaries or a point
-// curve without a point draws nothing.
-void drawcurve(const devices::Context& ctx, const store::Curve& c, std::int32_t k,
-               const CurveStyle& style, std::string_view com, const IntegralMarks& marks);
+// curve without a point draws nothing. Returns the factor the values were
+// drawn with (effectivefactor below).
+float drawcurve(const devices::Context& ctx, const store::Curve& c, std::int32_t k,
+                const CurveStyle& style, std::string_view com, const IntegralMarks& marks);
 
 namespace detail {
 
