@@ -594,7 +594,10 @@ std::optional<platform::console::Gesture> take_gesture() {
   return first;
 }
 
-bool terminal_pointer() { return state.kind == Kind::sixel && detail::ptr.plot.has_value(); }
+bool terminal_pointer() {
+  if ((state.kind == Kind::undecided && detail::graphics_on()) || state.kind == Kind::lost) detail::decide();
+  return state.kind == Kind::sixel && detail::ptr.plot.has_value();
+}
 
 void mouse_report(std::string_view report) {
   // ESC [ < b ; column ; row, M (press, motion) or m (release): the
