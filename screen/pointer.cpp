@@ -37,15 +37,10 @@ std::optional<double> curve_value(const PlotView& v, const Curve& c, double x) {
   const std::vector<float>& xs = c.x;
   if (xs.size() < 2 || c.y.empty()) return std::nullopt;
   if (!(x >= xs.front() && x <= xs.back())) return std::nullopt;
-  // The first element whose end is at or past x.
-  auto it = std::lower_bound(xs.begin() + 1, xs.end(), static_cast<float>(x),
-                             [](float e, float key) { return e < key; });
-  if (it == xs.end()) --it;
-  const auto i = static_cast<std::size_t>(it - xs.begin()) - 1;
-  if (c.histogram) {
-    if (i >= c.y.size()) return std::nullopt;
-    return c.y[i];
-  }
+  // The element x is in: x[i] <= x < x[i + 1] (the last one's end included).
+  const auto after = std::upper_bound(xs.begin(), xs.end(), static_cast<float>(x));
+  const auto i = static_cast<std::size_t>(after - xs.begin()) - 1;
+  if (c.histogram) return c.y[std::min(i, c.y.size() - 1)];
   if (i + 1 >= c.y.size()) return c.y.back();
   const double x0 = xs[i], x1 = xs[i + 1], y0 = c.y[i], y1 = c.y[i + 1];
   if (x1 == x0) return y1;

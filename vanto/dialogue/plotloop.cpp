@@ -79,9 +79,9 @@ bool view_change(const platform::console::Gesture& g, ZoomStack& zooms) {
   return true;
 }
 
-// The plot as the screen pass drew it, for the pointer: the page block's
-// axes and the curves with the factors they were drawn with.
-void hand_to_screen(const plot::PlotResult& drawn, store::Curve& c) {
+}  // namespace
+
+screen::pointer::PlotView plot_view(const std::vector<float>& factors, store::Curve& c) {
   const page::PageBlock& pb = page::block;
   screen::pointer::PlotView v;
   v.frame_x = page::frame_offset;
@@ -106,10 +106,10 @@ void hand_to_screen(const plot::PlotResult& drawn, store::Curve& c) {
   v.x = axis(page::logx(pb.laypg), pb.xorg, pb.xstep, pb.xlo, pb.xhi, page::framewidth(pb), settings.xtext);
   v.y = axis(page::logy(pb.laypg), pb.yorg, pb.ystep, pb.ylo, pb.yhi, pb.ylen, settings.ytext);
   const bool per_lethargy = settings.ifee == 1;
-  for (std::int32_t k = 1; k <= settings.ncurves && static_cast<std::size_t>(k) <= drawn.factors.size(); ++k) {
+  for (std::int32_t k = 1; k <= settings.ncurves && static_cast<std::size_t>(k) <= factors.size(); ++k) {
     store::InputKind modin = store::InputKind::histogram;
     if (!store::read(k, c, modin)) break;
-    const float f = drawn.factors[static_cast<std::size_t>(k - 1)];
+    const float f = factors[static_cast<std::size_t>(k - 1)];
     screen::pointer::Curve pc;
     pc.text = std::string(platform::fmt::trim_right(settings.curves[static_cast<std::size_t>(k - 1)].text));
     pc.histogram = modin == store::InputKind::histogram;
@@ -119,8 +119,10 @@ void hand_to_screen(const plot::PlotResult& drawn, store::Curve& c) {
     for (std::int32_t i = 1; i <= n; ++i) pc.y.push_back(layout::asdrawn(c.y[i] * f, c, i, modin, per_lethargy));
     v.curves.push_back(std::move(pc));
   }
-  screen::viewer::set_plot(std::move(v));
+  return v;
 }
+
+namespace {
 
 // The question below the plot and, when the user asks for it, the menu.
 // The plot file is the loop's own: it is opened here for HP (a file that
@@ -224,7 +226,8 @@ void plotloop(store::Curve& c, const NewCurve& nc) {
     if (drawn.started && pass == devices::Pass::screen) say_made_linear(drawn.page.nonpositive, said_linear);
     if (drawn.started) curmodin = drawn.last_modin;
     if (!drawn.complete) break;
-    if (pass == devices::Pass::screen) hand_to_screen(drawn, c);
+    // The plot as the screen pass drew it, for the pointer.
+    if (pass == devices::Pass::screen) screen::viewer::set_plot(plot_view(drawn.factors, c));
     const Next next = ask(curmodin, plotfile_ticks, zooms);
     pass = next == Next::plot_file_pass ? devices::Pass::plot_file : devices::Pass::screen;
     cycling = next != Next::done;
