@@ -258,10 +258,11 @@ void draw_sixel(std::string_view open_line) {
   std::fwrite(out.data(), 1, out.size(), stdout);
   std::fflush(stdout);
   if (tty && place.cell_h > 0) {
-    // The cursor is on the row below the image's last one.
+    // The image leaves the cursor on the row below its last one; the line
+    // end moved it one row further.
     const terminal::Cell at = terminal::cursor(state.typed, terminal_reply_ms);
     const std::int32_t h = (fb.height + place.scale - 1) / place.scale;
-    if (at.row > 0) place.top_row = at.row - (h + place.cell_h - 1) / place.cell_h;
+    if (at.row > 0) place.top_row = at.row - 1 - (h + place.cell_h - 1) / place.cell_h;
   }
   out.clear();
   if (place.status) out += "\n";  // the readout's line
