@@ -76,7 +76,9 @@ class Xvfb:
 
     def __init__(self, size="1280x1024x24"):
         n = 100 + os.getpid() % 400
-        for _ in range(100):
+        # (A machine whose tests were killed keeps the sockets of their
+        # servers: numbers are tried far enough to pass them.)
+        for _ in range(2000):
             n += 1
             if os.path.exists(f"/tmp/.X{n}-lock") or os.path.exists(f"/tmp/.X11-unix/X{n}"):
                 continue
