@@ -5,9 +5,8 @@
 // A message is a header of two 32-bit words, its kind and the size of its
 // payload in bytes, then the payload. Numbers are in the machine's own
 // byte order (both ends are of one build on one machine). Either end skips
-// a message of a kind it does not know, so that new kinds (a pointer's
-// button and position, a rubber band over the picture, a status strip
-// below it) can be added at one end before the other uses them.
+// a message of a kind it does not know, so that new kinds can be added at
+// one end before the other uses them.
 //
 // Viewer to window:
 //   picture  width, height (int32 each), 16 palette colours (r, g, b bytes),
