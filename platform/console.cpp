@@ -85,7 +85,9 @@ State state;
 
 bool screen_live() { return state.screen_hooks.live != nullptr && state.screen_hooks.live(); }
 bool screen_pump() { return state.screen_hooks.pump != nullptr && state.screen_hooks.pump(); }
-std::string screen_typed() { return state.screen_hooks.take_typed != nullptr ? state.screen_hooks.take_typed() : std::string(); }
+std::string screen_typed() {
+  return state.screen_hooks.take_typed != nullptr ? state.screen_hooks.take_typed() : std::string();
+}
 
 // The question written on the console when the answers are typed at a
 // terminal and the screen is not seen.
@@ -381,7 +383,7 @@ std::optional<std::string> read_edited(Ask ask) {
     // so do the bytes that the screen's terminal query read ahead.
     // A gesture key answers the read while nothing is typed; the line
     // of a range picked comes as keys of the window.
-    take_pointer(rl_end == 0 && !edit_input_left());
+    if (take_pointer(rl_end == 0 && !edit_input_left()) && state.gesture) return std::string();
     std::string keys = std::move(state.window_keys) + screen_typed();
     state.window_keys.clear();
     for (std::size_t i = 0; i < keys.size(); ++i) {

@@ -98,8 +98,9 @@ Reduced reduce(std::int32_t width, std::int32_t height, std::span<const std::uin
     for (std::int32_t x = 0; x < r.width; ++x) {
       std::array<std::int32_t, 16> count{};
       for (std::int32_t sy = y * k; sy < std::min(height, (y + 1) * k); ++sy) {
+        const std::size_t row = static_cast<std::size_t>(sy) * static_cast<std::size_t>(width);
         for (std::int32_t sx = x * k; sx < std::min(width, (x + 1) * k); ++sx) {
-          ++count[pixels[static_cast<std::size_t>(sy) * static_cast<std::size_t>(width) + static_cast<std::size_t>(sx)] & 15U];
+          ++count[pixels[row + static_cast<std::size_t>(sx)] & 15U];
         }
       }
       std::size_t best = 0;

@@ -26,7 +26,8 @@ import clients
 
 TAPE = "endf/endfb81_n-023_V_051_mf3.endf"
 PLOT = b"endfb81_n-023_V_051_mf3.endf\n0 4\n0 1.0\n3\n2328 2\n1.0e5\n"
-READOUT = re.compile(r"^VANTO(?: \(last picture; the dialogue is in the terminal\))?   ENERGY/eV = (\S+)   F\(E\) = (\S+)   MAT=2328 MT=  2: (\S+)$")
+READOUT = re.compile(r"^VANTO(?: \(last picture; the dialogue is in the terminal\))?"
+                     r"   ENERGY/eV = (\S+)   F\(E\) = (\S+)   MAT=2328 MT=  2: (\S+)$")
 ZOOM = re.compile(rb" (zoom|back): 7 = (\S+) (\S+)   8 = (\S+) (\S+)\n")
 W, H = 640, 480  # the VGA picture
 
