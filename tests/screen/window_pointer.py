@@ -6,7 +6,8 @@ mouseup, click, key), a real tape (the elastic cross section of V-51).
   - the readout in the window's title names the energy and the cross
     section under the pointer, and the curve's value there, which is the
     tape's value at that energy to the precision of a pixel;
-  - a drag draws the rubber band over the window's picture and zooms into a
+  - a drag draws the rubber band over the window's picture, not into the
+    screen (the screen printed meanwhile is the plot), and zooms into a
     resonance: one console line with the ranges, which are those the
     readout gave at the band's corners; + zooms again;
   - the right button steps back through the ranges, down to the plot's
@@ -165,15 +166,14 @@ def check_readout(s, pairs, px, py, where):
     return []
 
 
-def reference_plot(vanto, data, zoom):
-    """The plot file of a piped session that types the zoom's ranges at
-    switches 7 and 8."""
+def reference_session(vanto, data, answers, output):
+    """The exit status and the file output of a piped session without a
+    screen that answers the plot's question with answers."""
     d = clients.scratch_with(data, TAPE)
     try:
-        answers = PLOT + b"CH\n7\n%s %s\n8\n%s %s\n17\nHP\nn\nOK\nn\n" % zoom[1:]
-        p = subprocess.run([vanto], input=answers, capture_output=True, cwd=d,
+        p = subprocess.run([vanto], input=PLOT + answers, capture_output=True, cwd=d,
                            env=clients.environment(VANTO_SCREEN="none"), timeout=60)
-        path = os.path.join(d, "COM1")
+        path = os.path.join(d, output)
         return p.returncode, open(path, "rb").read() if os.path.exists(path) else b""
     finally:
         shutil.rmtree(d, ignore_errors=True)
@@ -191,8 +191,25 @@ def session(x, vanto, data):
             return [f"no readout in the title: {s.name()!r}"]
         faults += check_readout(s, pairs, 400, 200, "the whole plot")
 
-        # A band around a resonance: its corners' readouts are its ranges.
+        # The band is drawn over the window's picture, never into the
+        # screen: the screen printed while it is drawn (EPS, then back to
+        # the plot) is the screen printed without it. Released after the
+        # plot is drawn again, the button zooms nothing.
         a, b = (300, 150), (372, 330)
+        s.drag(a, b)
+        s.answer(b"EPS\n17\n")
+        printed = clients.wait_for(lambda: s.out.data.count(b" give one number between 1 and 17") >= 1, 20)
+        time.sleep(1.5)
+        s.release()
+        time.sleep(1)
+        st, ref = reference_session(vanto, data, b"EPS\n17\nOK\nn\n", "LPT1")
+        got = open(os.path.join(d, "LPT1"), "rb").read() if os.path.exists(os.path.join(d, "LPT1")) else b""
+        if not printed or st != 0 or not ref or got != ref:
+            faults.append(f"the screen printed during a drag is not the plot ({len(got)} and {len(ref)} bytes)")
+        if s.lines(ZOOM):
+            faults.append("a button released after the plot was drawn again zoomed")
+
+        # A band around a resonance: its corners' readouts are its ranges.
         ra, rb = s.readout(*a), s.readout(*b)
         s.drag(a, b)
         time.sleep(0.5)
@@ -268,7 +285,8 @@ def session(x, vanto, data):
         status = s.end()
         if status != 0:
             faults.append(f"exit status {status}, standard error {s.err.data!r}")
-        st, ref = reference_plot(vanto, data, zoom)
+        # The plot file of the ranges typed at switches 7 and 8.
+        st, ref = reference_session(vanto, data, b"CH\n7\n%s %s\n8\n%s %s\n17\nHP\nn\nOK\nn\n" % zoom[1:], "COM1")
         got = open(os.path.join(d, "COM1"), "rb").read() if os.path.exists(os.path.join(d, "COM1")) else b""
         if st != 0 or not ref or got != ref:
             faults.append(f"the HP pass after the zoom is not the plot of the ranges typed "
