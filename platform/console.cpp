@@ -5,10 +5,10 @@
 #include <readline/readline.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -51,8 +51,8 @@ struct State {
   std::vector<std::string> screen_question;
   ScreenHooks screen_hooks;  // the screen the reads wait with
   // The reports a terminal sends on its own that are taken out of the
-  // input (a late reply to the screen's device-attributes query), and
-  // those taken out last, which nothing reads yet.
+  // input (late replies to the screen's queries, mouse reports), and those
+  // taken out last, until the mouse reports are handed on.
   ReportFilter reports{{device_attributes, mouse_report, window_size, cursor_position}};
   std::vector<Report> reports_taken;
   // What an end of the answers would leave unfinished now ("" nothing),
@@ -168,13 +168,22 @@ bool gesture_key(char c) { return c == '+' || c == '-' || c == '\x7f' || arrow_k
 Gesture key_gesture(char c) {
   Gesture g;
   switch (c) {
-    case '+': g.kind = Gesture::Kind::scale, g.in = 1; break;
-    case '-': g.kind = Gesture::Kind::scale, g.in = -1; break;
-    case key_left: g.kind = Gesture::Kind::pan, g.dx = -1; break;
-    case key_right: g.kind = Gesture::Kind::pan, g.dx = 1; break;
-    case key_up: g.kind = Gesture::Kind::pan, g.dy = 1; break;
-    case key_down: g.kind = Gesture::Kind::pan, g.dy = -1; break;
-    default: g.kind = Gesture::Kind::back; break;
+    case '+':
+    case '-':
+      g.kind = Gesture::Kind::scale;
+      g.in = c == '+' ? 1 : -1;
+      break;
+    case key_left:
+    case key_right:
+    case key_up:
+    case key_down:
+      g.kind = Gesture::Kind::pan;
+      g.dx = c == key_left ? -1 : c == key_right ? 1 : 0;
+      g.dy = c == key_down ? -1 : c == key_up ? 1 : 0;
+      break;
+    default:
+      g.kind = Gesture::Kind::back;  // Backspace
+      break;
   }
   return g;
 }

@@ -1,7 +1,5 @@
 #include "platform/program.hpp"
 
-#include "platform/console.hpp"
-
 #include <poll.h>
 #include <unistd.h>
 
@@ -13,6 +11,8 @@
 #include <new>
 #include <string>
 #include <utility>
+
+#include "platform/console.hpp"
 
 extern "C" char* program_invocation_short_name;  // glibc: the program's name
 

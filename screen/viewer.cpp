@@ -15,13 +15,13 @@
 
 #include <algorithm>
 #include <array>
-#include <deque>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <vector>
 
 #include "screen/sixel.hpp"
@@ -197,9 +197,6 @@ void show_window() {
   if (!window::show(pic, name, why)) lose_window(why);
 }
 
-// The sixel image of a changed screen, above the prompt: on a terminal the
-// prompt line is cleared, the image drawn and the prompt written again
-// below it.
 // The terminal's text area: the system's word, else the terminal's, asked
 // once (a terminal that does not answer is not asked again).
 terminal::Geometry terminal_geometry() {
@@ -214,8 +211,10 @@ terminal::Geometry terminal_geometry() {
   return g;
 }
 
-// At a terminal the image is reduced by the least whole factor that lets
-// it and a few lines below it (the readout, the prompt) fit the
+// The sixel image of a changed screen, above the prompt: on a terminal the
+// prompt line is cleared, the image drawn and the prompt written again
+// below it. At a terminal the image is reduced by the least whole factor
+// that lets it and a few lines below it (the readout, the prompt) fit the
 // terminal's window, as far as the terminal says its size; a line is kept
 // between the image and the prompt for the readout, and where the image
 // came is asked (its top row), for the mouse reports over it.
@@ -371,7 +370,7 @@ void on_pointer(window::PointerEvent::Kind kind, std::int32_t button, double px,
   if (kind == K::motion) {
     if (ptr.pressed && ptr.pointing == console::Pointing::plot) {
       show_band(window::Rect{static_cast<std::int32_t>(ptr.x0), static_cast<std::int32_t>(ptr.y0),
-                        static_cast<std::int32_t>(px), static_cast<std::int32_t>(py)});
+                             static_cast<std::int32_t>(px), static_cast<std::int32_t>(py)});
     }
     return;
   }

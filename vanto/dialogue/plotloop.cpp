@@ -7,13 +7,13 @@
 
 #include "platform/console.hpp"
 #include "platform/program.hpp"
+#include "screen/viewer.hpp"
 #include "vanto/devices/hpgl.hpp"
 #include "vanto/devices/screendevice.hpp"
 #include "vanto/plot/plot.hpp"
 #include "vanto/tools/integral.hpp"
 #include "vanto/tools/switchmenu.hpp"
 #include "vanto/tools/zoom.hpp"
-#include "screen/viewer.hpp"
 
 namespace vanto::dialogue {
 
