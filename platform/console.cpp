@@ -53,7 +53,7 @@ struct State {
   // The reports a terminal sends on its own that are taken out of the
   // input (late replies to the screen's queries, mouse reports), and those
   // taken out last, until the mouse reports are handed on.
-  ReportFilter reports{{device_attributes, mouse_report, window_size, cursor_position}};
+  ReportFilter reports{{device_attributes, mouse_report, window_size, cursor_position, mode_report}};
   std::vector<Report> reports_taken;
   // What an end of the answers would leave unfinished now ("" nothing),
   // and the last line written that is not blank (the question asked).
@@ -76,9 +76,11 @@ struct State {
 };
 
 // The terminal's mouse mode: presses and releases (1000), motion with a
-// button (1002) and without (1003), in the SGR form (1006).
+// button (1002) and without (1003), in the SGR form (1006), with pixels
+// for cells where the terminal gives them (1016). Off, every one of them.
 constexpr std::string_view mouse_mode_on = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
-constexpr std::string_view mouse_mode_off = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
+constexpr std::string_view mouse_pixels_on = "\x1b[?1016h";
+constexpr std::string_view mouse_mode_off = "\x1b[?1016l\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
 constexpr std::size_t mouse_form = 1;  // the index of mouse_report in the filter
 
 State state;
@@ -494,12 +496,16 @@ struct PointingRead {
     state.first_pick.reset();
     if (p == Pointing::none) return;
     if (state.screen_hooks.pointing != nullptr) state.screen_hooks.pointing(p);
-    if (!state.test_input && state.screen_hooks.terminal_pointer != nullptr && state.screen_hooks.terminal_pointer() &&
-        isatty(STDIN_FILENO) != 0 && isatty(STDOUT_FILENO) != 0) {
-      std::fflush(stdout);
-      state.mouse_on = true;
-      write_terminal(mouse_mode_on);
+    if (state.test_input || state.screen_hooks.terminal_pointer == nullptr || isatty(STDIN_FILENO) == 0 ||
+        isatty(STDOUT_FILENO) == 0) {
+      return;
     }
+    const TerminalMouse mouse = state.screen_hooks.terminal_pointer();
+    if (mouse == TerminalMouse::none) return;
+    std::fflush(stdout);
+    state.mouse_on = true;
+    write_terminal(mouse_mode_on);
+    if (mouse == TerminalMouse::pixels) write_terminal(mouse_pixels_on);
   }
   ~PointingRead() {
     if (state.pointing == Pointing::none) return;

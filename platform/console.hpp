@@ -124,6 +124,9 @@ void set_unfinished(std::string_view what);
 // seen as it was during a wait (pump says so: its window closed or lost),
 // it is let be seen again at once, the line being edited kept. Without
 // one, a wait reads standard input only.
+// The terminal's mouse reports a screen wants.
+enum class TerminalMouse { none, cells, pixels };
+
 struct ScreenHooks {
   void (*on_wait)(std::string_view open_line) = nullptr;  // open_line: the prompt written
   bool (*live)() = nullptr;
@@ -135,8 +138,9 @@ struct ScreenHooks {
   // The next gesture of the pointer, if one was made.
   std::optional<Gesture> (*take_gesture)() = nullptr;
   // The screen is a picture in the terminal that wants the terminal's
-  // mouse reports while the pointer may act.
-  bool (*terminal_pointer)() = nullptr;
+  // mouse reports while the pointer may act: in cells, or in pixels where
+  // the terminal gives them (xterm's SGR-pixel mode, 1016).
+  TerminalMouse (*terminal_pointer)() = nullptr;
   // A mouse report of the terminal (ESC [ < b ; x ; y M or m), taken out
   // of the console input.
   void (*mouse_report)(std::string_view report) = nullptr;

@@ -30,6 +30,9 @@ inline constexpr ReportForm mouse_report{"\x1b[<", "0123456789;", "Mm"};
 // The reply to a size query of the window (ESC [ 14 t, ESC [ 16 t, ESC [
 // 18 t): ESC [ 4 ; height ; width t, and 6 or 8 for the others.
 inline constexpr ReportForm window_size{"\x1b[", "0123456789;", "t"};
+// The reply to a mode query (DECRQM, ESC [ ? mode $ p): ESC [ ? mode ;
+// state $ y.
+inline constexpr ReportForm mode_report{"\x1b[?", "0123456789;$", "y"};
 // The reply to the cursor position query (ESC [ 6 n): ESC [ row ; column R.
 inline constexpr ReportForm cursor_position{"\x1b[", "0123456789;", "R"};
 

@@ -170,6 +170,25 @@ Geometry asked_geometry(std::string& typed, int timeout_ms) {
   return g;
 }
 
+bool reports_pixels(std::string& typed, int timeout_ms) {
+  constexpr std::string_view reply = "\x1b[?1016;";
+  const auto found = [reply](const std::string& s) {
+    const std::size_t at = s.find(reply);
+    return at != std::string::npos && s.find("$y", at) != std::string::npos;
+  };
+  std::string in = exchange("\x1b[?1016$p", found, timeout_ms);
+  if (!found(in)) {
+    typed += in;
+    return false;
+  }
+  const std::size_t at = in.find(reply);
+  const std::size_t end = in.find("$y", at) + 2;
+  const char state = at + reply.size() < in.size() ? in[at + reply.size()] : '0';
+  typed += in.substr(0, at) + in.substr(end);
+  // 1 set, 2 reset, 3 and 4 permanently so; 0 not known.
+  return state >= '1' && state <= '4';
+}
+
 Cell cursor(std::string& typed, int timeout_ms) {
   std::string in = exchange(
       "\x1b[6n", [](const std::string& s) { return find_csi(s, "", 'R').first != std::string::npos; }, timeout_ms);

@@ -34,6 +34,11 @@ Geometry window_size();
 // Bytes typed meanwhile are added to typed.
 Geometry asked_geometry(std::string& typed, int timeout_ms);
 
+// True when the terminal knows the mouse reports in pixels (xterm's
+// SGR-pixel mode 1016: its reply to the mode query ESC [ ? 1016 $ p names
+// it set or reset), its reply awaited at most timeout_ms.
+bool reports_pixels(std::string& typed, int timeout_ms);
+
 // The cursor's row and column (1-based) as the terminal says (ESC [ 6 n),
 // or 0, 0 without an answer within timeout_ms.
 struct Cell {

@@ -116,6 +116,7 @@ struct Pointer {
   SixelPlace sixel;
   std::optional<terminal::Geometry> terminal_asked;  // the terminal's word on its size, once asked
   bool redraw_kept = false;  // the next sixel wait draws the last picture again
+  std::optional<bool> pixel_reports;  // the terminal reports the mouse in pixels; none: not asked
 };
 
 Pointer ptr;
@@ -594,15 +595,20 @@ std::optional<platform::console::Gesture> take_gesture() {
   return first;
 }
 
-bool terminal_pointer() {
+platform::console::TerminalMouse terminal_pointer() {
+  using platform::console::TerminalMouse;
   if ((state.kind == Kind::undecided && detail::graphics_on()) || state.kind == Kind::lost) detail::decide();
-  return state.kind == Kind::sixel && detail::ptr.plot.has_value();
+  if (state.kind != Kind::sixel || !detail::ptr.plot) return TerminalMouse::none;
+  std::optional<bool>& pixels = detail::ptr.pixel_reports;
+  if (!pixels) pixels = terminal::reports_pixels(state.typed, detail::terminal_reply_ms);
+  return *pixels ? TerminalMouse::pixels : TerminalMouse::cells;
 }
 
 void mouse_report(std::string_view report) {
-  // ESC [ < b ; column ; row, M (press, motion) or m (release): the
-  // button in the low bits (0 left, 1 middle, 2 right, 3 none), 32 added
-  // for a motion; column and row of the cell, from 1.
+  // ESC [ < b ; x ; y, M (press, motion) or m (release): the button in
+  // the low bits (0 left, 1 middle, 2 right, 3 none), 32 added for a
+  // motion, 64 for the wheel; x, y the column and row of the cell, from 1,
+  // or in the SGR-pixel mode the pixel of the text area, from 0.
   const std::vector<int> n = terminal::reply_numbers(report);
   const detail::SixelPlace& at = detail::ptr.sixel;
   if (n.size() != 3 || report.empty() || at.cell_w <= 0 || at.cell_h <= 0 || at.top_row <= 0) return;
@@ -611,9 +617,13 @@ void mouse_report(std::string_view report) {
   const bool release = report.back() == 'm';
   const std::int32_t button = (b & 3) == 3 ? 0 : (b & 3) + 1;
   if ((b & 64) != 0) return;  // the wheel
-  // The middle of the cell, on the picture's pixels.
-  const double sx = (static_cast<double>(n[1]) - 0.5) * at.cell_w * at.scale;
-  const double sy = (static_cast<double>(n[2] - at.top_row) + 0.5) * at.cell_h * at.scale;
+  // The pixel of the terminal (the middle of the cell), on the picture.
+  const double top = static_cast<double>(at.top_row - 1) * at.cell_h;
+  const bool pixels = detail::ptr.pixel_reports.value_or(false);
+  const double tx = pixels ? n[1] + 0.5 : (n[1] - 0.5) * at.cell_w;
+  const double ty = pixels ? n[2] + 0.5 : (n[2] - 0.5) * at.cell_h;
+  const double sx = tx * at.scale;
+  const double sy = (ty - top) * at.scale;
   using K = window::PointerEvent::Kind;
   detail::on_pointer(motion ? K::motion : release ? K::release : K::press, button, sx, sy);
 }

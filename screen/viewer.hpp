@@ -65,9 +65,10 @@ void set_plot(pointer::PlotView view);
 void pointing(platform::console::Pointing p);
 // The next gesture made, for the read.
 std::optional<platform::console::Gesture> take_gesture();
-// True when the screen is drawn in the terminal (sixel), whose mouse
-// reports are then wanted while the pointer may act.
-bool terminal_pointer();
+// The terminal's mouse reports wanted while the pointer may act: none
+// unless the screen is drawn in the terminal (sixel) with a plot; in
+// pixels where the terminal gives them (asked once), else in cells.
+platform::console::TerminalMouse terminal_pointer();
 // A mouse report of the terminal (SGR form), over the sixel picture.
 void mouse_report(std::string_view report);
 

@@ -29,18 +29,28 @@ RASTER = re.compile(rb'\x1bP0;1q"1;1;(\d+);(\d+)')
 
 def start(x, d, vanto):
     """xterm at its default size running VANTO; after it, a read of what
-    the terminal sends on its own (a click or a mouse report)."""
+    the terminal sends on its own (a click or a mouse report). An xterm
+    that ends before its window comes (it could not open the display, as
+    on a loaded machine) is started again, at most three times."""
     # (The shell outlives a Ctrl-C, which ends the program.)
     command = (f"trap : INT; env -u DISPLAY -u VANTO_SCREEN '{vanto}' 2> err; echo $? > rc; "
-               "stty -icanon -echo; timeout 5 cat > after; echo done > over")
-    term = subprocess.Popen(
-        ["xterm", "-ti", "vt340", "-xrm", "XTerm*decTerminalID: vt340", "-geometry", "80x24+0+0",
-         "-l", "-lf", os.path.join(d, "terminal.log"), "-title", "console", "-e", "sh", "-c", command],
-        cwd=d, env=dict(os.environ, DISPLAY=x.display), stdout=subprocess.DEVNULL,
-        stderr=open(os.path.join(d, "xterm.err"), "wb"))
-    wid = clients.wait_for(lambda: term.poll() is None and clients.xdotool(x.display, "search", "--name", "^console$"),
-                           60)
-    return term, (wid.split()[0] if wid else "")
+               "stty -icanon -echo; timeout --foreground 5 cat > after; echo done > over")
+    for _ in range(3):
+        term = subprocess.Popen(
+            ["xterm", "-ti", "vt340", "-xrm", "XTerm*decTerminalID: vt340", "-geometry", "80x24+0+0",
+             "-l", "-lf", os.path.join(d, "terminal.log"), "-title", "console", "-e", "sh", "-c", command],
+            cwd=d, env=dict(os.environ, DISPLAY=x.display), stdout=subprocess.DEVNULL,
+            stderr=open(os.path.join(d, "xterm.err"), "wb"))
+        wid = clients.wait_for(lambda: term.poll() is not None
+                               or clients.xdotool(x.display, "search", "--name", "^console$"), 60)
+        if term.poll() is None and isinstance(wid, str) and wid:
+            return term, wid.split()[0]
+        if term.poll() is None:
+            term.terminate()
+            term.wait(timeout=10)
+            break
+        time.sleep(1)
+    return term, ""
 
 
 def log(d):
