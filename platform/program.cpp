@@ -12,6 +12,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/console.hpp"
 #include "platform/testing.hpp"
 
 extern "C" char* program_invocation_short_name;  // glibc: the program's name
@@ -182,6 +183,7 @@ int run_program(void (*body)(), void (*finish)()) {
     if (int s = signal_pending(); s != 0 && end.status < 128) end = Stop{128 + s, false};
   };
   take_signal();
+  console::end_terminal_modes();
   if (end.say_stop) std::fputs("Stop - Program terminated.\n", stdout);
   flush_console();
   take_signal();

@@ -24,6 +24,17 @@ struct ReportForm {
 
 // The primary device attributes reply: ESC [ ? digits and semicolons c.
 inline constexpr ReportForm device_attributes{"\x1b[?", "0123456789;", "c"};
+// A mouse report of xterm's SGR mouse mode (1006): ESC [ < button ; column
+// ; row, then M for a press or a motion, m for a release.
+inline constexpr ReportForm mouse_report{"\x1b[<", "0123456789;", "Mm"};
+// The reply to a size query of the window (ESC [ 14 t, ESC [ 16 t, ESC [
+// 18 t): ESC [ 4 ; height ; width t, and 6 or 8 for the others.
+inline constexpr ReportForm window_size{"\x1b[", "0123456789;", "t"};
+// The reply to a mode query (DECRQM, ESC [ ? mode $ p): ESC [ ? mode ;
+// state $ y.
+inline constexpr ReportForm mode_report{"\x1b[?", "0123456789;$", "y"};
+// The reply to the cursor position query (ESC [ 6 n): ESC [ row ; column R.
+inline constexpr ReportForm cursor_position{"\x1b[", "0123456789;", "R"};
 
 // A sequence longer than this (introducer and final byte included) is no
 // report: its bytes are typed bytes.

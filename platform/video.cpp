@@ -599,6 +599,8 @@ void setwindow(bool invert, double x1, double y1, double x2, double y2) {
   detail::window_scale();
 }
 
+WindowPoint getwindowcoord(PixelPoint p) { return detail::pixel_to_window(p); }
+
 void moveto(std::int32_t x, std::int32_t y) {
   screen.pos = {x, y};
   screen.wpos = detail::pixel_to_window(screen.pos);

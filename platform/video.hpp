@@ -92,6 +92,9 @@ void lineto_w(double x, double y);
 // in a column set at once); a sparse run goes point by point.
 void polyline_w(std::span<const float> x, std::span<const float> y);
 PixelPoint getcurrentposition();
+// The window point of a pixel of the viewport: the inverse of the window
+// mapping, for reading a position off the screen.
+WindowPoint getwindowcoord(PixelPoint p);
 // Rectangle between two window corners, filled with the drawing colour
 // when fill is true, else its outline.
 void rectangle_w(bool fill, double x1, double y1, double x2, double y2);

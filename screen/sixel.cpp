@@ -83,4 +83,35 @@ std::string encode(std::int32_t width, std::int32_t height, std::span<const std:
   return out;
 }
 
+Reduced reduce(std::int32_t width, std::int32_t height, std::span<const std::uint8_t> pixels, std::int32_t k) {
+  Reduced r;
+  if (k <= 1) {
+    r.width = width;
+    r.height = height;
+    r.pixels.assign(pixels.begin(), pixels.end());
+    return r;
+  }
+  r.width = (width + k - 1) / k;
+  r.height = (height + k - 1) / k;
+  r.pixels.assign(static_cast<std::size_t>(r.width) * static_cast<std::size_t>(r.height), 0);
+  for (std::int32_t y = 0; y < r.height; ++y) {
+    for (std::int32_t x = 0; x < r.width; ++x) {
+      std::array<std::int32_t, 16> count{};
+      for (std::int32_t sy = y * k; sy < std::min(height, (y + 1) * k); ++sy) {
+        const std::size_t row = static_cast<std::size_t>(sy) * static_cast<std::size_t>(width);
+        for (std::int32_t sx = x * k; sx < std::min(width, (x + 1) * k); ++sx) {
+          ++count[pixels[row + static_cast<std::size_t>(sx)] & 15U];
+        }
+      }
+      std::size_t best = 0;
+      for (std::size_t c = 1; c < count.size(); ++c) {
+        if (count[c] > (best == 0 ? 0 : count[best])) best = c;
+      }
+      r.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(r.width) + static_cast<std::size_t>(x)] =
+          static_cast<std::uint8_t>(best);
+    }
+  }
+  return r;
+}
+
 }  // namespace screen::sixel

@@ -11,6 +11,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/console.hpp"
+#include "screen/pointer.hpp"
+
 namespace screen::viewer {
 
 // The program's name in the window title ("VANTO", "GLYFO"); by default
@@ -45,6 +48,29 @@ bool pump();
 // what it can draw) since the last call, for the answer being read: the
 // bytes of the text, '\n' for Enter, '\x7f' for Backspace.
 std::string take_typed();
+
+// The plot on the screen, for the pointer: handed over by the program
+// after each screen pass. A mode change forgets it (the picture is no
+// longer that plot).
+void set_plot(pointer::PlotView view);
+
+// The pointer over the plot, for the console's reads: what it may do in
+// the read that begins (Pointing::none at its end). While it may act, the
+// window's title (in the terminal the line below the picture) shows the
+// readout of the point under the pointer in the frame; a left-button drag
+// draws a rubber band over the window's picture (never into the
+// framebuffer) and, released, is a zoom to the band; a click without a
+// drag is nothing below the plot, and a pick of x in a range; the right
+// button is a step back.
+void pointing(platform::console::Pointing p);
+// The next gesture made, for the read.
+std::optional<platform::console::Gesture> take_gesture();
+// The terminal's mouse reports wanted while the pointer may act: none
+// unless the screen is drawn in the terminal (sixel) with a plot; in
+// pixels where the terminal gives them (asked once), else in cells.
+platform::console::TerminalMouse terminal_pointer();
+// A mouse report of the terminal (SGR form), over the sixel picture.
+void mouse_report(std::string_view report);
 
 // Called by the adapter before a mode is set (the window keeps the last
 // picture of a graphics mode), and after: the default text mode leaves

@@ -66,6 +66,7 @@ struct State {
   std::uint64_t sent = ~0ULL;  // the version of the picture sent last
   Events events;        // what happened and was not yet asked for
   std::optional<viewer::Place> place;  // the answer to where
+  std::optional<Rect> band;            // the rubber band sent last
 };
 
 State state;
@@ -177,6 +178,7 @@ std::string end_process(std::string why) {
   state.in.clear();
   state.out.clear();
   state.title.clear();
+  state.band.reset();
   state.sent = ~0ULL;
   state.said.clear();
   return why;
@@ -209,6 +211,22 @@ void act(const proto::Message& m) {
       break;
     case FromWindow::lost:
       lose(m.payload);
+      break;
+    case FromWindow::pointer:
+      if (m.payload.size() == 16) {
+        PointerEvent ev;
+        switch (static_cast<proto::PointerEvent>(proto::get32(m.payload, 0))) {
+          case proto::PointerEvent::motion: ev.kind = PointerEvent::Kind::motion; break;
+          case proto::PointerEvent::press: ev.kind = PointerEvent::Kind::press; break;
+          case proto::PointerEvent::release: ev.kind = PointerEvent::Kind::release; break;
+          case proto::PointerEvent::leave: ev.kind = PointerEvent::Kind::leave; break;
+          default: return;
+        }
+        ev.button = static_cast<std::int32_t>(proto::get32(m.payload, 4));
+        ev.x = static_cast<std::int32_t>(proto::get32(m.payload, 8));
+        ev.y = static_cast<std::int32_t>(proto::get32(m.payload, 12));
+        state.events.pointer.push_back(ev);
+      }
       break;
     default:
       break;  // ready and failed come at the start only; other kinds are of a later window
@@ -450,6 +468,21 @@ std::optional<viewer::Place> place() {
   return state.place;
 }
 
+void band(std::optional<Rect> r) {
+  if (!state.up) return;
+  const bool same = r.has_value() == state.band.has_value() &&
+                    (!r || (r->x0 == state.band->x0 && r->y0 == state.band->y0 && r->x1 == state.band->x1 &&
+                            r->y1 == state.band->y1));
+  if (same) return;
+  state.band = r;
+  std::string p;
+  if (r) {
+    for (std::int32_t v : {r->x0, r->y0, r->x1, r->y1}) proto::put32(p, static_cast<std::uint32_t>(v));
+  }
+  proto::append(state.out, ToWindow::band, p);
+  flush();
+}
+
 void stop() {
   if (state.pid < 0 && state.sock < 0) return;
   end_process("");
@@ -472,6 +505,7 @@ void hide() {}
 bool shown() { return false; }
 Events poll_events() { return {}; }
 std::optional<viewer::Place> place() { return std::nullopt; }
+void band(std::optional<Rect>) {}
 void stop() {}
 
 #endif  // VANTO_WITH_WINDOW

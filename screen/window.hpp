@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/video.hpp"
 #include "screen/viewer.hpp"
@@ -57,17 +58,33 @@ bool shown();
 // typed: the keys typed into it, as the bytes of the text, '\n' for Enter
 // and '\x7f' for Backspace; lost: the window process ended (why says how),
 // and with it the window.
+// pointer: what the pointer did over the window, in order, in picture
+// pixels.
+struct PointerEvent {
+  enum class Kind { motion, press, release, leave };
+  Kind kind = Kind::motion;
+  std::int32_t button = 0;  // 1 left, 2 middle, 3 right; 0 for a motion
+  std::int32_t x = 0, y = 0;
+};
 struct Events {
   bool closed = false;
   bool lost = false;
   std::string why;
   std::string typed;
+  std::vector<PointerEvent> pointer;
 };
 Events poll_events();
 
 // Where the drawing area is on the display, while the window is shown
 // (asked of the window process, which answers at once).
 std::optional<viewer::Place> place();
+
+// The rubber band over the picture between two corners (picture pixels),
+// or none; drawn by the window over the picture.
+struct Rect {
+  std::int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+void band(std::optional<Rect> r);
 
 // Ends the window process and with it the window.
 void stop();

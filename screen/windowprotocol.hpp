@@ -5,9 +5,8 @@
 // A message is a header of two 32-bit words, its kind and the size of its
 // payload in bytes, then the payload. Numbers are in the machine's own
 // byte order (both ends are of one build on one machine). Either end skips
-// a message of a kind it does not know, so that new kinds (a pointer's
-// button and position, a rubber band over the picture, a status strip
-// below it) can be added at one end before the other uses them.
+// a message of a kind it does not know, so that new kinds can be added at
+// one end before the other uses them.
 //
 // Viewer to window:
 //   picture  width, height (int32 each), 16 palette colours (r, g, b bytes),
@@ -17,6 +16,9 @@
 //   show     shows the window (made at the last picture's size on first use).
 //   hide     hides it.
 //   where    asks where the drawing area is (answered by place).
+//   band     the rubber band over the picture: x0, y0, x1, y1 (int32 each),
+//            picture pixels of two opposite corners; no payload: none. It
+//            is drawn over the picture by the window, never into it.
 // Window to viewer:
 //   ready    the display answered; payload: SDL's driver name.
 //   failed   no window on any display named; payload: why.
@@ -26,6 +28,12 @@
 //   place    x, y, width, height (int32 each) of the drawing area on the
 //            display; width 0 while it is not shown.
 //   lost     the display is gone; payload: why. The process ends.
+//   pointer  what the pointer did over the window: the event (a
+//            PointerEvent), the button (1 left, 2 middle, 3 right; 0 for
+//            a motion), x, y (int32 each) in picture pixels, which lie
+//            outside the picture where the pointer is beside it.
+//   Among the keys, the arrow keys come as the bytes 0x1C (left), 0x1D
+//   (right), 0x1E (up) and 0x1F (down), which no text holds.
 #pragma once
 
 #include <cstdint>
@@ -35,8 +43,19 @@
 
 namespace screen::windowprotocol {
 
-enum class ToWindow : std::uint32_t { picture = 1, title = 2, show = 3, hide = 4, where = 5 };
-enum class FromWindow : std::uint32_t { ready = 1, failed = 2, keys = 3, closed = 4, place = 5, lost = 6 };
+enum class ToWindow : std::uint32_t { picture = 1, title = 2, show = 3, hide = 4, where = 5, band = 6 };
+enum class FromWindow : std::uint32_t {
+  ready = 1,
+  failed = 2,
+  keys = 3,
+  closed = 4,
+  place = 5,
+  lost = 6,
+  pointer = 7
+};
+enum class PointerEvent : std::uint32_t { motion = 1, press = 2, release = 3, leave = 4 };
+// The bytes of the arrow keys among the keys.
+constexpr char arrow_left = '\x1c', arrow_right = '\x1d', arrow_up = '\x1e', arrow_down = '\x1f';
 
 constexpr std::size_t header_size = 8;
 // A larger message is no message of the protocol (the largest picture is

@@ -11,7 +11,7 @@ packages="
   libcairo2-dev fonts-dejavu-core poppler-utils librsvg2-bin
   console-setup-linux
   xvfb xauth hp2xx
-  xdotool xterm x11-apps netpbm libsixel-bin
+  xdotool xterm x11-apps netpbm libsixel-bin matchbox-window-manager
   groff-base man-db
   clang libclang-rt-14-dev
   python3 python3-pandas

@@ -10,7 +10,9 @@
 // it is uncovered. Only keys typed at the keyboard are taken: key events
 // that another client sent (XSendEvent, "xdotool type --window") are left
 // alone, as xterm does. SDL's own signal handlers are off (Ctrl-C is the
-// program's), and closing the window only hides it.
+// program's), and closing the window only hides it. The pointer's
+// motions, presses and releases over the window go back in picture pixels;
+// a rubber band the program sends is drawn over the picture, never into it.
 //
 // The process ends when the program closes its end of the socket (or
 // ends), when the display goes (the lost message says why), or when no
@@ -22,11 +24,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "screen/windowprotocol.hpp"
@@ -137,6 +142,8 @@ struct View {
   bool stale = true;  // the texture does not hold the picture
   std::string title;
   Picture picture;
+  bool band = false;        // a rubber band is drawn
+  int band_x0 = 0, band_y0 = 0, band_x1 = 0, band_y1 = 0;  // its corners, picture pixels
 };
 
 View win;
@@ -201,6 +208,16 @@ void present() {
   SDL_RenderClear(win.renderer);
   SDL_Rect dst = screen_rect();
   SDL_RenderCopy(win.renderer, win.texture, nullptr, &dst);
+  if (win.band && win.picture.width > 0 && win.picture.height > 0) {
+    // The band's corners on the window, at the scale of the picture.
+    const auto wx = [&](int x) { return dst.x + x * dst.w / win.picture.width; };
+    const auto wy = [&](int y) { return dst.y + y * dst.h / win.picture.height; };
+    const int x0 = wx(std::min(win.band_x0, win.band_x1)), x1 = wx(std::max(win.band_x0, win.band_x1));
+    const int y0 = wy(std::min(win.band_y0, win.band_y1)), y1 = wy(std::max(win.band_y0, win.band_y1));
+    SDL_Rect r{x0, y0, std::max(1, x1 - x0 + 1), std::max(1, y1 - y0 + 1)};
+    SDL_SetRenderDrawColor(win.renderer, 255, 255, 255, 255);
+    SDL_RenderDrawRect(win.renderer, &r);
+  }
   SDL_RenderPresent(win.renderer);
 }
 
@@ -274,6 +291,16 @@ void act(const proto::Message& m) {
     case ToWindow::where:
       where();
       break;
+    case ToWindow::band:
+      win.band = m.payload.size() == 16;
+      if (win.band) {
+        win.band_x0 = static_cast<std::int32_t>(proto::get32(m.payload, 0));
+        win.band_y0 = static_cast<std::int32_t>(proto::get32(m.payload, 4));
+        win.band_x1 = static_cast<std::int32_t>(proto::get32(m.payload, 8));
+        win.band_y1 = static_cast<std::int32_t>(proto::get32(m.payload, 12));
+      }
+      present();
+      break;
     default:
       break;  // a kind of a later program
   }
@@ -299,33 +326,63 @@ void take_messages(std::string& in) {
   }
 }
 
-// Whether the keys and text SDL makes of the X event just seen come from
-// the keyboard: SDL queues the raw event (a system window-manager event)
-// just before the events it makes of it. A key event another client sent
-// carries send_event.
-bool synthetic_key(const SDL_Event& e) {
+// Whether the keys, text and pointer events SDL makes of the X event just
+// seen come from the keyboard and the pointer: SDL queues the raw event (a
+// system window-manager event) just before the events it makes of it. An
+// event another client sent carries send_event.
+bool synthetic_input(const SDL_Event& e) {
   const SDL_SysWMmsg* m = e.syswm.msg;
   if (m == nullptr || m->subsystem != SDL_SYSWM_X11) return false;
   const XEvent& x = m->msg.x11.event;
-  return (x.type == KeyPress || x.type == KeyRelease) && x.xany.send_event != 0;
+  const bool input = x.type == KeyPress || x.type == KeyRelease || x.type == ButtonPress ||
+                     x.type == ButtonRelease || x.type == MotionNotify;
+  return input && x.xany.send_event != 0;
+}
+
+// A point of the window in picture pixels (outside the picture where the
+// window shows the black bars beside it).
+std::pair<int, int> picture_point(int x, int y) {
+  const SDL_Rect r = screen_rect();
+  if (r.w <= 0 || r.h <= 0) return {-1, -1};
+  const auto floor_div = [](long a, long b) { return static_cast<int>(a >= 0 ? a / b : -((-a + b - 1) / b)); };
+  return {floor_div(static_cast<long>(x - r.x) * win.picture.width, r.w),
+          floor_div(static_cast<long>(y - r.y) * win.picture.height, r.h)};
+}
+
+void send_pointer(proto::PointerEvent ev, int button, int x, int y) {
+  const auto [px, py] = picture_point(x, y);
+  std::string p;
+  for (int v : {static_cast<int>(ev), button, px, py}) proto::put32(p, static_cast<std::uint32_t>(v));
+  send_message(FromWindow::pointer, p);
 }
 
 void take_events() {
   std::string typed;
-  bool refuse = false;  // the key events now queued are another client's
+  bool refuse = false;  // the input events now queued are another client's
+  // The last motion, sent once for all the motions SDL queued.
+  std::optional<std::pair<int, int>> moved;
+  const auto send_typed = [&typed, &moved] {
+    if (moved) send_pointer(proto::PointerEvent::motion, 0, moved->first, moved->second);
+    moved.reset();
+    if (!typed.empty()) send_message(FromWindow::keys, typed);
+    typed.clear();
+  };
   SDL_Event e;
   while (SDL_PollEvent(&e) != 0) {
     switch (e.type) {
       case SDL_SYSWMEVENT:
-        refuse = synthetic_key(e);
+        refuse = synthetic_input(e);
         break;
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
           case SDL_WINDOWEVENT_CLOSE:
             hide();
-            if (!typed.empty()) send_message(FromWindow::keys, typed);
-            typed.clear();
+            send_typed();
             send_message(FromWindow::closed);
+            break;
+          case SDL_WINDOWEVENT_LEAVE:
+            send_typed();
+            send_pointer(proto::PointerEvent::leave, 0, -1, -1);
             break;
           case SDL_WINDOWEVENT_EXPOSED:
           case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -342,8 +399,27 @@ void take_events() {
         break;
       case SDL_KEYDOWN:
         if (refuse) break;
-        if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) typed += '\n';
-        if (e.key.keysym.sym == SDLK_BACKSPACE) typed += '\x7f';
+        switch (e.key.keysym.sym) {
+          case SDLK_RETURN:
+          case SDLK_KP_ENTER: typed += '\n'; break;
+          case SDLK_BACKSPACE: typed += '\x7f'; break;
+          case SDLK_LEFT: typed += proto::arrow_left; break;
+          case SDLK_RIGHT: typed += proto::arrow_right; break;
+          case SDLK_UP: typed += proto::arrow_up; break;
+          case SDLK_DOWN: typed += proto::arrow_down; break;
+          default: break;
+        }
+        break;
+      case SDL_MOUSEMOTION:
+        if (!refuse) moved = std::pair{e.motion.x, e.motion.y};
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (refuse) break;
+        // In order with the motions and keys before it.
+        send_typed();
+        send_pointer(e.type == SDL_MOUSEBUTTONDOWN ? proto::PointerEvent::press : proto::PointerEvent::release,
+                     e.button.button, e.button.x, e.button.y);
         break;
       case SDL_QUIT:
         // Not the last window closed (that is no end here): the display
@@ -353,7 +429,7 @@ void take_events() {
         break;
     }
   }
-  if (!typed.empty()) send_message(FromWindow::keys, typed);
+  send_typed();
 }
 
 }  // namespace

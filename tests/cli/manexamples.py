@@ -44,6 +44,7 @@ SKIPPED = {
     "1.001000+3 9.991673-1 0 0 0 0 125 3102 1": "an excerpt of an ENDF tape",
     "vanto": "an interactive session",
     "VANTO_SCREEN=window glyfo": "needs a display",
+    "VANTO ENERGY/eV = 4.5912E+05 F(E) = 2.8281E+00 MAT=2328 MT= 2: 6.0339E+00": "a picture of a zoom",
 }
 
 

@@ -59,7 +59,8 @@ def piped_answers(a, vanto, ref):
                                    30)
             if not wid:
                 return ["no window titled VANTO came"]
-            name = lambda: clients.xdotool(x.display, "getwindowname", wid)  # noqa: E731
+            # (the readout under the pointer follows the name, three blanks on)
+            name = lambda: clients.xdotool(x.display, "getwindowname", wid).split("   ")[0]  # noqa: E731
             geo = dict(line.split("=") for line in
                        clients.xdotool(x.display, "getwindowgeometry", "--shell", wid).splitlines())
             at = int(geo["X"]), int(geo["Y"])
@@ -154,7 +155,8 @@ def at_a_terminal(a, vanto):
             if not wid:
                 return ["no window of VANTO came"]
             in_window = typer(x.display, wid)
-            name = lambda: clients.xdotool(x.display, "getwindowname", wid)  # noqa: E731
+            # (the readout under the pointer follows the name, three blanks on)
+            name = lambda: clients.xdotool(x.display, "getwindowname", wid).split("   ")[0]  # noqa: E731
             if not clients.wait_for(lambda: name() == "VANTO", 10):
                 faults.append(f"title {name()!r} while the plot is on")
 

@@ -103,7 +103,9 @@ def session(a, vanto):
                 faults.append("a command sent by another client ran")
             real(x.display, wid, "#")
             real(x.display, wid, "17")
-            if not clients.wait_for(lambda: clients.xdotool(x.display, "getwindowname", wid) == "VANTO", 20):
+            # (the readout under the pointer follows the name, three blanks on)
+            title = lambda: clients.xdotool(x.display, "getwindowname", wid).split("   ")[0]  # noqa: E731
+            if not clients.wait_for(lambda: title() == "VANTO", 20):
                 faults.append("17 typed for real did not draw the plot again")
             sent(x.display, wid, "OK")
             clients.wait_for(lambda: b" new file to read ?" in out.data, 3)

@@ -448,12 +448,12 @@ float effectivefactor(const page::PageBlock& pg, const store::Curve& c, InputKin
   return pg.yhi / ymaxf;
 }
 
-void drawcurve(const Context& ctx, const store::Curve& c, std::int32_t k, const CurveStyle& style,
-               std::string_view com, const IntegralMarks& marks, store::KeptLogs* logs) {
+float drawcurve(const Context& ctx, const store::Curve& c, std::int32_t k, const CurveStyle& style,
+                std::string_view com, const IntegralMarks& marks, store::KeptLogs* logs) {
   const page::PageBlock& pg = ctx.page;
   const std::int32_t np = points(c);
   const std::int32_t n = elements(c, style.modin);
-  if (n < 1) return;  // too few points: nothing to draw
+  if (n < 1) return style.fakt;  // too few points: nothing to draw
 
   if (k == 1) commentline(ctx, com, style.pen);
   curvetext(ctx, style.text, k);
@@ -476,6 +476,7 @@ void drawcurve(const Context& ctx, const store::Curve& c, std::int32_t k, const 
     pointcurve(d);
   }
   if (style.bars) uncertaintybars(d);
+  return f;
 }
 
 }  // namespace vanto::curves

@@ -39,10 +39,11 @@ struct IntegralMarks {
 // comment line com. A histogram with fewer than two boundaries or a point
 // curve without a point draws nothing. logs, when given, are those kept
 // with the stored curve that c holds: taken where missing for the axes of
-// the page, then read instead of taking the logarithms again.
-void drawcurve(const devices::Context& ctx, const store::Curve& c, std::int32_t k,
-               const CurveStyle& style, std::string_view com, const IntegralMarks& marks,
-               store::KeptLogs* logs = nullptr);
+// the page, then read instead of taking the logarithms again. Returns the
+// factor the values were drawn with (effectivefactor below).
+float drawcurve(const devices::Context& ctx, const store::Curve& c, std::int32_t k,
+                const CurveStyle& style, std::string_view com, const IntegralMarks& marks,
+                store::KeptLogs* logs = nullptr);
 
 // The factor the curve is drawn with: fakt, or for fakt = 0.0 the one that
 // brings the largest value inside the page pg's x range to the top of the

@@ -1,16 +1,20 @@
 #include "vanto/dialogue/plotloop.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/console.hpp"
 #include "platform/program.hpp"
+#include "screen/viewer.hpp"
 #include "vanto/devices/hpgl.hpp"
 #include "vanto/devices/screendevice.hpp"
 #include "vanto/plot/plot.hpp"
 #include "vanto/plot/table.hpp"
 #include "vanto/tools/integral.hpp"
 #include "vanto/tools/switchmenu.hpp"
+#include "vanto/tools/zoom.hpp"
 
 namespace vanto::dialogue {
 
@@ -51,16 +55,90 @@ void closegraphics() {
 // What the plot cycle does after a pass.
 enum class Next { screen_pass, plot_file_pass, done };
 
+// The limits before each zoom of the plot, the last on top.
+using ZoomStack = std::vector<store::Limits>;
+
+// Sets the limits a gesture over the plot asks for as switches 7 and 8
+// would, with the numbers of the console line that says them; back takes
+// the limits before the last zoom. False when nothing changes (back with
+// no zoom before, limits of no width).
+bool view_change(const platform::console::Gesture& g, ZoomStack& zooms) {
+  if (g.kind == platform::console::Gesture::Kind::back) {
+    if (zooms.empty()) return false;
+    const tools::TypedLimits t = tools::as_typed(zooms.back(), "back");
+    zooms.pop_back();
+    settings.limits = t.limits;
+    platform::console::line(t.line);
+    return true;
+  }
+  const std::optional<store::Limits> l = tools::gesture_limits(settings.limits, page::block.laypg, g);
+  if (!l) return false;
+  const tools::TypedLimits t = tools::as_typed(*l, "zoom");
+  zooms.push_back(settings.limits);
+  settings.limits = t.limits;
+  platform::console::line(t.line);
+  return true;
+}
+
+}  // namespace
+
+screen::pointer::PlotView plot_view(const std::vector<float>& factors, store::Curve& c) {
+  const page::PageBlock& pb = page::block;
+  screen::pointer::PlotView v;
+  v.frame_x = page::frame_offset;
+  v.frame_y = page::frame_offset;
+  const auto axis = [](bool log, float org, float step, float lo, float hi, float length, const std::string& title) {
+    screen::pointer::Axis a;
+    a.log = log;
+    a.org = org;
+    a.step = step;
+    a.lo = lo;
+    a.hi = hi;
+    a.length = length;
+    // The title without the arrow drawn after it ("ENERGY/eV   ---->").
+    a.title = std::string(platform::fmt::trim_right(title));
+    const std::size_t arrow = a.title.find("-->");
+    if (arrow != std::string::npos) a.title = std::string(platform::fmt::trim_right(a.title.substr(0, arrow)));
+    while (!a.title.empty() && a.title.back() == '-') a.title.pop_back();
+    a.title = std::string(platform::fmt::trim_right(a.title));
+    a.title.erase(0, std::min(a.title.find_first_not_of(' '), a.title.size()));
+    return a;
+  };
+  v.x = axis(page::logx(pb.laypg), pb.xorg, pb.xstep, pb.xlo, pb.xhi, page::framewidth(pb), settings.xtext);
+  v.y = axis(page::logy(pb.laypg), pb.yorg, pb.ystep, pb.ylo, pb.yhi, pb.ylen, settings.ytext);
+  const bool per_lethargy = settings.ifee == 1;
+  for (std::int32_t k = 1; k <= settings.ncurves && static_cast<std::size_t>(k) <= factors.size(); ++k) {
+    store::InputKind modin = store::InputKind::histogram;
+    if (!store::read(k, c, modin)) break;
+    const float f = factors[static_cast<std::size_t>(k - 1)];
+    screen::pointer::Curve pc;
+    pc.text = std::string(platform::fmt::trim_right(settings.curves[static_cast<std::size_t>(k - 1)].text));
+    pc.histogram = modin == store::InputKind::histogram;
+    const std::int32_t np = std::min(c.np, store::maxx());
+    const std::int32_t n = pc.histogram ? np - 1 : np;
+    for (std::int32_t i = 1; i <= np; ++i) pc.x.push_back(c.x[i]);
+    for (std::int32_t i = 1; i <= n; ++i) pc.y.push_back(layout::asdrawn(c.y[i] * f, c, i, modin, per_lethargy));
+    v.curves.push_back(std::move(pc));
+  }
+  return v;
+}
+
+namespace {
+
 // The question below the plot and, when the user asks for it, the menu.
 // The plot file is the loop's own: it is opened here for HP (a file that
 // cannot be opened, which hpopen says, brings the question again), drawn
 // by the next pass and ended and closed with the graphics before the menu
 // (the menu's shell commands see it whole), at the end of the plot or of
 // the program. plotfile_ticks takes the tick lengths of an HP pass.
-Next ask(store::InputKind modin, store::Ticks& plotfile_ticks) {
+Next ask(store::InputKind modin, store::Ticks& plotfile_ticks, ZoomStack& zooms) {
   for (;;) {
     const tools::Asked asked = tools::question(settings);
     switch (asked.answer) {
+      case tools::Answer::view:
+        // The plot file, when open, takes the next HP pass as it is.
+        if (!view_change(asked.gesture, zooms)) continue;
+        return Next::screen_pass;
       case tools::Answer::accepted: return Next::done;
       case tools::Answer::plot_file:
         // A table (a .csv name) is written whole by the pass itself.
@@ -127,6 +205,7 @@ void plotloop(store::Curve& c, const NewCurve& nc) {
   devices::Pass pass = devices::Pass::screen;
   store::Ticks plotfile_ticks;
   layout::MadeLinear said_linear;  // the axes made linear that were said last
+  ZoomStack zooms;                 // the limits before each zoom
   for (bool cycling = true; cycling;) {
     if (settings.ik != 0) {
       for (std::int32_t k = 1; k <= settings.ik && cycling; ++k) cycling = store::read(k, c, curmodin);
@@ -150,7 +229,9 @@ void plotloop(store::Curve& c, const NewCurve& nc) {
     if (drawn.started && pass == devices::Pass::screen) say_made_linear(drawn.page.nonpositive, said_linear);
     if (drawn.started) curmodin = drawn.last_modin;
     if (!drawn.complete) break;
-    const Next next = ask(curmodin, plotfile_ticks);
+    // The plot as the screen pass drew it, for the pointer.
+    if (pass == devices::Pass::screen) screen::viewer::set_plot(plot_view(drawn.factors, c));
+    const Next next = ask(curmodin, plotfile_ticks, zooms);
     pass = next == Next::plot_file_pass ? devices::Pass::plot_file : devices::Pass::screen;
     cycling = next != Next::done;
   }

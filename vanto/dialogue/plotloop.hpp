@@ -8,7 +8,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "screen/pointer.hpp"
 #include "vanto/store/store.hpp"
 #include "vanto/store/units.hpp"
 
@@ -30,6 +32,12 @@ struct NewCurve {
 };
 
 void plotloop(store::Curve& c, const NewCurve& nc);
+
+// The plot the last screen pass drew (the page block, the settings' titles,
+// the stored curves with the factors each was drawn with, curve 1 first),
+// as the screen's pointer reads it; work is the buffer the curves are read
+// back into.
+screen::pointer::PlotView plot_view(const std::vector<float>& factors, store::Curve& work);
 
 // Finishes what is open at any end of the program: the plot file and the
 // graphics screen.

@@ -63,8 +63,9 @@ PlotResult draw_plot(const store::Settings& s, store::Curve& work, devices::Pass
     pen = pen + 1;
     if (pen >= 16) pen = 2;
     devices::setpen(ctx, pen);
-    curves::drawcurve(ctx, work, k, style(s, s.curves[static_cast<std::size_t>(k - 1)], modin, pen), s.com,
-                      marks, store::kept_logs(k));
+    r.factors.push_back(curves::drawcurve(ctx, work, k,
+                                          style(s, s.curves[static_cast<std::size_t>(k - 1)], modin, pen),
+                                          s.com, marks, store::kept_logs(k)));
   }
   return r;
 }

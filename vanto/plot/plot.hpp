@@ -4,6 +4,8 @@
 // with its style from the settings.
 #pragma once
 
+#include <vector>
+
 #include "vanto/devices/device.hpp"
 #include "vanto/layout/pagesetup.hpp"
 #include "vanto/store/store.hpp"
@@ -16,6 +18,7 @@ struct PlotResult {
   bool started = false;   // the page was started (the first curve was read)
   layout::PageStart page; // the lay, limits, tick lengths and titles the page was drawn with
   store::InputKind last_modin = store::InputKind::histogram;  // input kind of the curve read last
+  std::vector<float> factors;  // the factor each curve was drawn with, curve 1 first
 };
 
 // Draws the plot of the settings s on one pass: its curves 1 .. s.ncurves,

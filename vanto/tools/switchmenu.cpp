@@ -197,7 +197,8 @@ void switch_integral(store::Settings& s) {
                 " ik  not greater " + fmt::I(4, s.ncurves), ""});
     std::int32_t ik = 0;
     float x1 = s.x1, x2 = s.x2;
-    if (!con::try_read_values({&ik, &x1, &x2})) continue;
+    // Two clicks in the frame of the plot answer too.
+    if (!con::try_read_values({&ik, &x1, &x2}, con::Pointing::range)) continue;
     if (ik < 1 || ik > s.ncurves) continue;
     s.ik = ik;
     s.x1 = x1;
@@ -242,7 +243,13 @@ void switch_ticks(store::Settings& s) {
 Asked question(const store::Settings& s) {
   Asked out;
   draw_question();
-  std::string answer = con::read_text(2);
+  const con::Reply reply = con::read_pointed(con::Pointing::plot);
+  if (reply.gesture) {
+    out.answer = Answer::view;
+    out.gesture = *reply.gesture;
+    return out;
+  }
+  std::string answer = fmt::text_field(reply.line, 2);
   if (answer == "OK" || answer == "ok") {
     out.answer = Answer::accepted;
     return out;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/console.hpp"
 #include "vanto/store/store.hpp"
 
 namespace vanto::tools {
@@ -16,16 +17,19 @@ enum class Answer {
   plot_file,  // HP: draw the plot again into the plot file
   change,     // CH (or EPS, after the screen was printed): the menu is wanted
   end,        // END: the program ends
+  view,       // a gesture of the pointer or a key at the screen (zoom, back, pan, scale)
 };
 
 struct Asked {
   Answer answer = Answer::accepted;
   store::Ticks plotfile_ticks;  // tick lengths of the plot-file pass (answer plot_file)
+  platform::console::Gesture gesture;  // answer view: the gesture
 };
 
 // Draws the question below the plot on the screen and reads the answer; for
 // HP it asks whether the plot file takes short ticks, for EPS it prints the
-// screen. s is read only (its tick lengths).
+// screen. A gesture over the plot (console::read_pointed) answers it too.
+// s is read only (its tick lengths).
 Asked question(const store::Settings& s);
 
 // What the menu hands back.

@@ -17,7 +17,10 @@
 #include "vanto/devices/fonts.hpp"
 #include "vanto/devices/hpgl.hpp"
 #include "vanto/devices/state.hpp"
+#include "screen/pointer.hpp"
+#include "vanto/dialogue/plotloop.hpp"
 #include "vanto/dialogue/testing.hpp"
+#include "vanto/layout/ranges.hpp"
 #include "vanto/page/page.hpp"
 #include "vanto/store/store.hpp"
 
@@ -200,6 +203,35 @@ TEST_F(DialogueRun, CurveTextOfALongFileNameIsItsLastComponent) {
     ASSERT_EQ(run(std::string(n.typed) + "\n0 1\n0 1.0\n2\n1 0\nOK\nn\n"), 0) << n.typed << out_;
     ASSERT_EQ(settings.ncurves, 1) << n.typed;
     EXPECT_EQ(settings.curves[0].text, platform::fmt::text_field(n.text, 20)) << n.typed;
+  }
+}
+
+// The plot the screen's pointer is handed is the plot drawn: through its
+// axes the frame centimetres that the page mapping gives a value (data ->
+// axis units -> frame) read back as that value, on the logarithmic axes of
+// lay 4 and on the linear ones of lay 1; its curve is the one stored (the
+// file's points as bins, times fakt 2), with the factor it was drawn with.
+TEST_F(DialogueRun, ThePlotHandedToThePointerInvertsThePageMapping) {
+  for (const char* lay : {"4", "1"}) {
+    ASSERT_EQ(run(std::string("xysig.dat\n0 ") + lay + "\n0 2.0\n2\n1 0\nOK\nn\n"), 0) << out_;
+    const vanto::page::PageBlock& pb = vanto::page::block;
+    const screen::pointer::PlotView v = vanto::dialogue::plot_view({3.0F}, vanto::store::work);
+    EXPECT_EQ(v.x.log, std::string(lay) == "4") << lay;
+    EXPECT_EQ(v.x.title, "CHANNEL");
+    const vanto::layout::Transform t = vanto::layout::transform(pb);
+    for (const float x : {1.0F, 1.7F, 2.5F, 4.0F}) {
+      const double f = vanto::page::framex(pb, t.x(x));
+      EXPECT_NEAR(screen::pointer::value_at(v.x, f), x, 2e-6 * x) << "lay " << lay << ", x " << x;
+    }
+    for (const float y : {3.0F, 11.0F, 40.0F}) {
+      const double f = vanto::page::framey(pb, t.y(y));
+      EXPECT_NEAR(screen::pointer::value_at(v.y, f), y, 2e-6 * y) << "lay " << lay << ", y " << y;
+    }
+    ASSERT_EQ(v.curves.size(), 1U);
+    EXPECT_TRUE(v.curves[0].histogram);
+    EXPECT_EQ(v.curves[0].x, (std::vector<float>{0.5F, 1.5F, 3.0F, 5.0F}));
+    EXPECT_EQ(v.curves[0].y, (std::vector<float>{60.0F, 120.0F, 30.0F}));
+    vanto::dialogue::detail::reset_run();
   }
 }
 
