@@ -118,7 +118,8 @@ void plotloop(store::Curve& c, const NewCurve& nc) {
   }
 
   ++settings.ncurves;
-  settings.curves.push_back({nc.modpl, 1.0F, nc.bars ? 1 : 0, text_field(nc.text, 20), text_field(nc.com, 20)});
+  settings.curves.push_back(
+      {nc.modpl, 1.0F, nc.bars ? 1 : 0, text_field(nc.text, 20), text_field(nc.com, 20), nc.curve_unit});
   settings.com = text_field(nc.com, 20);
   store::append(c, nc.modin, nc.read);
 

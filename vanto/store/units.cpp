@@ -24,4 +24,29 @@ std::string energy_title(EnergyUnit u) {
   }
 }
 
+bool is_energy(EnergyUnit u) {
+  return u == EnergyUnit::eV || u == EnergyUnit::keV || u == EnergyUnit::MeV;
+}
+
+EnergyUnit converted_unit(EnergyUnit from, EnergyUnit to) {
+  return is_energy(from) && is_energy(to) ? to : from;
+}
+
+std::optional<EnergyUnit> unit_of_title(std::string_view title) {
+  const std::string_view t = platform::fmt::trim_right(title);
+  for (const EnergyUnit u : {EnergyUnit::eV, EnergyUnit::keV, EnergyUnit::MeV}) {
+    if (t == platform::fmt::trim_right(energy_title(u))) return u;
+  }
+  return std::nullopt;
+}
+
+std::string_view unit_name(EnergyUnit u) {
+  switch (u) {
+    case EnergyUnit::eV: return "eV";
+    case EnergyUnit::keV: return "keV";
+    case EnergyUnit::MeV: return "MeV";
+    default: return {};
+  }
+}
+
 }  // namespace vanto::store
