@@ -1,14 +1,17 @@
 #include "vanto/dialogue/plotloop.hpp"
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "platform/console.hpp"
 #include "platform/program.hpp"
 #include "vanto/devices/hpgl.hpp"
 #include "vanto/devices/screendevice.hpp"
+#include "vanto/dialogue/ratioplot.hpp"
 #include "vanto/plot/plot.hpp"
 #include "vanto/plot/table.hpp"
+#include "vanto/tools/compare.hpp"
 #include "vanto/tools/integral.hpp"
 #include "vanto/tools/switchmenu.hpp"
 
@@ -57,11 +60,28 @@ enum class Next { screen_pass, plot_file_pass, done };
 // by the next pass and ended and closed with the graphics before the menu
 // (the menu's shell commands see it whole), at the end of the plot or of
 // the program. plotfile_ticks takes the tick lengths of an HP pass.
-Next ask(store::InputKind modin, store::Ticks& plotfile_ticks) {
+// While a ratio plot is shown, before holds the plot before it, which RA
+// or OK brings back; FO's table leaves the plot as it is.
+Next ask(store::InputKind modin, store::Ticks& plotfile_ticks, std::optional<PlotBefore>& before) {
   for (;;) {
     const tools::Asked asked = tools::question(settings);
     switch (asked.answer) {
-      case tools::Answer::accepted: return Next::done;
+      case tools::Answer::accepted:
+        if (!before) return Next::done;
+        closegraphics();
+        end_ratio_plot(before);
+        return Next::screen_pass;
+      case tools::Answer::ratio:
+        if (before) {
+          end_ratio_plot(before);
+        } else if (!start_ratio_plot(asked.reference, before)) {
+          continue;
+        }
+        closegraphics();
+        return Next::screen_pass;
+      case tools::Answer::fold:
+        tools::fold(settings);
+        continue;
       case tools::Answer::plot_file:
         // A table (a .csv name) is written whole by the pass itself.
         if (!devices::is_table(settings.plotfile) && !devices::hpopen(settings.plotfile)) continue;
@@ -128,6 +148,7 @@ void plotloop(store::Curve& c, const NewCurve& nc) {
   devices::Pass pass = devices::Pass::screen;
   store::Ticks plotfile_ticks;
   layout::MadeLinear said_linear;  // the axes made linear that were said last
+  std::optional<PlotBefore> before;  // the plot before the ratio plot shown
   for (bool cycling = true; cycling;) {
     if (settings.ik != 0) {
       for (std::int32_t k = 1; k <= settings.ik && cycling; ++k) cycling = store::read(k, c, curmodin);
@@ -151,7 +172,7 @@ void plotloop(store::Curve& c, const NewCurve& nc) {
     if (drawn.started && pass == devices::Pass::screen) say_made_linear(drawn.page.nonpositive, said_linear);
     if (drawn.started) curmodin = drawn.last_modin;
     if (!drawn.complete) break;
-    const Next next = ask(curmodin, plotfile_ticks);
+    const Next next = ask(curmodin, plotfile_ticks, before);
     pass = next == Next::plot_file_pass ? devices::Pass::plot_file : devices::Pass::screen;
     cycling = next != Next::done;
   }
