@@ -1,5 +1,7 @@
 #include "vanto/store/units.hpp"
 
+#include <algorithm>
+
 #include "platform/format.hpp"
 
 namespace vanto::store {
@@ -33,7 +35,8 @@ EnergyUnit converted_unit(EnergyUnit from, EnergyUnit to) {
 }
 
 std::optional<EnergyUnit> unit_of_title(std::string_view title) {
-  const std::string_view t = platform::fmt::trim_right(title);
+  // The title as the axis shows it: its first 12 characters (then the arrow).
+  const std::string_view t = platform::fmt::trim_right(title.substr(0, std::min<std::size_t>(12, title.size())));
   for (const EnergyUnit u : {EnergyUnit::eV, EnergyUnit::keV, EnergyUnit::MeV}) {
     if (t == platform::fmt::trim_right(energy_title(u))) return u;
   }

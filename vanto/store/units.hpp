@@ -31,7 +31,8 @@ bool is_energy(EnergyUnit u);
 EnergyUnit converted_unit(EnergyUnit from, EnergyUnit to);
 
 // The energy unit an x-axis title names: the title energy_title gives for
-// it (blanks after it not counted); none for any other title.
+// it, in the first 12 characters that the axis shows (the arrow drawn
+// after them, and blanks, not counted); none for any other title.
 std::optional<EnergyUnit> unit_of_title(std::string_view title);
 
 // The short name of an energy unit ("eV", "keV", "MeV"); empty for others.

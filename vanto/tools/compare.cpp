@@ -227,7 +227,7 @@ void fold(const store::Settings& s) {
   }
   const std::string_view name = store::unit_name(unit.unit);
   const std::string x_unit = name.empty() ? "no known unit"
-                             : std::string(name) + (unit.from_title ? " (the x axis's title)" : "");
+                             : std::string(name) + (unit.from_title ? " (as the x axis is titled)" : "");
   con::line(" x in " + x_unit + "; R = integral of phi*sigma dx, <sigma> = R / integral of phi dx");
   con::line(" " + fmt::A(3, "k") + " " + fmt::text_field("text", 20) + fmt::A(12, "R") + fmt::A(8, "+- %") +
             fmt::A(12, "<sigma>") + fmt::A(8, "+- %") + fmt::A(12, "x from") + fmt::A(12, "x to"));
