@@ -102,12 +102,12 @@ std::vector<analysis::RatioLine> ratios(const store::Settings& s, std::int32_t r
   bool any_differ = false;
   for (analysis::RatioLine& l : lines) {
     const analysis::Ratio& r = l.ratio;
+    say_units(l.k, ref_name, l.units, "divided");
+    any_differ = any_differ || l.units.match == UnitMatch::differ;
     if (!r.range) {
       con::line(" " + curve_no(l.k) + " has no x range in common with " + ref_name + ": left out");
       continue;
     }
-    say_units(l.k, ref_name, l.units, "divided");
-    any_differ = any_differ || l.units.match == UnitMatch::differ;
     (r.kind == store::InputKind::histogram ? bins : points) += r.left_out;
     cut += r.cut;
     if (r.np() == 0) {
@@ -244,7 +244,6 @@ void fold(const store::Settings& s) {
   }
   bool any_differ = false;
   for (const analysis::FoldLine& l : lines) {
-    if (!l.fold.range) continue;
     say_units(l.k, "the spectrum", l.units, "folded");
     any_differ = any_differ || l.units.match == UnitMatch::differ;
   }
