@@ -7,11 +7,11 @@
 // standard deviation from the spectrum's uncertainties, when its bars are
 // on):
 //
-//    fold of curve  1, the spectrum: oktavian_Al_neutron
+//    fold of curve  1, the spectrum: oktavian_Al_neutron_
 //    over the common x range of the spectrum and each curve
-//    x in MeV; R = integral of phi*sigma dx, <sigma> = R / integral of phi dx
+//    x in MeV (as the x axis is titled); R = integral of phi*sigma dx, <sigma> = R / integral of phi dx
 //      k text                           R    +- %     <sigma>    +- %      x from        x to
-//      2 NI58P                 3.1416E-02   0.512  1.2345E-01   0.498  1.0000E-01  2.0000E+01
+//      2 NI58P                 5.9806E+00   0.146  5.5831E-01   0.016  9.9030E-02  2.0000E+01
 //
 // The fold table as CSV, NAME-fold.csv beside the plot file NAME.csv
 // (the plot file holds the plotted curves, and the next HP replaces it;
@@ -20,16 +20,16 @@
 // 9 digits, texts only in header records):
 //
 //   # program,VANTO 1.0
-//   # date,2026-01-01
+//   # date,2023-11-14
 //   # x axis,ENERGY/MeV
 //   # x unit,MeV                       empty when not known
 //   # limits,1,10                      x1, x2 of switch 13; empty: the common ranges
-//   # spectrum,1,oktavian_Al_neutron,(its comment),1    curve, text, comment, iun
-//   # curve,text,comment,x unit,x factor               per curve folded: the unit
-//   # 2,NI58P,doscross-small.txt,MeV,1                 of its x and the factor taking
-//                                                       them into the spectrum's
+//   # spectrum,1,oktavian_Al_neutron_,,1            curve, text, comment, iun
+//   # curve,text,comment,x unit,x factor            per curve folded: the unit of
+//   # 2,NI58P,doscross-small.txt,MeV,1              its x and the factor that took
+//                                                    them into the spectrum's
 //   curve,R,R_sd,Phi,sigma,sigma_sd,x_from,x_to
-//   2,0.0314159,0.000160848,1.5,0.12345,0.000614781,0.100000001,20
+//   2,0.135256782,0.000560814689,0.722386658,0.187235981,0.000319909246,1,10
 //
 // A curve without an x range in common with the spectrum has a row of
 // empty fields; R_sd and sigma_sd are empty when the spectrum's bars are off.
