@@ -25,12 +25,17 @@ std::string help() {
              "columns of x, y and dy (of y and dy) may follow, and how dy is given:\n"
              "0 absolute, 1 relative, 2 per cent of |y|; e.g. 0 1 1 3 4 2. A line\n"
              "whose first value is not a number (a header) is skipped and counted.\n"
+             "Below a plot, RA draws every curve divided by the first (RA 3: by curve\n"
+             "3) until RA or OK again; FO folds the first curve (a spectrum) with\n"
+             "every other (reaction rate, spectrum average), also as NAME-fold.csv\n"
+             "beside a plot file NAME.csv.\n"
              "\n"
              "Environment [default]:\n") +
          std::string(platform::cmdline::screen_settings_help()) +
          "  VANTO_PRINTER     path of the printer stream [LPT1 in the current directory]\n"
          "  VANTO_MAX_POINTS  points of one curve that every reader takes [5000]\n"
-         "  VANTO_DPI         resolution of a PNG plot file, dots per inch [150]\n"
+         "  VANTO_DPI         resolution of a PNG plot file, dots per inch [150]\n"         "  VANTO_INTERP      line: straight lines between a curve's points; law: by\n"
+         "                    its interpolation law on the plot's axes [line]\n"
          "  SOURCE_DATE_EPOCH date on the plot file's label, in seconds since 1970\n"
          "                    [today]\n"
          "\n"

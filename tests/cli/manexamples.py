@@ -102,7 +102,7 @@ def run_input(block, name, answers, integral, env, faults):
 def run_session(vanto_blocks, data, env, faults):
     """The answer file session.txt, the command that pipes it in, and the
     hp2xx command on the plot file it writes."""
-    session = next(b for b in vanto_blocks if key(b) == "oktavian_Al_neutron_flux.csv")
+    session = next(b for b in vanto_blocks if key(b) == "oktavian_Al_neutron_flux.csv" and "\nFO\n" not in b)
     command = next(b for b in vanto_blocks if key(b).startswith("SOURCE_DATE_EPOCH="))
     hp2xx = next(b for b in vanto_blocks if key(b).startswith("hp2xx "))
     with Scratch() as d:
@@ -144,6 +144,35 @@ def run_endf(block, data, env, faults):
                           f"{p.stdout.count(b'found: MT=')}, plot file complete {complete}")
 
 
+def run_ratio(block, data, env, faults):
+    """The ratio of two evaluations: the ratio plot said and written, the plot
+    before brought back, a normal end."""
+    with Scratch() as d:
+        for name in ("jeff33_H1_sandy.endf", "njoy_t404_endfb4_14mat.endf"):
+            shutil.copy(os.path.join(data, "endf", name), d)
+        p = subprocess.run(["vanto"], input=block.encode(), cwd=d, env=env, capture_output=True, timeout=30)
+        plot = os.path.join(d, "COM1")
+        data_ = open(plot, "rb").read() if os.path.exists(plot) else b""
+        if p.returncode != 0 or p.stdout.count(b" ratio plot: every curve divided by curve  1") != 1 \
+                or b"LBRATIO" not in data_ or not data_.endswith(END_LINES):
+            faults.append(f"the ratio example: status {p.returncode}, ratio plot said "
+                          f"{p.stdout.count(b' ratio plot:')} times, plot file of a ratio plot "
+                          f"{b'LBRATIO' in data_}; {p.stderr!r}")
+
+
+def run_fold(block, data, env, faults):
+    """The fold example: the table on the terminal and as fold-fold.csv."""
+    with Scratch() as d:
+        shutil.copy(os.path.join(data, "spectra", "oktavian_Al_neutron_flux.csv"), d)
+        shutil.copy(os.path.join(data, "library", "doscross-small.txt"), d)
+        p = subprocess.run(["vanto"], input=block.encode(), cwd=d, env=env, capture_output=True, timeout=30)
+        table = os.path.join(d, "fold-fold.csv")
+        rows = open(table).read().splitlines() if os.path.exists(table) else []
+        if p.returncode != 0 or b"   2 NI58P" not in p.stdout or b"   3 AL27A" not in p.stdout \
+                or not any(r.startswith("2,") for r in rows) or not any(r.startswith("3,") for r in rows):
+            faults.append(f"the fold example: status {p.returncode}, table of {len(rows)} records; {p.stderr!r}")
+
+
 def run_glyfo(block, font, env, faults):
     with Scratch() as d:
         p = subprocess.run(["sh", "-c", block], cwd=d, env=env, capture_output=True, timeout=60)
@@ -173,6 +202,10 @@ def main():
         if k in INPUTS:
             name, answers, integral = INPUTS[k]
             run_input(b, name, answers, integral, env, faults)
+        elif k == "jeff33_H1_sandy.endf":
+            run_ratio(b, data, env, faults)
+        elif k == "oktavian_Al_neutron_flux.csv" and "\nFO\n" in b:
+            run_fold(b, data, env, faults)
         elif k == "h1.endf":
             run_endf(b, data, env, faults)
         elif k.startswith("printf ") and k.endswith(" glyfo"):

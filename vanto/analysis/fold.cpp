@@ -230,15 +230,16 @@ std::optional<double> percent(double value, double sd) {
 
 std::vector<FoldLine> fold_table(std::optional<store::Domain> limits) {
   const auto& curves = store::settings.curves;
-  std::vector<float> held_spectrum, held;
+  std::vector<float> held_spectrum, held, held_x;
   const bool bars = !curves.empty() && curves.front().iun == 1;
   const auto spectrum = stored(1, bars, held_spectrum);
   if (!spectrum) return {};
   std::vector<FoldLine> lines;
   for (std::int32_t k = 2; k <= store::count(); ++k) {
-    const auto xs = stored(k, false, held);
+    const XUnits units = x_units(k, 1);
+    const auto xs = stored(k, false, held, units.factor, held_x);
     if (!xs) continue;
-    FoldLine line{k, {}, fold(*spectrum, *xs, limits)};
+    FoldLine line{k, {}, fold(*spectrum, *xs, limits), units};
     if (static_cast<std::size_t>(k) <= curves.size()) {
       line.text = curves[static_cast<std::size_t>(k - 1)].text;
     }

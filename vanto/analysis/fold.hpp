@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "vanto/analysis/source.hpp"
+#include "vanto/analysis/units.hpp"
 #include "vanto/store/interp.hpp"
 
 namespace vanto::analysis {
@@ -60,10 +61,12 @@ struct FoldLine {
   std::int32_t k = 0;  // the stored curve folded with the spectrum
   std::string text;    // its curve text
   Fold fold;
+  XUnits units;        // how its x values were taken into the spectrum's unit
 };
 // The fold table of the store: curve 1 (the spectrum, with its
 // uncertainties when its bars are on, iun 1) folded with every other
-// stored curve, in the order of the store.
+// stored curve, in the order of the store, each curve's x taken into the
+// spectrum's unit (units.hpp); limits are in the spectrum's unit.
 std::vector<FoldLine> fold_table(std::optional<store::Domain> limits);
 
 }  // namespace vanto::analysis

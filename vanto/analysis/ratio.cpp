@@ -212,15 +212,16 @@ std::vector<RatioLine> ratio_plot(std::int32_t ref, std::int32_t room) {
     return k >= 1 && static_cast<std::size_t>(k) <= curves.size() &&
            curves[static_cast<std::size_t>(k - 1)].iun == 1;
   };
-  std::vector<float> held_ref, held;
+  std::vector<float> held_ref, held, held_x;
   const auto den = stored(ref, bars(ref), held_ref);
   if (!den) return {};
   std::vector<RatioLine> lines;
   for (std::int32_t k = 1; k <= store::count(); ++k) {
     if (k == ref) continue;
-    const auto num = stored(k, bars(k), held);
+    const XUnits units = x_units(k, ref);
+    const auto num = stored(k, bars(k), held, units.factor, held_x);
     if (!num) continue;
-    RatioLine line{k, {}, ratio(*num, *den, room)};
+    RatioLine line{k, {}, ratio(*num, *den, room), units};
     if (static_cast<std::size_t>(k) <= store::settings.curves.size()) {
       line.text = store::settings.curves[static_cast<std::size_t>(k - 1)].text;
     }

@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "vanto/analysis/source.hpp"
+#include "vanto/analysis/units.hpp"
 #include "vanto/store/interp.hpp"
 #include "vanto/store/store.hpp"
 
@@ -65,11 +66,12 @@ struct RatioLine {
   std::int32_t k = 0;  // the stored curve divided
   std::string text;    // its curve text
   Ratio ratio;
+  XUnits units;        // how its x values were taken into the reference's unit
 };
 // The ratio plot of the store: every stored curve but ref (1-based)
 // divided by curve ref, in the order of the store, with the uncertainties
-// of the curves whose bars are on (iun 1). Empty when there is no curve
-// ref.
+// of the curves whose bars are on (iun 1), each curve's x taken into the
+// reference's unit (units.hpp). Empty when there is no curve ref.
 std::vector<RatioLine> ratio_plot(std::int32_t ref, std::int32_t room);
 
 }  // namespace vanto::analysis

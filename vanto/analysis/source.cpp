@@ -18,4 +18,14 @@ std::optional<Source> stored(std::int32_t k, bool with_dy, std::vector<float>& h
   return Source{modin, *tab, held};
 }
 
+std::optional<Source> stored(std::int32_t k, bool with_dy, std::vector<float>& held, float xfactor,
+                             std::vector<float>& held_x) {
+  auto s = stored(k, with_dy, held);
+  if (!s || xfactor == 1.0F) return s;
+  held_x.assign(s->tab.x.begin(), s->tab.x.end());
+  for (float& x : held_x) x = xfactor * x;
+  s->tab.x = held_x;
+  return s;
+}
+
 }  // namespace vanto::analysis

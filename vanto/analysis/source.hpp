@@ -35,5 +35,10 @@ store::Tabulation dy_tabulation(const Source& s);
 // The source is valid until the store or held changes; no value when there
 // is no curve k.
 std::optional<Source> stored(std::int32_t k, bool with_dy, std::vector<float>& held);
+// The same, its x values multiplied by xfactor (a unit converted, as a
+// reader converts them: in float) and copied into held_x when xfactor is
+// not 1.
+std::optional<Source> stored(std::int32_t k, bool with_dy, std::vector<float>& held, float xfactor,
+                             std::vector<float>& held_x);
 
 }  // namespace vanto::analysis

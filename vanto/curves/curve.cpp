@@ -2,9 +2,14 @@
 // which maps them to the frame and clamps them to its edges.
 #include "vanto/curves/curve.hpp"
 
+#include <errno.h>  // program_invocation_short_name
+
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -187,6 +192,14 @@ void keep_logs(store::KeptLogs& k, const store::Curve& c, std::int32_t lay, cons
   }
 }
 
+// A point curve drawn by its laws between its points: the curve as its
+// laws read it, and the largest distance (frame centimetres) that a chord
+// may keep from the curve.
+struct ByLaw {
+  store::Tabulation tab;
+  float tolerance = 0.0F;
+};
+
 struct Drawing {
   const Context& ctx;
   const store::Curve& c;
@@ -195,6 +208,7 @@ struct Drawing {
   std::int32_t i0, n;
   float f;
   const store::KeptLogs* logs;  // kept with the stored curve, or null
+  const ByLaw* law = nullptr;   // none: straight lines between the points
 
   float value(std::int32_t i) const {
     return layout::asdrawn(c.y[i] * f, c, i, style.modin, style.per_lethargy);
@@ -289,6 +303,95 @@ using Points = std::array<float, 2 * block + 2>;
 void drawrun(const Context& ctx, const float* u, const float* v, std::int32_t count) {
   const auto n = static_cast<std::size_t>(count);
   devices::plotrun(ctx, std::span<const float>(u, n), std::span<const float>(v, n));
+}
+
+// Half a pixel of the screen (the page window spans the screen), 0.1 mm
+// in the plot file; in frame centimetres.
+float chord_tolerance(const Context& ctx) {
+  constexpr float plotfile_tolerance = 0.01F;
+  if (!screen_pass(ctx)) return plotfile_tolerance;
+  const devices::ScreenSize size = devices::screensize();
+  if (size.width <= 0 || size.height <= 0) return plotfile_tolerance;
+  return 0.5F * std::min(page::width / static_cast<float>(size.width),
+                         page::height / static_cast<float>(size.height));
+}
+
+// One section of a point curve between two of its points, by the law of
+// its panel, as it lies on the page: positions in axis units for plotline
+// and, to measure the chords, in frame centimetres clamped to the frame
+// as plotline clamps them. Computed in double, drawn in float.
+class LawSection {
+ public:
+  // The most halvings of one section: 4096 chords at most.
+  static constexpr int most_halvings = 12;
+
+  LawSection(const Drawing& d, const store::Panel& p) : d_(d), p_(p), logx_(logx(d.t.t.lay)) {}
+
+  struct Pos {
+    double x;        // data
+    float u, v;      // axis units
+    double fx, fy;   // frame cm, clamped
+  };
+
+  Pos at(double x) const {
+    double w = store::panel_value(p_, x) * static_cast<double>(d_.f);
+    if (d_.style.per_lethargy) w *= x;
+    Pos q{x, d_.t.x(static_cast<float>(x)), d_.t.y(static_cast<float>(w)), 0.0, 0.0};
+    const page::PageBlock& pg = d_.ctx.page;
+    q.fx = std::clamp(static_cast<double>(page::framex(pg, q.u)), 0.0, static_cast<double>(page::framewidth(pg)));
+    q.fy = std::clamp(static_cast<double>(page::framey(pg, q.v)), 0.0, static_cast<double>(pg.ylen));
+    if (!std::isfinite(q.fx)) q.fx = 0.0;
+    if (!std::isfinite(q.fy)) q.fy = 0.0;
+    return q;
+  }
+
+  // Draws the points inside (a, b) that bring every chord within the
+  // tolerance of the curve; b itself is not drawn. The distance of the
+  // curve from a chord is judged at its middle and its quarters (the
+  // middle of the axis between them: on a logarithmic x axis the geometric
+  // mean): a section of one curvature is off its chord by at most twice
+  // that, and is halved until it is within.
+  void inside(const Pos& a, const Pos& b, int depth) const {
+    const Pos m = at(middle(a.x, b.x));
+    const double off = std::max({distance(m, a, b), distance(at(middle(a.x, m.x)), a, b),
+                                 distance(at(middle(m.x, b.x)), a, b)});
+    if (off * 2.0 <= d_.law->tolerance || depth >= most_halvings) return;
+    inside(a, m, depth + 1);
+    plotline(d_.ctx, m.u, m.v, PenCode::draw);
+    inside(m, b, depth + 1);
+  }
+
+ private:
+  double middle(double a, double b) const { return logx_ ? std::sqrt(a * b) : 0.5 * (a + b); }
+
+  // The distance of q from the line through a and b (from a when they meet).
+  static double distance(const Pos& q, const Pos& a, const Pos& b) {
+    const double dx = b.fx - a.fx, dy = b.fy - a.fy, len = std::hypot(dx, dy);
+    if (len == 0.0) return std::hypot(q.fx - a.fx, q.fy - a.fy);
+    return std::abs(dx * (q.fy - a.fy) - dy * (q.fx - a.fx)) / len;
+  }
+
+  const Drawing& d_;
+  store::Panel p_;
+  bool logx_;
+};
+
+// Draws, by the curve's law, the way from point j - 1 (drawn at xp, yp)
+// towards point j: the intermediate points and, where the law steps at
+// point j (a histogram panel), the corner before it; the caller then draws
+// to point j. A section of no width, or off a logarithmic x axis, is the
+// straight line.
+void lawsection(const Drawing& d, std::int32_t j, float xp, float yp) {
+  const float x0 = d.c.x[j - 1], x1 = d.c.x[j];
+  if (x0 == x1 || (logx(d.t.t.lay) && !(x0 > 0.0F && x1 > 0.0F))) return;
+  const store::Panel p = store::panel(d.law->tab, static_cast<std::size_t>(j - 2));
+  const LawSection sec(d, p);
+  LawSection::Pos a = sec.at(x0);
+  a.u = xp;
+  a.v = yp;
+  const LawSection::Pos b = sec.at(x1);  // the law's value on the way to x1
+  sec.inside(a, b, 0);
+  if (p.law == store::Law::histogram) plotline(d.ctx, b.u, b.v, PenCode::draw);
 }
 
 void histogram(const Drawing& d) {
@@ -399,6 +502,14 @@ void pointcurve(const Drawing& d) {
         v[p++] = 0.0F;
       }
       drawrun(ctx, u.data(), v.data(), p);
+    } else if (modpl == 2 && d.law != nullptr) {
+      // By the law: the way to each point through the points between.
+      for (std::int32_t k = 0; k < m; ++k) {
+        lawsection(d, j0 + k, xp, y);
+        plotline(ctx, bx[k], by[k], PenCode::draw);
+        xp = bx[k];
+        y = by[k];
+      }
     } else if (modpl == 2) {
       drawrun(ctx, bx.data(), by.data(), m);
     } else if (modpl >= 3) {
@@ -435,6 +546,29 @@ void uncertaintybars(const Drawing& d) {
 
 }  // namespace
 
+InterpSetting parse_interp(const char* value) {
+  InterpSetting s;
+  if (value == nullptr || *value == '\0') return s;
+  const std::string_view v(value);
+  if (v == "line") return s;
+  if (v == "law") {
+    s.between = Between::law;
+    return s;
+  }
+  s.refused = "VANTO_INTERP=" + std::string(v.substr(0, 40)) + (v.size() > 40 ? "..." : "") +
+              " is neither line nor law; drawing straight lines between the points";
+  return s;
+}
+
+Between between_points() {
+  static const Between between = [] {
+    const InterpSetting s = parse_interp(std::getenv("VANTO_INTERP"));
+    if (!s.refused.empty()) std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, s.refused.c_str());
+    return s.between;
+  }();
+  return between;
+}
+
 float effectivefactor(const page::PageBlock& pg, const store::Curve& c, InputKind modin,
                       bool per_lethargy, float fakt) {
   if (fakt != 0.0F) return fakt;
@@ -468,8 +602,18 @@ float drawcurve(const Context& ctx, const store::Curve& c, std::int32_t k, const
   std::int32_t i0 = 1;
   while (i0 < np - 1 && c.x[i0 + 1] < pg.xlo) ++i0;
 
+  // Drawn by the laws between the points: a point curve of a law range for
+  // each of its points.
+  std::optional<ByLaw> law;
+  if (!histogram_input(style.modin) && !style.laws.empty() && np >= 2) {
+    const auto points_of = [&](const std::vector<float>& a) {
+      return std::span<const float>(a.data() + 1, static_cast<std::size_t>(np));
+    };
+    law = ByLaw{store::Tabulation{points_of(c.x), points_of(c.y), style.laws}, chord_tolerance(ctx)};
+  }
+
   if (logs != nullptr) keep_logs(*logs, c, t.t.lay, style, f);
-  const Drawing d{ctx, c, t, style, i0, n, f, logs};
+  const Drawing d{ctx, c, t, style, i0, n, f, logs, law ? &*law : nullptr};
   if (histogram_input(style.modin)) {
     histogram(d);
   } else {

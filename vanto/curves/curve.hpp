@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <string>
 #include <string_view>
 
 #include "vanto/devices/device.hpp"
@@ -24,7 +26,28 @@ struct CurveStyle {
   float symbol_height = 0.3F;  // cm, points and special symbols
   std::string_view text;       // curve text
   std::int32_t pen = 1;        // the curve's pen, a screen colour, as the caller selected it
+  // The law ranges a point curve drawn as a line (modpl 2) follows between
+  // its points (store::tabulation); empty: straight lines.
+  std::span<const store::LawRange> laws{};
 };
+
+// How the curves are drawn between their points: straight lines, or by
+// each curve's interpolation law on the plot's axes (a lin-lin section on
+// log-log axes as the curve it is), by enough intermediate points that no
+// chord is off the curve by more than half a pixel on the screen or 0.1 mm
+// in the plot file.
+enum class Between { lines, law };
+
+// What a VANTO_INTERP value gives: unset, empty or "line" straight lines;
+// "law" the laws; any other value straight lines and a reason.
+struct InterpSetting {
+  Between between = Between::lines;
+  std::string refused;  // empty when taken
+};
+InterpSetting parse_interp(const char* value);
+// parse_interp of VANTO_INTERP, read at the first call; a refused value is
+// said once on standard error.
+Between between_points();
 
 // The marks of the last integral: two lines over the frame height at its
 // limits, drawn with curve number `curve` (0: none).

@@ -180,6 +180,7 @@ void finish_curve(State& s, const readers::CurveInfo& info, std::string_view mat
   nc.text = text_field(text, 20);
   nc.com = text_field(com, 20);
   nc.xunit = s.xunit;
+  nc.curve_unit = info.xunit;
   s.delivered = true;
   plotloop(c, nc);
   // The file's next reaction, or the end of the file, may be asked for

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,8 +11,10 @@
 #include "screen/viewer.hpp"
 #include "vanto/devices/hpgl.hpp"
 #include "vanto/devices/screendevice.hpp"
+#include "vanto/dialogue/ratioplot.hpp"
 #include "vanto/plot/plot.hpp"
 #include "vanto/plot/table.hpp"
+#include "vanto/tools/compare.hpp"
 #include "vanto/tools/integral.hpp"
 #include "vanto/tools/switchmenu.hpp"
 #include "vanto/tools/zoom.hpp"
@@ -131,7 +134,11 @@ namespace {
 // by the next pass and ended and closed with the graphics before the menu
 // (the menu's shell commands see it whole), at the end of the plot or of
 // the program. plotfile_ticks takes the tick lengths of an HP pass.
-Next ask(store::InputKind modin, store::Ticks& plotfile_ticks, ZoomStack& zooms) {
+// While a ratio plot is shown, before holds the plot before it, which RA
+// or OK brings back; FO's table leaves the plot as it is. The zooms of a
+// plot are undone on that plot only: a ratio plot starts and ends with none.
+Next ask(store::InputKind modin, store::Ticks& plotfile_ticks, ZoomStack& zooms,
+         std::optional<PlotBefore>& before) {
   for (;;) {
     const tools::Asked asked = tools::question(settings);
     switch (asked.answer) {
@@ -139,7 +146,24 @@ Next ask(store::InputKind modin, store::Ticks& plotfile_ticks, ZoomStack& zooms)
         // The plot file, when open, takes the next HP pass as it is.
         if (!view_change(asked.gesture, zooms)) continue;
         return Next::screen_pass;
-      case tools::Answer::accepted: return Next::done;
+      case tools::Answer::accepted:
+        if (!before) return Next::done;
+        closegraphics();
+        end_ratio_plot(before);
+        zooms.clear();
+        return Next::screen_pass;
+      case tools::Answer::ratio:
+        if (before) {
+          end_ratio_plot(before);
+        } else if (!start_ratio_plot(asked.reference, before)) {
+          continue;
+        }
+        zooms.clear();
+        closegraphics();
+        return Next::screen_pass;
+      case tools::Answer::fold:
+        tools::fold(settings);
+        continue;
       case tools::Answer::plot_file:
         // A table (a .csv name) is written whole by the pass itself.
         if (!devices::is_table(settings.plotfile) && !devices::hpopen(settings.plotfile)) continue;
@@ -196,7 +220,8 @@ void plotloop(store::Curve& c, const NewCurve& nc) {
   }
 
   ++settings.ncurves;
-  settings.curves.push_back({nc.modpl, 1.0F, nc.bars ? 1 : 0, text_field(nc.text, 20), text_field(nc.com, 20)});
+  settings.curves.push_back(
+      {nc.modpl, 1.0F, nc.bars ? 1 : 0, text_field(nc.text, 20), text_field(nc.com, 20), nc.curve_unit});
   settings.com = text_field(nc.com, 20);
   store::append(c, nc.modin, nc.read);
 
@@ -206,6 +231,7 @@ void plotloop(store::Curve& c, const NewCurve& nc) {
   store::Ticks plotfile_ticks;
   layout::MadeLinear said_linear;  // the axes made linear that were said last
   ZoomStack zooms;                 // the limits before each zoom
+  std::optional<PlotBefore> before;  // the plot before the ratio plot shown
   for (bool cycling = true; cycling;) {
     if (settings.ik != 0) {
       for (std::int32_t k = 1; k <= settings.ik && cycling; ++k) cycling = store::read(k, c, curmodin);
@@ -231,7 +257,7 @@ void plotloop(store::Curve& c, const NewCurve& nc) {
     if (!drawn.complete) break;
     // The plot as the screen pass drew it, for the pointer.
     if (pass == devices::Pass::screen) screen::viewer::set_plot(plot_view(drawn.factors, c));
-    const Next next = ask(curmodin, plotfile_ticks, zooms);
+    const Next next = ask(curmodin, plotfile_ticks, zooms, before);
     pass = next == Next::plot_file_pass ? devices::Pass::plot_file : devices::Pass::screen;
     cycling = next != Next::done;
   }

@@ -28,7 +28,8 @@ struct NewCurve {
   std::int32_t modpl = 1;     // proposed plotting mode
   std::string text;           // curve text, 20 characters
   std::string com;            // comment line, 20 characters
-  store::EnergyUnit xunit = store::EnergyUnit::none;  // unit of the x values
+  store::EnergyUnit xunit = store::EnergyUnit::none;  // unit of the plot's x values, for its title
+  store::EnergyUnit curve_unit = store::EnergyUnit::none;  // unit of this curve's x values (none: not known)
 };
 
 void plotloop(store::Curve& c, const NewCurve& nc);

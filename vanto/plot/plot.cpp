@@ -4,6 +4,8 @@
 // become plotter pen 1).
 #include "vanto/plot/plot.hpp"
 
+#include <span>
+
 #include "vanto/curves/curve.hpp"
 #include "vanto/devices/fonts.hpp"
 #include "vanto/devices/primitives.hpp"
@@ -39,6 +41,14 @@ curves::CurveStyle style(const store::Settings& s, const store::CurveEntry& e, s
   return st;
 }
 
+// The law ranges curve k is drawn by between its points: its own, with
+// VANTO_INTERP=law; else none (straight lines).
+std::span<const store::LawRange> laws_drawn(std::int32_t k) {
+  if (curves::between_points() != curves::Between::law) return {};
+  const auto t = store::tabulation(k);
+  return t ? t->laws : std::span<const store::LawRange>{};
+}
+
 }  // namespace
 
 PlotResult draw_plot(const store::Settings& s, store::Curve& work, devices::Pass pass) {
@@ -63,9 +73,9 @@ PlotResult draw_plot(const store::Settings& s, store::Curve& work, devices::Pass
     pen = pen + 1;
     if (pen >= 16) pen = 2;
     devices::setpen(ctx, pen);
-    r.factors.push_back(curves::drawcurve(ctx, work, k,
-                                          style(s, s.curves[static_cast<std::size_t>(k - 1)], modin, pen),
-                                          s.com, marks, store::kept_logs(k)));
+    curves::CurveStyle st = style(s, s.curves[static_cast<std::size_t>(k - 1)], modin, pen);
+    st.laws = laws_drawn(k);
+    r.factors.push_back(curves::drawcurve(ctx, work, k, st, s.com, marks, store::kept_logs(k)));
   }
   return r;
 }

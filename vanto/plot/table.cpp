@@ -12,6 +12,7 @@
 #include "platform/clock.hpp"
 #include "platform/cmdline.hpp"
 #include "platform/console.hpp"
+#include "platform/csv.hpp"
 #include "platform/format.hpp"
 #include "platform/program.hpp"
 #include "platform/replace.hpp"
@@ -27,36 +28,10 @@ namespace {
 namespace fmt = platform::fmt;
 using store::InputKind;
 
-constexpr std::string_view end_of_record = "\r\n";
+using platform::csv::end_of_record;
+using platform::csv::real;
+using platform::csv::record;
 
-// One field, quoted by RFC 4180 where it holds a comma, a quote or a line
-// end (the quotes inside doubled). A line end inside a text becomes a
-// blank, so that every record, a header record too, stays on one line.
-std::string field(std::string_view text) {
-  std::string t(text);
-  for (char& ch : t) {
-    if (ch == '\r' || ch == '\n') ch = ' ';
-  }
-  if (t.find_first_of(",\"") == std::string::npos) return t;
-  std::string q = "\"";
-  for (char ch : t) {
-    if (ch == '"') q += '"';
-    q += ch;
-  }
-  return q + "\"";
-}
-
-void record(std::string& out, std::initializer_list<std::string_view> fields) {
-  bool first = true;
-  for (std::string_view f : fields) {
-    if (!first) out += ',';
-    first = false;
-    out += field(f);
-  }
-  out += end_of_record;
-}
-
-std::string real(float v) { return fmt::G(9, v); }
 std::string integer(std::int32_t v) { return std::to_string(v); }
 std::string trimmed(std::string_view text) { return std::string(fmt::trim_right(text)); }
 

@@ -403,6 +403,7 @@ EndfResult read_endf(Records& tape, std::int32_t icurve, store::EnergyUnit& xuni
 
     if (icurve == 1) xunit = store::EnergyUnit::eV;
     const float f = store::energy_factor(store::EnergyUnit::eV, xunit);
+    r.info.xunit = store::converted_unit(store::EnergyUnit::eV, xunit);
     if (f != 1.0F) {
       for (std::int32_t i = 1; i <= m; ++i) c.x[at(i)] = f * c.x[at(i)];
     }

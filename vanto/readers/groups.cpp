@@ -150,6 +150,7 @@ CurveInfo read_groups(platform::TextFile& f, std::string_view fname, std::int32_
   iun = std::abs(iun);
 
   const float factor = s * store::energy_factor(file_unit, xunit);
+  info.xunit = store::converted_unit(file_unit, xunit);
 
   // Densities per unit x from the boundaries as read. A group of no or
   // negative width (or, per lethargy, a boundary <= 0) keeps its value.

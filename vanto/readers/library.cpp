@@ -264,6 +264,7 @@ LibraryResult read_library(platform::TextFile& f, const std::string& path, store
         c.np = ne;
         r.info.modin = store::InputKind::histogram;
         r.info.modpl = 1;
+        r.info.xunit = store::EnergyUnit::MeV;
         r.info.ymaxc = -1.0E30F;
         for (std::int32_t i = 1; i <= c.n; ++i) {
           r.info.ymaxc = std::max(r.info.ymaxc, c.y[static_cast<std::size_t>(i)]);

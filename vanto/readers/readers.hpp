@@ -33,6 +33,7 @@ struct CurveInfo {
   std::int32_t modpl = 1;  // proposed plotting mode
   float ymaxc = -1.0E30F;  // largest y value read
   std::vector<store::LawRange> laws;  // law ranges of the points read (ENDF); none: those of modin
+  store::EnergyUnit xunit = store::EnergyUnit::none;  // unit of the x values read (none: not known)
 };
 
 // Column files: lines of x, y (and sig when iun > 0), or of y only

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/numbers.hpp"
 
@@ -136,6 +137,14 @@ std::optional<Tabulation> tabulation(std::int32_t k) {
   const StoredCurve& s = curves[static_cast<std::size_t>(k - 1)];
   return Tabulation{s.x, s.y, s.laws};
 }
+
+KeptCurves take_curves() {
+  KeptCurves kept{std::move(curves)};
+  curves.clear();
+  return kept;
+}
+
+void put_back(KeptCurves kept) { curves = std::move(kept.curves); }
 
 void reset() {
   created = false;

@@ -22,6 +22,7 @@
 
 #include "platform/format.hpp"
 #include "vanto/store/interp.hpp"
+#include "vanto/store/units.hpp"
 
 namespace vanto::store {
 
@@ -122,6 +123,7 @@ struct CurveEntry {
   std::int32_t iun = 0;    // 1: draw uncertainty bars
   std::string text;        // curve text, 20 characters
   std::string com;         // the comment its file gave (the plot's com when it was added)
+  EnergyUnit xunit = EnergyUnit::none;  // unit of its stored x values (none: not known)
 };
 
 // The x range of the next plot and its y range (both 0.0: automatic).
@@ -191,6 +193,16 @@ KeptLogs* kept_logs(std::int32_t k);
 // Curve k (1-based) as its laws read it, until the store changes; no value
 // when there is no curve k.
 std::optional<Tabulation> tabulation(std::int32_t k);
+
+// The stored curves of a plot, taken out whole to be put back later (the
+// plot loop keeps the plot before a ratio plot so).
+struct KeptCurves {
+  std::vector<StoredCurve> curves;
+};
+// Takes every stored curve out: the store then holds none (as after rewind).
+KeptCurves take_curves();
+// The store holds the kept curves again, and only those.
+void put_back(KeptCurves kept);
 // Puts the whole store and the settings back to their program-start state.
 void reset();
 

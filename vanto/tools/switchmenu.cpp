@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "platform/console.hpp"
@@ -238,6 +239,21 @@ void switch_ticks(store::Settings& s) {
   }
 }
 
+// The curve typed after RA (free format): 1 when none is there, 0 when it
+// cannot be read.
+std::int32_t ratio_reference(std::string_view rest) {
+  // The rest of the answer line, as the one line of a free-format read.
+  struct Rest : platform::LineSource {
+    std::optional<std::string> line;
+    std::optional<std::string> next_line() override { return std::exchange(line, std::nullopt); }
+  };
+  std::int32_t ref = 1;
+  if (fmt::trim_right(rest).empty()) return ref;
+  Rest src;
+  src.line = std::string(rest);
+  return platform::read_list(src, {&ref}).status == platform::ReadStatus::ok ? ref : 0;
+}
+
 }  // namespace
 
 Asked question(const store::Settings& s) {
@@ -249,7 +265,17 @@ Asked question(const store::Settings& s) {
     out.gesture = *reply.gesture;
     return out;
   }
-  std::string answer = fmt::text_field(reply.line, 2);
+  const std::string& line = reply.line;
+  const std::string answer = fmt::text_field(line, 2);  // A2, as every answer is read
+  if (answer == "RA" || answer == "ra") {
+    out.answer = Answer::ratio;
+    out.reference = ratio_reference(line.size() > 2 ? std::string_view(line).substr(2) : "");
+    return out;
+  }
+  if (answer == "FO" || answer == "fo") {
+    out.answer = Answer::fold;
+    return out;
+  }
   if (answer == "OK" || answer == "ok") {
     out.answer = Answer::accepted;
     return out;

@@ -18,17 +18,23 @@ enum class Answer {
   change,     // CH (or EPS, after the screen was printed): the menu is wanted
   end,        // END: the program ends
   view,       // a gesture of the pointer or a key at the screen (zoom, back, pan, scale)
+  ratio,      // RA: the curves divided by one of them, or back to the plot before
+  fold,       // FO: the first curve folded with every other, as a table
 };
 
 struct Asked {
   Answer answer = Answer::accepted;
   store::Ticks plotfile_ticks;  // tick lengths of the plot-file pass (answer plot_file)
   platform::console::Gesture gesture;  // answer view: the gesture
+  std::int32_t reference = 1;   // the curve typed after RA, 1 without one (answer ratio);
+                                // 0 when what was typed is no number
 };
 
 // Draws the question below the plot on the screen and reads the answer; for
 // HP it asks whether the plot file takes short ticks, for EPS it prints the
 // screen. A gesture over the plot (console::read_pointed) answers it too.
+// The answer is the first two characters of the line; after RA a curve
+// number may follow ("RA 3": divide by curve 3; RA alone: curve 1).
 // s is read only (its tick lengths).
 Asked question(const store::Settings& s);
 

@@ -235,4 +235,110 @@ TEST_F(DialogueRun, ThePlotHandedToThePointerInvertsThePageMapping) {
   }
 }
 
+// RA and FO below the plot. Two curves of the H-1 tape, capture and then
+// elastic scattering added, log-log; each run ends with its plot file of
+// the plot shown last, and with the settings and curves of that plot.
+class Comparisons : public DialogueRun {
+ protected:
+  void SetUp() override {
+    DialogueRun::SetUp();
+    fs::copy_file(fs::path(TEST_DATA_DIR) / "endf" / "jeff33_H1_sandy.endf", dir_ / "h1.endf",
+                  fs::copy_options::overwrite_existing);
+  }
+  // The two curves plotted, then the answers below the plot.
+  int plot_then(const std::string& below) {
+    vanto::dialogue::detail::reset_run();
+    fs::remove(dir_ / "COM1");
+    return run("h1.endf\n0 4\n0 1.0\n3\n125 102\nOK\n9999 0\n\n\n"
+               "h1.endf\n0 1.0\n3\n125 2\n" + below);
+  }
+  // What a plot is: its settings and its stored curves, as text.
+  static std::string plot_state() {
+    std::string out;
+    const auto& s = settings;
+    out += std::to_string(s.lay) + " " + std::to_string(s.ifee) + "|" + s.com + "|" + s.xtext + "|" + s.ytext;
+    for (const float v : {s.limits.xmin, s.limits.xmax, s.limits.ymin, s.limits.ymax, s.x1, s.x2,
+                          s.ticks.strix, s.ticks.striy, s.symbol_height}) {
+      out += " " + std::to_string(v);
+    }
+    out += " " + std::to_string(s.ncurves) + " " + std::to_string(s.ikold) + "\n";
+    for (const auto& e : s.curves) {
+      out += std::to_string(e.modpl) + " " + std::to_string(e.fakt) + " " + std::to_string(e.iun) + " " + e.text +
+             "|" + e.com + "|" + std::to_string(static_cast<int>(e.xunit)) + "\n";
+    }
+    for (std::int32_t k = 1; k <= vanto::store::count(); ++k) {
+      vanto::store::Curve c;
+      vanto::store::InputKind modin = vanto::store::InputKind::points;
+      vanto::store::read(k, c, modin);
+      out += std::to_string(static_cast<int>(modin)) + ":";
+      for (std::int32_t i = 1; i <= c.np; ++i) out += " " + std::to_string(c.x[i]) + "," + std::to_string(c.y[i]);
+      const auto t = vanto::store::tabulation(k);
+      for (const auto& r : t->laws) {
+        out += " " + std::to_string(r.nbt) + "/" + std::to_string(static_cast<int>(r.law));
+      }
+      out += "\n";
+    }
+    return out;
+  }
+};
+
+// RA draws the ratio plot in place of the plot; RA again, or OK, brings the
+// plot before back as it was: the same plot file, settings and curves as
+// without the ratio plot. FO leaves the plot as it is.
+TEST_F(Comparisons, TheRatioPlotGivesThePlotBeforeBackWhole) {
+  ASSERT_EQ(plot_then("HP\nn\nOK\n9999 0\nn\n"), 0) << out_;
+  const std::string plain = plottest_text(dir_ / "COM1");
+  const std::string state = plot_state();
+  ASSERT_EQ(settings.ncurves, 2);
+  for (const char* between : {"RA\nRA\n", "RA\nOK\n", "ra 2\nCH\n8\n0.5 2\n17\nRA\n", "FO\n",
+                              "RA\nHP\nn\nRA\n"}) {
+    ASSERT_EQ(plot_then(std::string(between) + "HP\nn\nOK\n9999 0\nn\n"), 0) << between << out_;
+    EXPECT_EQ(plottest_text(dir_ / "COM1"), plain) << between;
+    EXPECT_EQ(plot_state(), state) << between;
+  }
+}
+
+// The ratio plot: elastic over capture (RA) or capture over elastic (RA 2),
+// as the session leaves it when it ends there: one curve, the y axis
+// linear and titled RATIO, the x axis log as before, the comment line
+// naming the reference; its values the ratio of the two sections.
+TEST_F(Comparisons, TheRatioPlotOfTwoCurves) {
+  struct Case {
+    const char* answer;
+    const char* com;
+    const char* text;
+    double at_thermal;  // sigma_2 / sigma_102 at 0.0253 eV, or its inverse
+  };
+  const Case cases[] = {{"RA", "TO MAT= 125 MT=102", "MAT= 125 MT=  2", 20.436 / 0.33201},
+                        {"RA 2", "TO MAT= 125 MT=  2", "MAT= 125 MT=102", 0.33201 / 20.436},
+                        {"ra ,", "TO MAT= 125 MT=102", "MAT= 125 MT=  2", 20.436 / 0.33201}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(plot_then(std::string(c.answer) + "\nEN\n"), 0) << c.answer << out_;
+    EXPECT_NE(out_.find(" ratio plot: every curve divided by curve"), std::string::npos) << out_;
+    EXPECT_EQ(settings.ncurves, 1) << c.answer;
+    EXPECT_EQ(settings.lay, 2) << c.answer;
+    EXPECT_EQ(settings.ifee, 0);
+    EXPECT_EQ(settings.ytext.substr(0, 5), "RATIO");
+    EXPECT_EQ(settings.com, platform::fmt::text_field(c.com, 20)) << c.answer;
+    EXPECT_EQ(settings.curves[0].text, platform::fmt::text_field(c.text, 20)) << c.answer;
+    ASSERT_EQ(vanto::store::count(), 1);
+    const auto ratio = vanto::store::value(*vanto::store::tabulation(1), 0.0253);
+    ASSERT_TRUE(ratio) << c.answer;
+    EXPECT_NEAR(*ratio, c.at_thermal, 2e-3 * c.at_thermal) << c.answer;
+  }
+}
+
+// A number after RA that names no curve, or is no number, is said and the
+// question comes again; a mixed-case answer is no answer (the menu).
+TEST_F(Comparisons, RefusedNumbersAfterRA) {
+  for (const char* refused : {"RA 3", "RA 0", "RA -1", "RA x", "RAX"}) {
+    ASSERT_EQ(plot_then(std::string(refused) + "\nOK\n9999 0\nn\n"), 0) << refused << out_;
+    EXPECT_NE(out_.find(" RA divides by curve 1; RA and a number by that curve, from 1 to  2"), std::string::npos)
+        << refused << out_;
+    EXPECT_EQ(settings.ncurves, 2) << refused;
+  }
+  ASSERT_EQ(plot_then("Ra\n17\nOK\n9999 0\nn\n"), 0) << out_;
+  EXPECT_NE(out_.find(" change switches:"), std::string::npos);
+}
+
 }  // namespace

@@ -157,6 +157,53 @@ TEST(CurveStore, LawsFollowTheInputKind) {
   reset();
 }
 
+// The curves of a plot taken out whole and put back (the plot before a
+// ratio plot): the store in between holds other curves, and afterwards
+// the kept ones again with their kinds, values and laws, and only those.
+TEST(CurveStore, CurvesTakenOutAndPutBack) {
+  reset();
+  create();
+  Curve tape;
+  tape.n = tape.np = 3;
+  for (std::int32_t i = 1; i <= 3; ++i) {
+    tape.x[i] = static_cast<float>(i * i);
+    tape.y[i] = 5.0F - static_cast<float>(i);
+    tape.dy[i] = 0.1F * static_cast<float>(i);
+  }
+  const std::vector<LawRange> ranges = {{2, Law::loglog}, {3, Law::linlog}};
+  append(histogram(3, 0.0F), InputKind::histogram);
+  append(tape, InputKind::points, ReadLaws{InputKind::points, ranges});
+
+  KeptCurves kept = take_curves();
+  EXPECT_EQ(count(), 0);
+  append(histogram(1, 50.0F), InputKind::points);
+  ASSERT_EQ(count(), 1);
+
+  put_back(std::move(kept));
+  ASSERT_EQ(count(), 2);
+  Curve back;
+  InputKind modin = InputKind::histogram;
+  ASSERT_TRUE(read(2, back, modin));
+  EXPECT_EQ(modin, InputKind::points);
+  EXPECT_EQ(back.np, 3);
+  for (std::int32_t i = 1; i <= 3; ++i) {
+    EXPECT_EQ(back.x[i], tape.x[i]);
+    EXPECT_EQ(back.y[i], tape.y[i]);
+    EXPECT_EQ(back.dy[i], tape.dy[i]);
+  }
+  const auto t = tabulation(2);
+  EXPECT_EQ(std::vector<LawRange>(t->laws.begin(), t->laws.end()), ranges);
+  ASSERT_TRUE(read(1, back, modin));
+  EXPECT_EQ(modin, InputKind::histogram);
+  EXPECT_FLOAT_EQ(back.x[1], 1.0F);
+  // Switch 2 after the return still follows the reader's laws.
+  set_modin(2, InputKind::histogram);
+  set_modin(2, InputKind::points);
+  const auto again = tabulation(2);
+  EXPECT_EQ(std::vector<LawRange>(again->laws.begin(), again->laws.end()), ranges);
+  reset();
+}
+
 // VANTO_MAX_POINTS as the program reads it: a whole number from 2 to
 // 10,000,000 is the limit; anything else gives 5000 and says why.
 TEST(MaxPoints, EnvironmentValues) {

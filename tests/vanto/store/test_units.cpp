@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 using vanto::store::energy_factor;
@@ -36,6 +38,54 @@ TEST(EnergyUnits, FactorOfEveryPair) {
     EXPECT_EQ(energy_factor(c.from, c.to), c.factor)
         << static_cast<int>(c.from) << " -> " << static_cast<int>(c.to);
   }
+}
+
+// The unit of values after energy_factor took them from one unit to
+// another: converted only between energy units.
+TEST(EnergyUnits, UnitAfterAConversion) {
+  const auto other = static_cast<EnergyUnit>(7);
+  struct Case {
+    EnergyUnit from, to, after;
+  };
+  const Case cases[] = {
+      {EnergyUnit::eV, EnergyUnit::MeV, EnergyUnit::MeV},   {EnergyUnit::MeV, EnergyUnit::keV, EnergyUnit::keV},
+      {EnergyUnit::eV, EnergyUnit::none, EnergyUnit::eV},    {EnergyUnit::none, EnergyUnit::MeV, EnergyUnit::none},
+      {other, EnergyUnit::eV, other},                        {EnergyUnit::keV, other, EnergyUnit::keV},
+      {EnergyUnit::none, EnergyUnit::none, EnergyUnit::none},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(vanto::store::converted_unit(c.from, c.to), c.after)
+        << static_cast<int>(c.from) << " -> " << static_cast<int>(c.to);
+    // The factor that goes with it: 1 where the values stay.
+    if (c.after == c.from) {
+      EXPECT_EQ(energy_factor(c.from, c.to), 1.0F);
+    }
+  }
+  EXPECT_TRUE(vanto::store::is_energy(EnergyUnit::keV));
+  EXPECT_FALSE(vanto::store::is_energy(EnergyUnit::none));
+  EXPECT_FALSE(vanto::store::is_energy(other));
+}
+
+// The unit an x-axis title names, as the axis shows it: its first 12
+// characters, with the arrow the drawing writes after them.
+TEST(EnergyUnits, UnitOfATitle) {
+  struct Case {
+    const char* title;
+    std::optional<EnergyUnit> unit;
+  };
+  const Case cases[] = {
+      {"ENERGY/MeV", EnergyUnit::MeV},
+      {"ENERGY/eV           ", EnergyUnit::eV},
+      {"ENERGY/keV  ---->   ", EnergyUnit::keV},  // the title as a pass drew it
+      {"ENERGY/KEV", std::nullopt},
+      {"ENERGY/MeVX", std::nullopt},
+      {"ENERGY", std::nullopt},
+      {"CHANNEL             ", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(vanto::store::unit_of_title(c.title), c.unit) << c.title;
+  EXPECT_EQ(vanto::store::unit_name(EnergyUnit::MeV), "MeV");
+  EXPECT_EQ(vanto::store::unit_name(EnergyUnit::none), "");
 }
 
 TEST(EnergyUnits, AxisTitles) {
