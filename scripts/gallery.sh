@@ -9,7 +9,9 @@
 # page at a low resolution); --update copies them into docs/gallery, --check
 # compares them with docs/gallery pixel for pixel (as pngtopnm reads them:
 # two files of one picture may be compressed otherwise) and fails on a
-# difference.
+# difference. docs/gallery/before/ keeps the plot pages as they were drawn
+# before the pages were drawn for print, for the README's comparison;
+# neither --update nor --check touches them.
 #
 #   sh scripts/gallery.sh [--update | --check] [--vanto PROGRAM] [--docs DIR] [OUTDIR]
 #
@@ -56,7 +58,7 @@ library          tests/data/library/doscross-small.txt
 fission_symbols  tests/data/endf/njoy_t404_endfb4_14mat.endf
 "
 # The examples shown in the README, and the resolution of their plot pages.
-docs="endf_overlay groups_lethargy fission_symbols"
+docs="spectrum endf_overlay groups_lethargy library fission_symbols"
 docs_dpi=60
 
 faults=0

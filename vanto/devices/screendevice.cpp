@@ -78,7 +78,10 @@ void number(float x, float y, float h, const NumberText& t) {
   select(state.pen);
 }
 
-constexpr Device table{to, frame_to, to_units, select, point_mark, stroke_start, stroke_end, label, number};
+// The screen draws every element alike.
+void kind(const Drawn&) {}
+
+constexpr Device table{to, frame_to, to_units, select, point_mark, stroke_start, stroke_end, label, number, kind};
 
 }  // namespace
 
