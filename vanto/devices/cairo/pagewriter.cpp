@@ -4,10 +4,14 @@
 // vanto_page_writer.
 //
 // The page is A4 landscape, 297 x 210 mm, or with VANTO_PAGE=fit the
-// drawing and a margin of 2 mm around it (the pass is recorded, then
-// drawn on a page of its ink's extent). Cairo's user space is plotter
-// units (0.1 mm) from the lower-left corner of the sheet, y up, as in the
-// HP-GL file. PDF pages are vector drawings in points with their texts as
+// drawing and a margin of 2 mm around it: the writer's calls are drawn on
+// a cairo recording surface, which measures the ink, and kept; at the end
+// they are drawn again on a page of that extent. (Painting the recording
+// itself onto the page would do it in one go, but cairo then resamples a
+// PNG page, and a PDF page keeps the recording's fonts past the end, which
+// fails cairo's check of its caches at the program's end.) Cairo's user
+// space is plotter units (0.1 mm) from the lower-left corner of the sheet,
+// y up, as in the HP-GL file. PDF pages are vector drawings in points with their texts as
 // text, SVG pages in millimetres (cairo writes their characters as
 // outlines); a PNG page is drawn at the setup's resolution and written at
 // the end (pngencode.cpp).
@@ -15,7 +19,7 @@
 // The pass tells the writer what it draws (kind, drawn.hpp), and the
 // writer styles it: the frame and short ticks black and thin, the grid a
 // light grey hairline, the curves heavier in the colours of their pens
-// (curve_colours), or with VANTO_INK=mono in black with a dash pattern for
+// (inks.cpp), or with VANTO_INK=mono in black with a dash pattern for
 // each pen. Lines have round caps and joins; a line runs while the pen is
 // down. Before each curve text a sample of the curve is drawn in its style
 // (its line, a bar for a histogram, its symbol as first drawn, its point
@@ -45,6 +49,7 @@
 #include <string>
 #include <vector>
 
+#include "vanto/devices/cairo/inks.hpp"
 #include "vanto/devices/cairo/pngencode.hpp"
 #include "vanto/devices/pagewriter.hpp"
 
@@ -59,6 +64,12 @@ using vanto::devices::PageFormat;
 using vanto::devices::PageSetup;
 using vanto::devices::PageSize;
 using vanto::devices::PlotWriter;
+using vanto::devices::cairo::black;
+using vanto::devices::cairo::Dash;
+using vanto::devices::cairo::grid_grey;
+using vanto::devices::cairo::pen_colours;
+using vanto::devices::cairo::pen_dashes;
+using vanto::devices::cairo::Rgb;
 using vanto::devices::cairo::Rgb24Image;
 using vanto::devices::cairo::write_png;
 
@@ -82,43 +93,6 @@ constexpr double sample_gap = 6.0;      // from the sample's ink to the text's
 constexpr double sample_length = 80.0;  // a line's sample: a dash pattern and more
 constexpr double bar_width = 50.0;      // a histogram's bar
 constexpr double box_margin = 6.0;      // the white box around a legend inside the frame
-
-struct Rgb {
-  double r, g, b;
-};
-constexpr Rgb black{0.0, 0.0, 0.0};
-constexpr Rgb grid_grey{0.70, 0.70, 0.70};
-
-// The curves' colours by pen, 1..8: the colours of Okabe and Ito, which
-// stay apart for the colour-blind; their yellow darkened to read on white.
-constexpr Rgb curve_colours[8] = {
-    {0x00 / 255.0, 0x72 / 255.0, 0xB2 / 255.0},  // 1 blue
-    {0xD5 / 255.0, 0x5E / 255.0, 0x00 / 255.0},  // 2 vermillion
-    {0x00 / 255.0, 0x9E / 255.0, 0x73 / 255.0},  // 3 bluish green
-    {0xCC / 255.0, 0x79 / 255.0, 0xA7 / 255.0},  // 4 reddish purple
-    {0xE6 / 255.0, 0x9F / 255.0, 0x00 / 255.0},  // 5 orange
-    {0x56 / 255.0, 0xB4 / 255.0, 0xE9 / 255.0},  // 6 sky blue
-    {0x00 / 255.0, 0x00 / 255.0, 0x00 / 255.0},  // 7 black
-    {0xB0 / 255.0, 0x9C / 255.0, 0x00 / 255.0},  // 8 dark yellow
-};
-
-// The dash patterns of the curves' lines by pen on a black-and-white page:
-// dash, gap, ... in plotter units, as the round caps draw them (a dash of 0
-// is a dot; each gap is wider than the line).
-struct Dash {
-  int n;
-  double lengths[6];
-};
-constexpr Dash curve_dashes[8] = {
-    {0, {}},                                  // 1 solid
-    {2, {20.0, 12.0}},                        // 2 dashed
-    {2, {0.0, 10.0}},                         // 3 dotted
-    {4, {20.0, 10.0, 0.0, 10.0}},             // 4 dash and dot
-    {2, {40.0, 14.0}},                        // 5 long dashes
-    {6, {20.0, 10.0, 0.0, 10.0, 0.0, 10.0}},  // 6 dash and two dots
-    {2, {8.0, 10.0}},                         // 7 short dashes
-    {4, {40.0, 12.0, 8.0, 12.0}},             // 8 long and short
-};
 
 // How a line is stroked.
 struct Style {
@@ -202,7 +176,7 @@ cairo_status_t to_sink(void* closure, const unsigned char* data, unsigned int n)
 }
 
 Rgb pen_colour(const Page* p, std::int32_t pen) {
-  return p->setup.ink == Ink::mono ? black : curve_colours[std::clamp(pen, 1, 8) - 1];
+  return p->setup.ink == Ink::mono ? black : pen_colours[static_cast<std::size_t>(std::clamp(pen, 1, 8) - 1)];
 }
 
 // The style of an element drawn with a pen.
@@ -228,7 +202,7 @@ Style style_of(const Page* p, const Drawn& what, std::int32_t pen) {
         s.width = symbol_width;
       } else {
         s.width = curve_width;
-        if (p->setup.ink == Ink::mono) s.dash = &curve_dashes[std::clamp(pen, 1, 8) - 1];
+        if (p->setup.ink == Ink::mono) s.dash = &pen_dashes[static_cast<std::size_t>(std::clamp(pen, 1, 8) - 1)];
       }
       break;
     case Element::bars:
