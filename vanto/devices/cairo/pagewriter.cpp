@@ -124,7 +124,7 @@ struct Legend {
 
 // A call of the writer, kept to draw a fitted page again at its end.
 struct Call {
-  enum class Op : std::uint8_t { select, pen, move, lift, label, number, point, kind };
+  enum class Op : std::uint8_t { select, pen, move, lift, label, point, kind };
   Op op = Op::select;
   Direction dir = Direction::horizontal;
   std::int32_t a = 0, b = 0;  // the pen; pen down; the point
@@ -637,8 +637,7 @@ void replay(Page* p, const Call& c) {
     case Call::Op::pen: page_pen(p, c.a != 0); break;
     case Call::Op::move: page_move(p, c.a, c.b); break;
     case Call::Op::lift: page_lift(p, c.a, c.b); break;
-    case Call::Op::label:
-    case Call::Op::number: page_label(p, c.a, c.b, c.size, c.dir, p->texts.data() + c.text, c.n); break;
+    case Call::Op::label: page_label(p, c.a, c.b, c.size, c.dir, p->texts.data() + c.text, c.n); break;
     case Call::Op::point: page_point(p); break;
     case Call::Op::kind: page_kind(p, c.what); break;
   }
