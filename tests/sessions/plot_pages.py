@@ -12,7 +12,9 @@ every picture has its ink within 1 mm of where the plotter puts it (the
 pages' light grey grid counted as ink), and none where the page is blank.
 In hp2xx's picture both axis titles are whole and of one shape: the y
 title, set upwards, as long and as thick as the x title, and 1 mm or
-more inside the picture. pdftotext finds the axis titles, the curve text and the date label.
+more inside the picture. pdftotext finds the axis titles, the curve text and the date label; the
+PDF's creation date is its label's, so that the same session writes the
+same file a second later.
 Python's own reading of a PNG page gives the pixels pngtopnm gives. The
 name's ending chooses the format in any case; the transcripts are those
 of the HP-GL session but for the name.
@@ -24,6 +26,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
 import png_pixels  # noqa: E402
@@ -192,7 +195,7 @@ def main():
     ap.add_argument("--bin", required=True)
     ap.add_argument("--data", required=True)
     a = ap.parse_args()
-    for tool in ("pdftoppm", "pdftotext", "rsvg-convert", "pngtopnm", "hp2xx"):
+    for tool in ("pdftoppm", "pdftotext", "pdfinfo", "rsvg-convert", "pngtopnm", "hp2xx"):
         if shutil.which(tool) is None:
             print(f"{tool} is not installed (scripts/setup.sh installs it)")
             return 1
@@ -347,6 +350,15 @@ def run_all(vanto, data, scratch):
     text = subprocess.run(["pdftotext", runs["plot.pdf"][0], "-"], capture_output=True, check=True).stdout.decode()
     for want in ("CHANNEL", "F(E)", "oktavian_Al_neutron_", "ZEQ 7.32 orven,11-14-2023"):
         check(want in text, f"pdf: pdftotext finds no {want!r}")
+    # The PDF says it was made on its label's date, not when: the session
+    # made again a second later writes the same bytes.
+    info = subprocess.run(["pdfinfo", runs["plot.pdf"][0]], capture_output=True, check=True).stdout.decode()
+    check(re.search(r"^CreationDate:\s+Tue Nov 14 00:00:00 2023", info, re.M) is not None,
+          f"pdf: the creation date is not the label's: {info!r}")
+    time.sleep(1.1)
+    again, _ = run_session(vanto, data, scratch, "plot.pdf")
+    check(open(os.path.join(again, "plot.pdf"), "rb").read() == open(runs["plot.pdf"][0], "rb").read(),
+          "pdf: the same session a second later writes another file")
 
     # VANTO_DPI sets the PNG's resolution; a value out of range is said and 150 taken.
     for value, dpi, said in (("75", 75, False), ("300", 300, False), ("20", 150, True), ("150x", 150, True)):

@@ -184,6 +184,8 @@ bool hpopen(std::string_view name) {
     if (format != PageFormat::hpgl) {
       setup.ink = page_ink();
       setup.size = page_size();
+      const platform::clock::Date d = platform::clock::today();
+      setup.date = PageDate{d.year, d.month, d.day};
     }
     setup.sink = write_bytes;
     Reason reason{};

@@ -31,12 +31,21 @@ enum class PageSize : std::int32_t { a4 = 0, fit = 1 };
 // Takes n bytes of the plot file; false when they could not be written.
 using ByteSink = bool (*)(const unsigned char* data, std::size_t n);
 
+// The date of a page, that of its dated label: the creation date a PDF
+// page gives, so that a page is made again byte for byte.
+struct PageDate {
+  std::int32_t year = 1970;
+  std::int32_t month = 1;  // 1..12
+  std::int32_t day = 1;    // 1..31
+};
+
 // What a writer starts a page with.
 struct PageSetup {
   PageFormat format = PageFormat::hpgl;
   std::int32_t dpi = 150;  // pixels per inch of a PNG page
   Ink ink = Ink::colour;
   PageSize size = PageSize::a4;
+  PageDate date;
   ByteSink sink = nullptr;
 };
 

@@ -255,9 +255,19 @@ cairo_surface_t* new_surface(Page* p, double w, double h, double& scale) {
   const double mm_x = w / units_per_mm;
   const double mm_y = h / units_per_mm;
   switch (p->setup.format) {
-    case PageFormat::pdf:
+    case PageFormat::pdf: {
       scale = 72.0 / 25.4 / units_per_mm;
-      return cairo_pdf_surface_create_for_stream(to_sink, p, mm_x * 72.0 / 25.4, mm_y * 72.0 / 25.4);
+      cairo_surface_t* s = cairo_pdf_surface_create_for_stream(to_sink, p, mm_x * 72.0 / 25.4, mm_y * 72.0 / 25.4);
+      if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
+        // The page's date, not the clock's: the same pass makes the same file.
+        const vanto::devices::PageDate& d = p->setup.date;
+        char date[32];
+        std::snprintf(date, sizeof date, "%04d-%02d-%02dT00:00:00Z", std::clamp(d.year, 0, 9999),
+                      std::clamp(d.month, 1, 12), std::clamp(d.day, 1, 31));
+        cairo_pdf_surface_set_metadata(s, CAIRO_PDF_METADATA_CREATE_DATE, date);
+      }
+      return s;
+    }
     case PageFormat::svg: {
       // In millimetres: the page's width and height say mm, its user units
       // are mm.
