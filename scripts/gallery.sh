@@ -9,7 +9,9 @@
 # page at a low resolution); --update copies them into docs/gallery, --check
 # compares them with docs/gallery pixel for pixel (as pngtopnm reads them:
 # two files of one picture may be compressed otherwise) and fails on a
-# difference.
+# difference. docs/gallery/before/ keeps the plot pages as they were drawn
+# before the pages were drawn for print, for the README's comparison;
+# neither --update nor --check touches them.
 #
 #   sh scripts/gallery.sh [--update | --check] [--vanto PROGRAM] [--docs DIR] [OUTDIR]
 #
@@ -58,7 +60,7 @@ fold_library     examples/oktavian_Al_neutron_flux.csv tests/data/library/doscro
 ratio_evaluations tests/data/endf/jeff33_H1_sandy.endf tests/data/endf/njoy_t404_endfb4_14mat.endf
 "
 # The examples shown in the README, and the resolution of their plot pages.
-docs="endf_overlay groups_lethargy fission_symbols ratio_evaluations"
+docs="spectrum endf_overlay groups_lethargy library fission_symbols ratio_evaluations"
 docs_dpi=60
 
 faults=0

@@ -15,7 +15,7 @@ VANTO_SCREEN="png:$out/screen.png" "$top/build/bin/vanto" \
   < "$top/examples/session.txt" > transcript.txt
 if command -v hp2xx >/dev/null 2>&1; then
   # The A4 landscape page with coloured pens (README).
-  hp2xx -q -m png -a 2 -x 0 -X 33600 -y 0 -Y 47520 -w 297 -h 210 -c 12345671 \
+  hp2xx -q -m png -H 8400 -W 11880 -x -200 -X 12080 -y -200 -Y 8600 -w 307 -h 220 -c 12345671 \
     -f "$out/oktavian-plot.png" "$out/oktavian.hpgl" || true
 fi
 echo "main job done:"

@@ -124,8 +124,7 @@ def run_session(vanto_blocks, data, env, faults):
         p = subprocess.run(["sh", "-c", hp2xx], cwd=d, env=env, capture_output=True, timeout=60)
         report = (p.stdout + p.stderr).decode("latin-1")
         size = png_size(os.path.join(d, "plot.png")) if os.path.exists(os.path.join(d, "plot.png")) else None
-        # The page is 297 mm by 210 mm; the label at its lower right may
-        # reach a little beyond.
+        # The page is 297 mm by 210 mm with 5 mm around it.
         faulty = re.search(r"error|illegal|ignored:\s*[1-9]|unexpected event\(s\):\s*[1-9]", report, re.I)
         if p.returncode != 0 or faulty or size is None \
                 or not 1.38 < size[0] / size[1] < 1.47:

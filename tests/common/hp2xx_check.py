@@ -21,7 +21,8 @@ import subprocess
 import sys
 import tempfile
 
-A4_LANDSCAPE = ["-x", "0", "-X", "11880", "-y", "0", "-Y", "8400", "-w", "297", "-h", "210"]
+A4_LANDSCAPE = ["-H", "8400", "-W", "11880", "-x", "-200", "-X", "12080", "-y", "-200", "-Y", "8600",
+                "-w", "307", "-h", "220"]
 SUMMARY = {
     "ignored": re.compile(r"^HPGL command\(s\) ignored:\s*(\d+)\s*$", re.M),
     "unexpected": re.compile(r"^Unexpected event\(s\):\s*(\d+)\s*$", re.M),

@@ -2,7 +2,9 @@
 """The gallery: every example session runs to status 0 and writes its
 screen, PDF and PNG pictures, and the README's images in docs/gallery are
 the ones the examples draw now, pixel for pixel. Also that the gallery script
-finds a stale, a missing and an extra image, and a session that fails."""
+finds a stale, a missing and an extra image, and a session that fails.
+Every plot page has its page as drawn before beside it (docs/gallery/before),
+which --update leaves as it is."""
 import argparse
 import os
 import shutil
@@ -44,6 +46,11 @@ def main():
     images = sorted(f for f in os.listdir(docs) if f.endswith(".png"))
     if not images or any(not (f.endswith("-screen.png") or f.endswith("-page.png")) for f in images):
         faults.append(f"docs/gallery holds {images}, not screen and page images")
+    before_dir = os.path.join(docs, "before")
+    before = sorted(os.listdir(before_dir)) if os.path.isdir(before_dir) else []
+    pages = [f for f in images if f.endswith("-page.png")]
+    if before != pages:
+        faults.append(f"docs/gallery/before holds {before}, not the pages before of {pages}")
     for name in sorted(os.listdir(args.out)):
         d = os.path.join(args.out, name)
         if name == "docs" or not os.path.isdir(d):
@@ -79,10 +86,15 @@ def main():
 
         # --update puts the images drawn now back in place.
         p = gallery(args, os.path.join(tmp, "out"), "--update", "--docs", copy)
-        now = sorted(os.listdir(copy))
+        now = sorted(f for f in os.listdir(copy) if f.endswith(".png"))
         if p.returncode != 0 or now != images \
                 or any(pixels(os.path.join(copy, f)) != pixels(os.path.join(docs, f)) for f in images):
             faults.append(f"--update: status {p.returncode}, images {now}; {p.stderr!r}")
+        kept = os.path.join(copy, "before")
+        if (sorted(os.listdir(kept)) if os.path.isdir(kept) else []) != before \
+                or any(open(os.path.join(kept, f), "rb").read() != open(os.path.join(before_dir, f), "rb").read()
+                       for f in before):
+            faults.append("--update changed docs/gallery/before")
 
         # A session that does not end with status 0 fails the gallery.
         wrapper = os.path.join(tmp, "vanto-status-3")

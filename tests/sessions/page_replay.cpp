@@ -7,7 +7,9 @@
 //
 // OUT's ending (.pdf, .svg, .png) chooses the page. With one-by-one the
 // pen is put away and taken again after every pen-up, so that the page
-// strokes every line on its own.
+// strokes every line on its own. The HP-GL file does not say what a line
+// draws: no hint is given (pagewriter.hpp, kind), and the page draws every
+// line in the frame's style.
 #include <dlfcn.h>
 
 #include <cstdio>

@@ -2,11 +2,13 @@
 """The plot file of every golden session drawn again as PDF, SVG and PNG
 pages (page_replay, through the module vanto-cairo.so), once as the
 plot-file pass draws it and once with every line stroked on its own, as the
-writer once did. A PDF or SVG page strokes a pen's lines in a row as one
-path: it holds fewer paths, and its rendering (pdftoppm, rsvg-convert at
-150 dpi) is the same picture. Only where antialiased lines overlap may an
-edge pixel differ, since one path covers an overlap once where lines one
-by one cover it twice. The bounds: no channel of a pixel differs by more
+writer once did. A PDF or SVG page strokes the lines of one style in a row
+as one path (the replay tells the writer nothing of what it draws, so every
+line has the frame's style; putting the pen away after each line, as the
+one-by-one replay does, ends the path): it holds fewer paths, and its
+rendering (pdftoppm, rsvg-convert at 150 dpi) is the same picture. Only
+where antialiased lines overlap may an edge pixel differ, since one path
+covers an overlap once where lines one by one cover it twice. The bounds: no channel of a pixel differs by more
 than 96 of 255 (a line missing, or drawn where none is, differs by all of
 it; the golden plots differ by at most 51), and the pixels that differ are
 at most 2 % of the ink's (at most 0.9 % in the golden plots; 6 % on the

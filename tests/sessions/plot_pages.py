@@ -5,11 +5,16 @@ One session (the sample spectrum, log-log, with its uncertainties) is run
 with switch 14 answered by plot.pdf, plot.svg, plot.png and plot.hpgl, and
 then HP. The PDF is rendered by pdftoppm, the SVG by rsvg-convert, the PNG
 page is read as written, and the HP-GL file of the same session is
-converted by hp2xx with the README's command. At telling places, taken
-from the HP-GL file (the frame corners, a tick, a grid line, the curve's
-first and last point, the box of a tick label), every picture has its ink
-within 1 mm of where the plotter puts it, and none where the page is blank.
-pdftotext finds the axis titles, the curve text and the date label.
+converted by hp2xx with the README's command (read from the README). At
+telling places, taken from the HP-GL file (the frame corners, a tick, a
+grid line, the curve's first and last point, the box of a tick label),
+every picture has its ink within 1 mm of where the plotter puts it (the
+pages' light grey grid counted as ink), and none where the page is blank.
+In hp2xx's picture both axis titles are whole and of one shape: the y
+title, set upwards, as long and as thick as the x title, and 1 mm or
+more inside the picture. pdftotext finds the axis titles, the curve text and the date label; the
+PDF's creation date is its label's, so that the same session writes the
+same file a second later.
 Python's own reading of a PNG page gives the pixels pngtopnm gives. The
 name's ending chooses the format in any case; the transcripts are those
 of the HP-GL session but for the name.
@@ -21,6 +26,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
 import png_pixels  # noqa: E402
@@ -84,16 +90,17 @@ class Picture:
         self.w, self.h, self.rgb = read_ppm(path)
         self.label = label
 
-    def dark(self, x, y):
+    def dark(self, x, y, limit=170):
         if not (0 <= x < self.w and 0 <= y < self.h):
             return False
         i = 3 * (y * self.w + x)
-        return self.rgb[i] + self.rgb[i + 1] + self.rgb[i + 2] < 3 * 170
+        return self.rgb[i] + self.rgb[i + 1] + self.rgb[i + 2] < 3 * limit
 
-    def ink_near(self, px, py, r):
+    def ink_near(self, px, py, r, limit=170):
+        """Ink darker than limit (of 255, each channel on average) within r pixels."""
         x0, y0 = int(round(px)), int(round(py))
         ri = int(r) + 1
-        return any(self.dark(x, y) for y in range(y0 - ri, y0 + ri + 1)
+        return any(self.dark(x, y, limit) for y in range(y0 - ri, y0 + ri + 1)
                    for x in range(x0 - ri, x0 + ri + 1) if (x - px) ** 2 + (y - py) ** 2 <= r * r)
 
     def box(self, x0, y0, x1, y1):
@@ -155,6 +162,21 @@ def parse_hpgl(data):
     return segs, labels
 
 
+README = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "README.md")
+
+
+def readme_hp2xx(png, plot):
+    """The README's hp2xx command for plot into png, quiet, at DPI."""
+    text = open(README, encoding="utf-8").read()
+    m = re.search(r"`(hp2xx [^`]*)`", text)
+    if m is None:
+        raise SystemExit("the README shows no hp2xx command")
+    argv = m.group(1).split()
+    argv[argv.index("-f") + 1] = png
+    argv[-1] = plot
+    return [argv[0], "-q", "-d", str(DPI)] + argv[1:]
+
+
 def cairo_px(u):
     """Pixel of a plotter point on a page drawn at DPI."""
     return u[0] * PX_PER_UNIT, (PAGE_Y - u[1]) * PX_PER_UNIT
@@ -173,7 +195,7 @@ def main():
     ap.add_argument("--bin", required=True)
     ap.add_argument("--data", required=True)
     a = ap.parse_args()
-    for tool in ("pdftoppm", "pdftotext", "rsvg-convert", "pngtopnm", "hp2xx"):
+    for tool in ("pdftoppm", "pdftotext", "pdfinfo", "rsvg-convert", "pngtopnm", "hp2xx"):
         if shutil.which(tool) is None:
             print(f"{tool} is not installed (scripts/setup.sh installs it)")
             return 1
@@ -217,9 +239,7 @@ def run_all(vanto, data, scratch):
     subprocess.run(["rsvg-convert", "-d", str(DPI), "-p", str(DPI), "-b", "white", "-o", svg_png,
                     runs["plot.svg"][0]], check=True)
     hp_png = os.path.join(d, "hp2xx.png")
-    subprocess.run(["hp2xx", "-q", "-m", "png", "-a", "2", "-x", "0", "-X", "33600", "-y", "0", "-Y", "47520",
-                    "-w", "297", "-h", "210", "-c", "12345671", "-d", "150", "-f", hp_png, runs["plot.hpgl"][0]],
-                   check=True, capture_output=True)
+    subprocess.run(readme_hp2xx(hp_png, runs["plot.hpgl"][0]), check=True, capture_output=True)
     for key, png in (("svg", svg_png), ("png", runs["plot.png"][0]), ("hp2xx", hp_png)):
         ppm = os.path.join(d, key + ".ppm")
         with open(ppm, "wb") as f:
@@ -282,7 +302,8 @@ def run_all(vanto, data, scratch):
                   f"{key}: frame (left, top, right, bottom) at {got}, the plotter's at {want}")
         for what, u in places.items():
             p = px(u)
-            check(pic.ink_near(p[0], p[1], mm), f"{key}: no ink within 1 mm of the {what} {u}")
+            limit = 250 if what == "grid line" else 170
+            check(pic.ink_near(p[0], p[1], mm, limit), f"{key}: no ink within 1 mm of the {what} {u}")
         for what, u in blank.items():
             p = px(u)
             check(not pic.ink_near(p[0], p[1], 2 * mm), f"{key}: ink {what} {u}, where the page is blank")
@@ -300,6 +321,25 @@ def run_all(vanto, data, scratch):
         want = (ax, by, bx, ay)
         check(got is not None and all(abs(g - w) <= mm + 1 for g, w in zip(got, want)),
               f"{key}: the tick label {tick_label[4]!r} has its ink at {got}, the plotter's box is {want}")
+    # hp2xx's axis titles: the y title (upwards from its line, with the
+    # characters left of it) as long along its line as the x title, as
+    # thick across it, and inside the picture. Both have 17 characters
+    # from their first.
+    hp = pics["hp2xx"]
+    xt = next(l for l in labels if "---->" in l[4] and l[1] < fy0 and l[0] > fx0)
+    yt = next(l for l in labels if "---->" in l[4] and l[0] < fx0)
+    cell, ch = xt[2] / 100 * 2970 * 1.5, xt[3] / 100 * 2100
+    (ax, ay), (bx, by) = hp2xx_px((xt[0] - 20, xt[1] - 20)), hp2xx_px((xt[0] + 17 * cell + 20, xt[1] + ch + 20))
+    xbox = hp.box(ax, by, bx, ay)
+    (ax, ay), (bx, by) = hp2xx_px((yt[0] - 3 * ch, yt[1] - 20)), hp2xx_px((yt[0] + 20, yt[1] + 17 * cell + 20))
+    ybox = hp.box(max(ax, 0), by, bx, ay)
+    if check(xbox is not None and ybox is not None, f"hp2xx: axis titles at {xbox} and {ybox}"):
+        x_long, x_thick = xbox[2] - xbox[0], xbox[3] - xbox[1]
+        y_long, y_thick = ybox[3] - ybox[1], ybox[2] - ybox[0]
+        check(abs(y_long - x_long) <= 0.03 * x_long and abs(y_thick - x_thick) <= max(2, 0.1 * x_thick),
+              f"hp2xx: the y title is {y_long} x {y_thick} pixels, the x title {x_long} x {x_thick}")
+        check(ybox[0] >= sx * 10, f"hp2xx: the y title comes within 1 mm of the picture's left edge ({ybox})")
+
     # The pages of cairo agree with each other to the pixel or two.
     for key in ("svg", "png"):
         if boxes.get(key) and boxes.get("pdf"):
@@ -310,6 +350,15 @@ def run_all(vanto, data, scratch):
     text = subprocess.run(["pdftotext", runs["plot.pdf"][0], "-"], capture_output=True, check=True).stdout.decode()
     for want in ("CHANNEL", "F(E)", "oktavian_Al_neutron_", "ZEQ 7.32 orven,11-14-2023"):
         check(want in text, f"pdf: pdftotext finds no {want!r}")
+    # The PDF says it was made on its label's date, not when: the session
+    # made again a second later writes the same bytes.
+    info = subprocess.run(["pdfinfo", runs["plot.pdf"][0]], capture_output=True, check=True).stdout.decode()
+    check(re.search(r"^CreationDate:\s+Tue Nov 14 00:00:00 2023", info, re.M) is not None,
+          f"pdf: the creation date is not the label's: {info!r}")
+    time.sleep(1.1)
+    again, _ = run_session(vanto, data, scratch, "plot.pdf")
+    check(open(os.path.join(again, "plot.pdf"), "rb").read() == open(runs["plot.pdf"][0], "rb").read(),
+          "pdf: the same session a second later writes another file")
 
     # VANTO_DPI sets the PNG's resolution; a value out of range is said and 150 taken.
     for value, dpi, said in (("75", 75, False), ("300", 300, False), ("20", 150, True), ("150x", 150, True)):

@@ -590,12 +590,16 @@ float drawcurve(const Context& ctx, const store::Curve& c, std::int32_t k, const
   if (n < 1) return style.fakt;  // too few points: nothing to draw
 
   if (k == 1) commentline(ctx, com, style.pen);
+  devices::hint(ctx, {k > rows_above ? devices::Element::inner_text : devices::Element::curve_text, k, style.modpl});
   curvetext(ctx, style.text, k);
 
   const float f = effectivefactor(pg, c, style.modin, style.per_lethargy, style.fakt);
   const Transform t{layout::transform(pg), pg.xlo};
 
-  if (marks.curve == k) integralmarks(ctx, t, marks.x1, marks.x2);
+  if (marks.curve == k) {
+    devices::hint(ctx, {devices::Element::integral_marks, k, style.modpl});
+    integralmarks(ctx, t, marks.x1, marks.x2);
+  }
   backtocorner(ctx);
 
   // The first element drawn is the last one that begins left of the frame.
@@ -614,12 +618,16 @@ float drawcurve(const Context& ctx, const store::Curve& c, std::int32_t k, const
 
   if (logs != nullptr) keep_logs(*logs, c, t.t.lay, style, f);
   const Drawing d{ctx, c, t, style, i0, n, f, logs, law ? &*law : nullptr};
+  devices::hint(ctx, {devices::Element::curve, k, style.modpl});
   if (histogram_input(style.modin)) {
     histogram(d);
   } else {
     pointcurve(d);
   }
-  if (style.bars) uncertaintybars(d);
+  if (style.bars) {
+    devices::hint(ctx, {devices::Element::bars, k, style.modpl});
+    uncertaintybars(d);
+  }
   return f;
 }
 

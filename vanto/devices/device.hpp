@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "vanto/devices/direction.hpp"
+#include "vanto/devices/drawn.hpp"
 #include "vanto/page/page.hpp"
 
 namespace vanto::devices {
@@ -89,6 +90,9 @@ struct Device {
   void (*label)(float x, float y, float h, std::string_view text, std::int32_t n, Direction dir);
   // A number text from a page position, its lower left, h cm high.
   void (*number)(float x, float y, float h, const NumberText& t);
+  // What the lines and labels up to the next hint draw: the plot file hands
+  // it to its writer, the screen ignores it.
+  void (*kind)(const Drawn& what);
 };
 
 const Device& screen_device();

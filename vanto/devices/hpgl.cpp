@@ -185,6 +185,12 @@ bool hpopen(std::string_view name) {
     PageSetup setup;
     setup.format = format;
     setup.dpi = format == PageFormat::png ? png_dpi() : 150;
+    if (format != PageFormat::hpgl) {
+      setup.ink = page_ink();
+      setup.size = page_size();
+      const platform::clock::Date d = platform::clock::today();
+      setup.date = PageDate{d.year, d.month, d.day};
+    }
     setup.sink = write_bytes;
     Reason reason{};
     plotfile.page = writer->open(setup, reason.data(), reason.size());
@@ -237,6 +243,10 @@ void hpnumber(std::int32_t ix, std::int32_t iy, float h, std::string_view text) 
 
 void hppoint() {
   if (plotfile.page != nullptr) plotfile.writer->point(plotfile.page);
+}
+
+void hpkind(const Drawn& what) {
+  if (plotfile.page != nullptr) plotfile.writer->kind(plotfile.page, what);
 }
 
 void hpclose() { close_stream(); }

@@ -58,6 +58,9 @@ void hplabel(std::int32_t ix, std::int32_t iy, float h, Direction dir, std::stri
 void hpnumber(std::int32_t ix, std::int32_t iy, float h, std::string_view text);
 // The point mark at the pen's position: a small circle, the pen left up.
 void hppoint();
+// What the lines and labels up to the next hint draw (drawn.hpp): for the
+// page writer; the HP-GL file gets nothing.
+void hpkind(const Drawn& what);
 // Writes the end lines and closes the file (a file on disk then takes the
 // place of the old one); reports a write error on the console, and the file
 // on disk is not replaced then. Does nothing when the file is not open.
@@ -82,6 +85,23 @@ struct Dpi {
 Dpi parse_dpi(const char* value);
 // parse_dpi of VANTO_DPI; a refused value is said on standard error.
 std::int32_t png_dpi();
+// The ink of a page: VANTO_INK colour (or color, the default) or mono; the
+// size: VANTO_PAGE a4 (the default) or fit. refused says why a value was
+// not taken.
+struct InkChoice {
+  Ink ink = Ink::colour;
+  std::string refused;
+};
+InkChoice parse_ink(const char* value);
+struct SizeChoice {
+  PageSize size = PageSize::a4;
+  std::string refused;
+};
+SizeChoice parse_page_size(const char* value);
+// VANTO_INK and VANTO_PAGE, read on the first page of a run and kept; a
+// refused value is said on standard error then, once.
+Ink page_ink();
+PageSize page_size();
 // The page writer module, loaded on the first call; null, with the
 // reason in why, when it cannot be.
 const PlotWriter* page_writer(std::string& why);

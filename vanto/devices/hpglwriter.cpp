@@ -121,8 +121,11 @@ bool close(void* page, char*, std::size_t) {
 
 void discard(void*) {}
 
-constexpr PlotWriter table{writer_version, open, header, select, pen,     move,
-                           lift,           label, number, point, close, discard};
+// A plotter draws every line with the pen selected: nothing to write.
+void kind(void*, const Drawn&) {}
+
+constexpr PlotWriter table{writer_version, open,  header, select, pen,     move,
+                           lift,           label, number, point,  close, discard, kind};
 
 }  // namespace
 

@@ -1,5 +1,5 @@
-// The page writer module (vanto-cairo.so) and the resolution of its PNG
-// pages. The module is looked for in the directory of the running program,
+// The page writer module (vanto-cairo.so), the resolution of its PNG
+// pages, and the ink and size of its pages. The module is looked for in the directory of the running program,
 // then in ../lib/vanto beside it (an installed vanto); nothing else, so
 // that no current directory or environment chooses the code that is run.
 // It is loaded once, on the first plot file that asks for it, and stays.
@@ -170,6 +170,63 @@ std::int32_t png_dpi() {
   const Dpi d = parse_dpi(std::getenv("VANTO_DPI"));
   if (!d.refused.empty()) std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, d.refused.c_str());
   return d.dpi;
+}
+
+namespace {
+
+// NAME=value as a refusal shows it: at most 40 characters of the value.
+std::string shown_setting(const char* name, const std::string& v) {
+  return std::string(name) + "=" + v.substr(0, 40) + (v.size() > 40 ? "..." : "");
+}
+
+void say_refused(const std::string& refused) {
+  if (!refused.empty()) std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, refused.c_str());
+}
+
+}  // namespace
+
+InkChoice parse_ink(const char* value) {
+  InkChoice c;
+  if (value == nullptr || *value == '\0') return c;
+  const std::string v(value);
+  if (v == "colour" || v == "color") return c;
+  if (v == "mono") {
+    c.ink = Ink::mono;
+    return c;
+  }
+  c.refused = shown_setting("VANTO_INK", v) + " is neither colour nor mono; using colour";
+  return c;
+}
+
+SizeChoice parse_page_size(const char* value) {
+  SizeChoice c;
+  if (value == nullptr || *value == '\0') return c;
+  const std::string v(value);
+  if (v == "a4") return c;
+  if (v == "fit") {
+    c.size = PageSize::fit;
+    return c;
+  }
+  c.refused = shown_setting("VANTO_PAGE", v) + " is neither a4 nor fit; using a4";
+  return c;
+}
+
+Ink page_ink() {
+  static const Ink ink = [] {
+    const InkChoice c = parse_ink(std::getenv("VANTO_INK"));
+    say_refused(c.refused);
+    return c.ink;
+  }();
+  return ink;
+}
+
+PageSize page_size() {
+  static const PageSize size = [] {
+    const SizeChoice c = parse_page_size(std::getenv("VANTO_PAGE"));
+    say_refused(c.refused);
+    return c.size;
+  }();
+  return size;
 }
 
 }  // namespace vanto::devices

@@ -15,19 +15,37 @@
 #include <cstdint>
 
 #include "vanto/devices/direction.hpp"
+#include "vanto/devices/drawn.hpp"
 
 namespace vanto::devices {
 
 // The page formats of a plot file. HP-GL is the plotter's own language.
 enum class PageFormat : std::int32_t { hpgl = 0, pdf = 1, svg = 2, png = 3 };
 
+// The inks of a page: the curves in colours, or in black with a dash
+// pattern each (black and grey only).
+enum class Ink : std::int32_t { colour = 0, mono = 1 };
+// The size of a page: the whole A4 sheet, or the drawing with a margin.
+enum class PageSize : std::int32_t { a4 = 0, fit = 1 };
+
 // Takes n bytes of the plot file; false when they could not be written.
 using ByteSink = bool (*)(const unsigned char* data, std::size_t n);
+
+// The date of a page, that of its dated label: the creation date a PDF
+// page gives, so that a page is made again byte for byte.
+struct PageDate {
+  std::int32_t year = 1970;
+  std::int32_t month = 1;  // 1..12
+  std::int32_t day = 1;    // 1..31
+};
 
 // What a writer starts a page with.
 struct PageSetup {
   PageFormat format = PageFormat::hpgl;
   std::int32_t dpi = 150;  // pixels per inch of a PNG page
+  Ink ink = Ink::colour;
+  PageSize size = PageSize::a4;
+  PageDate date;
   ByteSink sink = nullptr;
 };
 
@@ -67,9 +85,12 @@ struct PlotWriter {
   // than the sink's, with the reason.
   bool (*close)(void* page, char* why, std::size_t why_size);
   void (*discard)(void* page);  // frees an open page without writing more
+  // What the lines and labels up to the next hint draw (drawn.hpp); the
+  // HP-GL writer writes nothing for it.
+  void (*kind)(void* page, const Drawn& what);
 };
 
-inline constexpr std::int32_t writer_version = 2;
+inline constexpr std::int32_t writer_version = 3;
 
 // The HP-GL writer.
 const PlotWriter& hpgl_writer();

@@ -73,7 +73,7 @@ void number(float x, float y, float h, const NumberText& t) {
   hpnumber(plotterx(x), plottery(y), h, std::string_view(t.text).substr(1, end - 2));
 }
 
-constexpr Device table{to, run, to, to_units, select, point_mark, stroke_start, stroke_end, label, number};
+constexpr Device table{to, run, to, to_units, select, point_mark, stroke_start, stroke_end, label, number, hpkind};
 
 }  // namespace
 

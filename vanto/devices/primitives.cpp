@@ -83,6 +83,8 @@ void setpen(const Context& ctx, std::int32_t icol) {
   ctx.device.select(icol);
 }
 
+void hint(const Context& ctx, const Drawn& what) { ctx.device.kind(what); }
+
 void pointmark(const Context& ctx, float px, float py) { ctx.device.point_mark(px, py); }
 
 IntPoint strokestart(const Context& ctx, float px, float py) { return ctx.device.stroke_start(px, py); }

@@ -25,6 +25,10 @@ void frameline(const Context& ctx, float x, float y, PenCode pen);
 void pixline(const Context& ctx, std::int32_t ix, std::int32_t iy, PenCode pen);
 // Selects colour and pen.
 void setpen(const Context& ctx, std::int32_t icol);
+// Tells the device what the lines and labels up to the next hint draw
+// (drawn.hpp): a page writer styles them by it; HP-GL and the screen are
+// the same with and without it.
+void hint(const Context& ctx, const Drawn& what);
 
 // Marks of the symbols at a page position (px, py), in cm.
 //

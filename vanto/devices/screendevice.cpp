@@ -81,7 +81,10 @@ void number(float x, float y, float h, const NumberText& t) {
   select(state.pen);
 }
 
-constexpr Device table{to, run, frame_to, to_units, select, point_mark, stroke_start, stroke_end, label, number};
+// The screen draws every element alike.
+void kind(const Drawn&) {}
+
+constexpr Device table{to, run, frame_to, to_units, select, point_mark, stroke_start, stroke_end, label, number, kind};
 
 }  // namespace
 

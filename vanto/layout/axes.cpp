@@ -21,6 +21,7 @@ using devices::Context;
 using devices::Direction;
 using devices::drawlabel;
 using devices::drawnumber;
+using devices::Element;
 using devices::frameline;
 using devices::PenCode;
 using devices::plotline;
@@ -60,6 +61,7 @@ bool plotfile_pass(const Context& ctx) { return ctx.pass == devices::Pass::plot_
 
 // The frame, from and back to the axis origin.
 void frame(const Context& ctx) {
+  devices::hint(ctx, {Element::frame});
   plotline(ctx, 0.0F, 0.0F, PenCode::lift);
   frameline(ctx, 0.0F, 15.0F, PenCode::draw);
   frameline(ctx, 25.0F, 15.0F, PenCode::draw);
@@ -81,7 +83,8 @@ bool in_label_window(const Context& ctx, const Axis& a, float pos) {
 // One side of ticks: along the edge at base (axis units across the axis),
 // from the far end of the axis back to its origin. Each tick goes from the
 // edge into the frame by length (times factor for a minor tick); with
-// draw_marks false only the line along the edge is drawn.
+// draw_marks false only the line along the edge is drawn. A tick longer
+// than the short length is a grid line, the line along the edge the frame.
 template <std::size_t N>
 void tick_side(const Context& ctx, const Axis& a, const Transform& tr, const std::array<Tick, N>& ticks,
                std::size_t n, float base, float sign, float factor, bool draw_marks) {
@@ -100,9 +103,11 @@ void tick_side(const Context& ctx, const Axis& a, const Transform& tr, const std
     if (!draw_marks) continue;
     const float l = sign * a.tick * (k.minor ? factor : 1.0F);
     const devices::FramePoint p = devices::state.lastpos;
+    devices::hint(ctx, {std::fabs(l) > devices::short_tick ? Element::grid : Element::tick});
     if (a.is_x) frameline(ctx, p.x, p.y + l, PenCode::draw);
     else frameline(ctx, p.x + l, p.y, PenCode::draw);
     to(k.u, PenCode::draw);
+    devices::hint(ctx, {Element::frame});
   }
 }
 

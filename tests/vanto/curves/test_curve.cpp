@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -356,6 +357,102 @@ TEST_F(Curves, IntegralMarksBeforeTheCurve) {
   a.marks.curve = 3;
   const auto plain = moves(plotted(c, a));
   EXPECT_EQ(std::count_if(plain.begin(), plain.end(), [](const Move& v) { return v.down; }), 6);
+}
+
+// --- What a curve tells the device it draws.
+
+// A device that keeps each line and label with the hint in force.
+struct Hinted {
+  bool label = false;  // a label, else a line drawn
+  std::string text;    // of a label
+  devices::Drawn what;
+};
+struct HintRecorder {
+  std::vector<Hinted> drawn;
+  bool down = false;
+  devices::Drawn what;
+};
+HintRecorder hints;
+
+void record_to(devices::PenCode pen, bool moved) {
+  if (devices::draws(pen)) hints.down = true;
+  if (devices::moves(pen)) hints.down = false;
+  if (hints.down && moved) hints.drawn.push_back({false, "", hints.what});
+  if (devices::lifts(pen)) hints.down = false;
+}
+
+constexpr devices::Device hint_device{
+    [](float, float, devices::PenCode pen) { record_to(pen, true); },
+    [](std::span<const float> x, std::span<const float>) {
+      for (std::size_t i = 0; i < x.size(); ++i) record_to(devices::PenCode::draw, true);
+    },
+    [](float, float, devices::PenCode pen) { record_to(pen, true); },
+    [](devices::IntPoint, devices::PenCode pen) { record_to(pen, true); },
+    [](std::int32_t) {},
+    [](float, float) { hints.drawn.push_back({false, "point", hints.what}); },
+    [](float, float) {
+      hints.down = false;
+      return devices::IntPoint{};
+    },
+    [](float, float, devices::IntPoint) { hints.down = false; },
+    [](float, float, float, std::string_view text, std::int32_t, devices::Direction) {
+      hints.down = false;
+      hints.drawn.push_back({true, std::string(text), hints.what});
+    },
+    [](float, float, float, const devices::NumberText&) { hints.down = false; },
+    [](const devices::Drawn& what) { hints.what = what; },
+};
+
+TEST_F(Curves, TextsMarksLinesAndBarsAreHintedWithTheCurveAndItsMode) {
+  const struct {
+    std::int32_t k, modpl;
+    bool bars, marks;
+    devices::Element text;
+  } cases[] = {
+      {1, 1, true, true, devices::Element::curve_text},   // the comment first
+      {2, 2, false, false, devices::Element::curve_text},
+      {6, 4, true, false, devices::Element::curve_text},  // a special symbol
+      {7, 3, false, true, devices::Element::inner_text},  // point marks
+      {50, 2, true, false, devices::Element::inner_text},
+  };
+  const Curve c = curve({1, 2, 4, 7}, {3, 5, 2, 4}, {0.5F, 0.5F, 0.5F, 0.5F});
+  for (const auto& t : cases) {
+    Args a;
+    a.k = t.k;
+    a.style.modin = InputKind::points;
+    a.style.modpl = t.modpl;
+    a.style.bars = t.bars;
+    a.style.text = "CURVE TEXT";
+    if (t.marks) a.marks = {t.k, 2.0F, 5.0F};
+    hints = HintRecorder{};  // the axes before: no curve
+    drawcurve(devices::Context{devices::Pass::plot_file, hint_device, page}, c, t.k, style_of(a), "COMMENT", a.marks);
+    // In order: the comment (curve 1) under no hint of a curve, the text,
+    // the integral's two lines, the curve, its four bars.
+    std::vector<devices::Element> order;
+    for (const Hinted& h : hints.drawn) {
+      const std::string what = h.label ? "the label " + h.text : "a line";
+      if (h.text.rfind("COMMENT", 0) == 0) {
+        EXPECT_EQ(h.what.curve, 0) << t.k << ": " << what;
+        continue;
+      }
+      EXPECT_EQ(h.what.curve, t.k) << t.k << ": " << what;
+      EXPECT_EQ(h.what.modpl, t.modpl) << t.k << ": " << what;
+      if (h.label) {
+        EXPECT_EQ(h.what.element, t.text) << t.k << ": " << what;
+      }
+      if (order.empty() || order.back() != h.what.element) order.push_back(h.what.element);
+    }
+    std::vector<devices::Element> want{t.text};
+    if (t.marks) want.push_back(devices::Element::integral_marks);
+    want.push_back(devices::Element::curve);
+    if (t.bars) want.push_back(devices::Element::bars);
+    EXPECT_EQ(order, want) << t.k;
+    const auto count = [](devices::Element e) {
+      return std::count_if(hints.drawn.begin(), hints.drawn.end(), [e](const Hinted& h) { return h.what.element == e; });
+    };
+    EXPECT_EQ(count(devices::Element::integral_marks), t.marks ? 2 : 0) << t.k;
+    EXPECT_EQ(count(devices::Element::bars), t.bars ? 4 : 0) << t.k;
+  }
 }
 
 TEST_F(Curves, ScreenPassDrawsTextCommentAndCurveInTheirColours) {

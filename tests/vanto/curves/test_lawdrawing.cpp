@@ -53,7 +53,9 @@ devices::IntPoint stroke_start(float, float) { return {}; }
 void stroke_end(float, float, devices::IntPoint) {}
 void label(float, float, float, std::string_view, std::int32_t, devices::Direction) {}
 void number(float, float, float, const devices::NumberText&) {}
-const devices::Device recorder{to, run, frame_to, to_units, select, point_mark, stroke_start, stroke_end, label, number};
+void kind(const devices::Drawn&) {}
+const devices::Device recorder{to,         run,          frame_to,   to_units, select, point_mark,
+                               stroke_start, stroke_end, label,      number,   kind};
 
 struct Case {
   const char* what;

@@ -1,4 +1,4 @@
-// The name's choice of the writer, the resolution of PNG pages, a page
+// The name's choice of the writer, the resolution, ink and size of pages, a page
 // asked for where the page writer module is not to be found (this test
 // program has none beside it), and the module of the build ending with a
 // process that ends in the middle of a page.
@@ -57,6 +57,39 @@ TEST(PngDpi, WholeNumbersFrom30To1200AreTakenOthersRefused) {
       EXPECT_NE(d.refused.find("VANTO_DPI=" + shown), std::string::npos) << d.refused;
     }
   }
+}
+
+TEST(PageLook, TheWordsOfVantoInkAndVantoPageAreTakenOthersRefused) {
+  // The same value given to both: a word of one is refused by the other.
+  const struct {
+    const char* value;
+    Ink ink;
+    bool ink_refused;
+    PageSize size;
+    bool size_refused;
+  } cases[] = {
+      {nullptr, Ink::colour, false, PageSize::a4, false}, {"", Ink::colour, false, PageSize::a4, false},
+      {"mono", Ink::mono, false, PageSize::a4, true},     {"colour", Ink::colour, false, PageSize::a4, true},
+      {"color", Ink::colour, false, PageSize::a4, true},  {"fit", Ink::colour, true, PageSize::fit, false},
+      {"a4", Ink::colour, true, PageSize::a4, false},     {"Mono", Ink::colour, true, PageSize::a4, true},
+      {"FIT", Ink::colour, true, PageSize::a4, true},     {" fit", Ink::colour, true, PageSize::a4, true},
+      {"mono ", Ink::colour, true, PageSize::a4, true},   {"A4", Ink::colour, true, PageSize::a4, true},
+  };
+  for (const auto& c : cases) {
+    const std::string shown = c.value ? c.value : "(unset)";
+    const InkChoice ink = parse_ink(c.value);
+    const SizeChoice size = parse_page_size(c.value);
+    EXPECT_EQ(ink.ink, c.ink) << shown;
+    EXPECT_EQ(size.size, c.size) << shown;
+    EXPECT_EQ(ink.refused, c.ink_refused ? "VANTO_INK=" + shown + " is neither colour nor mono; using colour" : "")
+        << shown;
+    EXPECT_EQ(size.refused, c.size_refused ? "VANTO_PAGE=" + shown + " is neither a4 nor fit; using a4" : "")
+        << shown;
+  }
+  // A long value is shown cut.
+  const std::string longer(60, 'x');
+  EXPECT_EQ(parse_ink(longer.c_str()).refused,
+            "VANTO_INK=" + std::string(40, 'x') + "... is neither colour nor mono; using colour");
 }
 
 TEST(PageWriter, AMissingModuleFailsTheOpenWithItsReasonAndMakesNoFile) {

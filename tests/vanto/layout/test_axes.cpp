@@ -7,9 +7,11 @@
 // review the diff before committing them.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -337,6 +339,87 @@ TEST(PlotFilePage, ShortTicksAreHalfAtOddUnits) {
   // On the top edge (1800) the ticks point down.
   EXPECT_NE(s.find(" pa    2774  1750;"), std::string::npos);
   EXPECT_NE(s.find(" pa    2597  1775;"), std::string::npos);
+}
+
+// --- What the axes tell the device they draw.
+
+// A device that keeps the lines drawn (page cm) with the hint in force.
+struct HintedLine {
+  devices::FramePoint a, b;
+  devices::Element element;
+};
+struct HintRecorder {
+  std::vector<HintedLine> lines;
+  devices::FramePoint at;
+  bool down = false;
+  devices::Element element = devices::Element::curve;  // none given yet
+};
+HintRecorder hints;
+
+void record_to(float x, float y, devices::PenCode pen) {
+  if (devices::draws(pen)) hints.down = true;
+  if (devices::moves(pen)) hints.down = false;
+  const devices::FramePoint to{x, y};
+  if (hints.down && (to.x != hints.at.x || to.y != hints.at.y)) hints.lines.push_back({hints.at, to, hints.element});
+  hints.at = to;
+  if (devices::lifts(pen)) hints.down = false;
+}
+
+constexpr devices::Device hint_device{
+    record_to,
+    [](std::span<const float> x, std::span<const float> y) {
+      for (std::size_t i = 0; i < x.size(); ++i) record_to(x[i], y[i], devices::PenCode::draw);
+    },
+    record_to,
+    [](devices::IntPoint, devices::PenCode) {},
+    [](std::int32_t) {},
+    [](float, float) {},
+    [](float, float) { return devices::IntPoint{}; },
+    [](float, float, devices::IntPoint) {},
+    // A label leaves the pen up, as the plotter's does.
+    [](float, float, float, std::string_view, std::int32_t, devices::Direction) { hints.down = false; },
+    [](float, float, float, const devices::NumberText&) { hints.down = false; },
+    [](const devices::Drawn& what) { hints.element = what.element; },
+};
+
+TEST(AxesHints, EdgesAreTheFrameTicksUpToTheShortLengthTicksLongerOnesTheGrid) {
+  // The frame on the page: 3 .. 27.99 cm by 3 .. 18 cm.
+  constexpr float left = 3.0F, right = 27.99F, bottom = 3.0F, top = 18.0F;
+  const struct {
+    PageCase page;
+    bool grid, ticks;  // lines of either kind expected
+  } cases[] = {
+      {pages[1], true, false},                                                                    // loglog, 25 x 15
+      {pages[3], true, false},                                                                    // linear, the grid rule
+      {pages[0], false, true},                                                                    // 0.5 cm
+      {pages[2], false, true},                                                                    // 0.3, 0.4 cm
+      {{"long_ticks", 4, 0.5F, 50.0F, 1.0E-3F, 1.0E4F, 1.0F, 1.0F, "E", "F"}, true, true},     // 1.0 and 0.5 cm
+      {{"long_ticks_lin", 1, 0.0F, 7.0F, 10.0F, 12.0F, 3.0F, 0.6F, "E", "F"}, true, true},     // 3.0, 1.5; 0.6, 0.3
+  };
+  for (const auto& c : cases) {
+    hints = HintRecorder{};
+    page = PageBlock{};
+    draw_page(devices::Context{devices::Pass::plot_file, hint_device, page}, c.page);
+    std::int32_t grid = 0, ticks = 0;
+    for (const HintedLine& l : hints.lines) {
+      // Along an edge (within 0.5 mm) a line is the frame, or a tick or
+      // grid line at the end of an axis, which the frame drawn last covers.
+      auto on = [](float v, float edge) { return std::fabs(v - edge) < 0.05F; };
+      const bool along = (on(l.a.x, left) && on(l.b.x, left)) || (on(l.a.x, right) && on(l.b.x, right)) ||
+                         (on(l.a.y, bottom) && on(l.b.y, bottom)) || (on(l.a.y, top) && on(l.b.y, top));
+      const float length = std::hypot(l.b.x - l.a.x, l.b.y - l.a.y);
+      const devices::Element mark = length > 0.50001F ? devices::Element::grid : devices::Element::tick;
+      if (!along) {
+        grid += mark == devices::Element::grid;
+        ticks += mark == devices::Element::tick;
+      }
+      EXPECT_TRUE(l.element == mark || (along && l.element == devices::Element::frame))
+          << c.page.name << ": a line of " << length << " cm from (" << l.a.x << ", " << l.a.y << ") to (" << l.b.x
+          << ", " << l.b.y << ") drawn as element " << static_cast<int>(l.element);
+    }
+    EXPECT_EQ(grid > 0, c.grid) << c.page.name << ": " << grid << " grid lines";
+    EXPECT_EQ(ticks > 0, c.ticks) << c.page.name << ": " << ticks << " ticks";
+  }
 }
 
 // --- The screen pass of the same pages, checked by pixels.
