@@ -11,6 +11,7 @@
 #include <new>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/console.hpp"
 #include "platform/testing.hpp"
@@ -146,6 +147,15 @@ void install_signal_handlers() {
 }
 
 int signal_pending() { return pending_signal; }
+
+std::string program_dir() {
+  std::vector<char> buf(4096);
+  const ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size() - 1);
+  if (n <= 0) return "";
+  const std::string path(buf.data(), static_cast<std::size_t>(n));
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "" : path.substr(0, slash);
+}
 
 int run_program(void (*body)(), void (*finish)()) {
   install_signal_handlers();

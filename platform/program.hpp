@@ -83,6 +83,11 @@ void input_failed(std::string what, std::string why);
 // the program at the next wait as SIGPIPE does, with its status (141).
 void flush_console();
 
+// The directory of the running program (where it finds the files that come
+// with it: its page writer, its window program, its font file); empty when
+// it cannot be told.
+std::string program_dir();
+
 // Runs body and returns the exit status. On every end (normal, error,
 // signal, end of input) finish runs first, exactly once; it closes what
 // is open. Then the "Stop" line is written for a normal end. A signal

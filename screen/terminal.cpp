@@ -200,37 +200,9 @@ Cell cursor(std::string& typed, int timeout_ms) {
 
 bool reports_sixel(std::string& typed, int timeout_ms) {
   if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) return false;
-  struct termios saved;
-  if (tcgetattr(STDIN_FILENO, &saved) != 0) return false;
-  // The reply must neither wait for a line end nor be echoed.
-  struct termios raw = saved;
-  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-  raw.c_cc[VMIN] = 0;
-  raw.c_cc[VTIME] = 0;
-  if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) return false;
-
-  std::fflush(stdout);
-  bool asked = ::write(STDOUT_FILENO, query.data(), query.size()) == static_cast<ssize_t>(query.size());
-  std::string in;
-  std::pair<std::size_t, std::size_t> at{std::string::npos, 0};
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-  while (asked && at.first == std::string::npos) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
-    if (left <= 0) break;
-    struct pollfd p{STDIN_FILENO, POLLIN, 0};
-    const int r = ::poll(&p, 1, static_cast<int>(left));
-    if (r < 0 && errno == EINTR) continue;  // a signal is acted on at the wait for the answer
-    if (r <= 0) break;
-    char buf[256];
-    const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    in.append(buf, static_cast<std::size_t>(n));
-    at = find_reply(in);
-  }
-  tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-
+  const std::string in = exchange(
+      query, [](const std::string& got) { return find_reply(got).first != std::string::npos; }, timeout_ms);
+  const std::pair<std::size_t, std::size_t> at = find_reply(in);
   if (at.first == std::string::npos) {
     typed += in;
     return false;

@@ -71,18 +71,9 @@ struct State {
 
 State state;
 
-std::string program_dir() {
-  std::vector<char> buf(4096);
-  const ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size() - 1);
-  if (n <= 0) return "";
-  std::string path(buf.data(), static_cast<std::size_t>(n));
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "" : path.substr(0, slash);
-}
-
 // The window process's path, or empty with why.
 std::string find_program(std::string& why) {
-  const std::string dir = program_dir();
+  const std::string dir = platform::program_dir();
   if (dir.empty()) {
     why = std::string("cannot find ") + proto::program_name + ": the program's directory is unknown";
     return "";

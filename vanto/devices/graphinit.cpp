@@ -36,11 +36,7 @@ namespace video = platform::video;
 std::string fallback_override;
 
 // The directory of the running program, or empty when it cannot be told.
-fs::path program_dir() {
-  std::error_code ec;
-  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  return ec ? fs::path() : exe.parent_path();
-}
+fs::path program_dir() { return fs::path(platform::program_dir()); }
 
 bool inside(const fs::path& dir, const fs::path& top) {
   if (top.empty()) return false;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/numbers.hpp"
+#include "platform/program.hpp"
 #include "vanto/devices/hpgl.hpp"
 
 namespace vanto::devices {
@@ -27,16 +28,6 @@ namespace {
 constexpr std::int32_t least_dpi = 30;
 constexpr std::int32_t most_dpi = 1200;
 constexpr std::int32_t default_dpi = 150;
-
-// The directory of the running program, or empty when unknown.
-std::string program_dir() {
-  std::vector<char> buf(4096);
-  const ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size() - 1);
-  if (n <= 0) return "";
-  std::string path(buf.data(), static_cast<std::size_t>(n));
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "" : path.substr(0, slash);
-}
 
 // Reads n bytes at offset; false when the file has fewer.
 bool read_at(int fd, void* to, std::size_t n, off_t offset) {
@@ -100,7 +91,7 @@ struct Loaded {
 
 Loaded load() {
   Loaded l;
-  const std::string dir = program_dir();
+  const std::string dir = platform::program_dir();
   if (dir.empty()) {
     l.why = std::string("cannot find the page writer ") + page_writer_module +
             ": the program's directory is unknown";
