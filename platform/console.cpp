@@ -473,6 +473,12 @@ bool try_read_values(std::initializer_list<Target> targets) {
   return read_list(console_source, targets).status == ReadStatus::ok;
 }
 
+bool try_read_values(std::initializer_list<Target> targets, std::initializer_list<Target> optional) {
+  return read_list(console_source, std::span<const Target>(targets.begin(), targets.size()),
+                   std::span<const Target>(optional.begin(), optional.size()))
+             .status == ReadStatus::ok;
+}
+
 void set_unfinished(std::string_view what) { unfinished = std::string(what); }
 
 void attach_screen(const ScreenHooks& hooks) { screen_hooks = hooks; }

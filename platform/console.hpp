@@ -53,6 +53,9 @@ bool read_values(std::string_view what, std::initializer_list<Target> targets,
 // Free-format answer whose read error goes back to the caller: false on an
 // error. End of input still ends the program.
 bool try_read_values(std::initializer_list<Target> targets);
+// The same, with optional values after the required ones, as read_values
+// takes them.
+bool try_read_values(std::initializer_list<Target> targets, std::initializer_list<Target> optional);
 
 // True when the answers come from a terminal (standard input is one), so
 // that a typo can be asked again and a question shown where it is seen.
