@@ -240,7 +240,7 @@ SectionRead read_mf10(Records& tape, const SectionStart& st, const Cont& head, s
   const std::int32_t ns = head.n1;
   std::vector<std::int32_t> states;
   std::optional<std::int32_t> wanted;
-  if (pick) wanted = static_cast<std::int32_t>(std::lround(*pick));
+  if (pick) wanted = std::abs(*pick) < 1.0E6F ? static_cast<std::int32_t>(std::lround(*pick)) : -1;
   for (std::int32_t i = 0; i < ns; ++i) {
     Cont t;
     std::string rec;

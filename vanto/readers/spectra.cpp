@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace vanto::readers::detail {
@@ -106,7 +107,7 @@ SpectrumCurve spectrum_curve(const AnalyticSpectrum& s, std::int32_t most_points
   // Steps: a factor per step (logarithmic axes) and a largest step (linear
   // axes), both widened together until the points fit.
   double ratio = std::pow(10.0, 1.0 / steps_per_decade);
-  double step = s.a / steps_per_temperature;
+  double step = std::max(s.a / steps_per_temperature, top / static_cast<double>(most_points));
   const auto count = [&]() {
     std::int64_t n = 1;
     for (double e = bottom; e < top; ++n) e = std::min(e * ratio, e + step);
@@ -119,8 +120,10 @@ SpectrumCurve spectrum_curve(const AnalyticSpectrum& s, std::int32_t most_points
   }
   for (double e = bottom;; e = std::min(e * ratio, e + step)) {
     const double x = std::min(e, top);
+    const double y = spectrum_value(s, *norm, x);
+    if (!std::isfinite(y) || y > std::numeric_limits<float>::max()) return {};  // beyond what a curve holds
     out.x.push_back(x);
-    out.y.push_back(spectrum_value(s, *norm, x));
+    out.y.push_back(y);
     if (x >= top) break;
   }
   return out;
