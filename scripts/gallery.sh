@@ -54,9 +54,10 @@ endf_overlay     tests/data/endf/njoy_t404_endfb4_14mat.endf
 groups_lethargy  examples/oktavian_Al_groups.txt
 library          tests/data/library/doscross-small.txt
 fission_symbols  tests/data/endf/njoy_t404_endfb4_14mat.endf
+fission_spectrum tests/data/endf/njoy_t404_endfb4_14mat.endf
 "
 # The examples shown in the README, and the resolution of their plot pages.
-docs="endf_overlay groups_lethargy fission_symbols"
+docs="endf_overlay groups_lethargy fission_symbols fission_spectrum"
 docs_dpi=60
 
 faults=0

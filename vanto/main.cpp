@@ -25,6 +25,11 @@ std::string help() {
              "columns of x, y and dy (of y and dy) may follow, and how dy is given:\n"
              "0 absolute, 1 relative, 2 per cent of |y|; e.g. 0 1 1 3 4 2. A line\n"
              "whose first value is not a number (a header) is skipped and counted.\n"
+             "ENDF tapes: mat, mt may be followed by MF (3; 5 spectra, 10 final\n"
+             "states), a pick (MF 10: the final state LFS; MF 5: the incident energy,\n"
+             "eV) and a temperature (K, where a tape holds the material more than\n"
+             "once); e.g. 4837 16 5 1.4e7, or 2600,102,,,600. 0,0,MF lists file MF\n"
+             "(0,0 MF 3; 0,0,0 MF 3, 5 and 10).\n"
              "\n"
              "Environment [default]:\n") +
          std::string(platform::cmdline::screen_settings_help()) +
