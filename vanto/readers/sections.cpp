@@ -74,7 +74,8 @@ struct Table {
   store::Tabulation tabulation() const { return {x, y, laws}; }
 };
 
-// The NR ranges and NP pairs after a TAB1 record, into a table.
+// The NR ranges and NP pairs after a TAB1 record, into a table: at most
+// the point limit of a curve, the pairs past it read and passed over.
 SectionRead read_table(Records& tape, const Cont& t, Table& out) {
   if (t.n1 < 0 || t.n2 < 0) return broken(Broken::negative_count);
   out = {};
@@ -95,8 +96,10 @@ SectionRead read_table(Records& tape, const Cont& t, Table& out) {
       const auto x = platform::parse_real_field(number_field(*rec, 2 * j));
       const auto y = platform::parse_real_field(number_field(*rec, 2 * j + 1));
       if (!x || !y) return broken(Broken::unreadable, *rec);
-      out.x.push_back(*x);
-      out.y.push_back(*y);
+      if (i < store::maxpoints()) {
+        out.x.push_back(*x);
+        out.y.push_back(*y);
+      }
     }
   }
   return {};
@@ -279,15 +282,6 @@ SectionRead read_mf10(Records& tape, const SectionStart& st, const Cont& head, s
   return not_read(line);
 }
 
-// The index of the table energy nearest to e (the first of two as near).
-std::size_t nearest(const std::vector<float>& energies, float e) {
-  std::size_t best = 0;
-  for (std::size_t i = 1; i < energies.size(); ++i) {
-    if (std::abs(static_cast<double>(energies[i]) - e) < std::abs(static_cast<double>(energies[best]) - e)) best = i;
-  }
-  return best;
-}
-
 // A table's value at x by its law, x held inside its range.
 double table_value(const Table& t, double x) {
   if (t.x.empty()) return 0.0;
@@ -325,22 +319,19 @@ SectionRead read_mf5(Records& tape, const SectionStart& st, const Cont& head, st
     for (std::int64_t k = 0; 3 * k < t2.n1; ++k) {
       if (!tape.next()) return broken(Broken::end_of_file);
     }
-    std::vector<Table> tables;
-    std::vector<float> energies;
-    std::vector<std::int32_t> nrs;
+    // The table of the incident energy nearest to the one asked for (the
+    // first of two as near), kept while the others are read past.
+    Table tab, next;
+    Cont chosen, t;
     for (std::int32_t i = 0; i < t2.n2; ++i) {
-      Cont t;
       if (SectionRead s = next_cont(tape, t); s.broken != Broken::none) return s;
-      Table tab;
-      if (SectionRead s = read_table(tape, t, tab); s.broken != Broken::none) return s;
-      energies.push_back(t.c2);
-      nrs.push_back(t.n1);
-      tables.push_back(std::move(tab));
+      const bool nearer = i == 0 || (pick && std::abs(static_cast<double>(t.c2) - *pick) <
+                                                 std::abs(static_cast<double>(chosen.c2) - *pick));
+      if (SectionRead s = read_table(tape, t, nearer ? tab : next); s.broken != Broken::none) return s;
+      if (nearer) chosen = t;
     }
-    if (tables.empty()) return not_read(" no incident energies in " + name);
-    const std::size_t k = pick ? nearest(energies, *pick) : 0;
-    const Table& tab = tables[k];
-    con::line(" LF=1 tabulated spectrum at incident energy " + fmt::PE(12, 4, energies[k]) + " eV (" +
+    if (t2.n2 < 1) return not_read(" no incident energies in " + name);
+    con::line(" LF=1 tabulated spectrum at incident energy " + fmt::PE(12, 4, chosen.c2) + " eV (" +
               (pick ? "nearest" : "first") + " of " + fmt::list({t2.n2}).substr(1) + ")");
     con::line("");
     const auto law = tab.laws.empty() ? 2 : static_cast<std::int32_t>(tab.laws.back().law);
@@ -350,12 +341,12 @@ SectionRead read_mf5(Records& tape, const SectionStart& st, const Cont& head, st
       con::line("");
       con::wait_enter();
     }
-    const auto np = static_cast<std::int32_t>(tab.x.size());
     con::line(" MAT=" + fmt::I(5, mat) + " MT=" + fmt::I(5, mt) + "  AWR from endf: " + fmt::PE(12, 4, head.c2));
     con::line("");
-    con::line("  NP=" + count_field(6, np) + "    INTERVALS:" + fmt::I(6, nrs[k]));
+    con::line("  NP=" + count_field(6, chosen.n2) + "    INTERVALS:" + fmt::I(6, chosen.n1));
     con::line("");
-    const std::int32_t m = std::min(np, store::maxpoints());
+    // The first pairs, up to the point limit.
+    const auto m = static_cast<std::int32_t>(tab.x.size());
     con::line(" number of values read in: " + count_field(5, m));
     for (std::int32_t i = 1; i <= m; ++i) {
       const auto at = static_cast<std::size_t>(i);
@@ -367,7 +358,7 @@ SectionRead read_mf5(Records& tape, const SectionStart& st, const Cont& head, st
     s.m = m;
     s.law = law;
     s.laws = store::kept_ranges(tab.laws, 0, m);
-    s.pick = fmt::PE(9, 3, energies[k]);
+    s.pick = fmt::PE(9, 3, chosen.c2);
     return s;
   }
 
