@@ -289,30 +289,34 @@ double table_value(const Table& t, double x) {
   return store::value(t.tabulation(), std::clamp(x, lo, hi)).value_or(0.0);
 }
 
-// MF 5: HEAD with NK, then per partial distribution a TAB1 record (U, LF,
-// its probability p(E)) and the law's own records: LF 1 a TAB2 record of
-// NE incident energies, each a TAB1 record of g(E -> E'); LF 7 and 9 a
-// TAB1 record of theta(E); LF 11 TAB1 records of a(E) and b(E).
-SectionRead read_mf5(Records& tape, const SectionStart& st, const Cont& head, std::int32_t head_mt,
-                     std::int32_t mat, std::int32_t mt, std::optional<float> pick,
-                     const std::vector<std::string>& notes, store::Curve& c) {
-  found_lines(head_mt, notes, st);
-  const std::string name = section_name(mat, mt, mf_spectra);
-  if (head.n1 != 1) {
-    return not_read(" NK=" + fmt::I(3, head.n1) + " partial distributions in " + name +
-                    ": only sections of one are read");
-  }
-  if (!st.tab1) return broken(Broken::end_of_file);
-  const auto p = read_cont(*st.tab1);
-  if (!p) return broken(Broken::unreadable, *st.tab1);
-  if (SectionRead s = skip_table(tape, *p); s.broken != Broken::none) {
-    if (s.broken == Broken::negative_count) s.bad_record = shown(*st.tab1);
+// One partial distribution of an MF 5 section at one incident energy.
+struct Part {
+  Table curve;                 // p(E'), as tabulated or computed
+  float energy = 0.0F;         // the incident energy it is at
+  float weight = 1.0F;         // its probability p(E) at the energy asked for
+  std::int32_t lf = 0;
+  std::optional<Cont> table;   // LF 1: the TAB1 record of the table read
+  std::vector<std::string> lines;  // what is said of it
+};
+
+// Reads one partial distribution, from its TAB1 record of p(E) (rec, read
+// already) to its last record: at the incident energy asked for (a table
+// of LF 1 at the nearest tabulated energy, an analytic law at the energy
+// inside its table of parameters), or at its first tabulated energy.
+// most: the points of a computed spectrum. Not read: why, in one line.
+SectionRead read_part(Records& tape, std::string_view rec, std::optional<float> energy, std::int32_t most,
+                      const std::string& name, Part& part, std::string& why) {
+  const auto p = read_cont(rec);
+  if (!p) return broken(Broken::unreadable, rec);
+  Table weights;
+  if (SectionRead s = read_table(tape, *p, weights); s.broken != Broken::none) {
+    if (s.broken == Broken::negative_count) s.bad_record = shown(rec);
     return s;
   }
   const float u = p->c1;
-  const std::int32_t lf = p->l2;
+  part.lf = p->l2;
 
-  if (lf == 1) {
+  if (part.lf == 1) {
     Cont t2;
     if (SectionRead s = next_cont(tape, t2); s.broken != Broken::none) return s;
     // The ranges of the incident energies: not needed, the nearest is read.
@@ -321,97 +325,175 @@ SectionRead read_mf5(Records& tape, const SectionStart& st, const Cont& head, st
     }
     // The table of the incident energy nearest to the one asked for (the
     // first of two as near), kept while the others are read past.
-    Table tab, next;
-    Cont chosen, t;
+    Table next;
+    Cont t;
     for (std::int32_t i = 0; i < t2.n2; ++i) {
       if (SectionRead s = next_cont(tape, t); s.broken != Broken::none) return s;
-      const bool nearer = i == 0 || (pick && std::abs(static_cast<double>(t.c2) - *pick) <
-                                                 std::abs(static_cast<double>(chosen.c2) - *pick));
-      if (SectionRead s = read_table(tape, t, nearer ? tab : next); s.broken != Broken::none) return s;
-      if (nearer) chosen = t;
+      const bool nearer = i == 0 || (energy && std::abs(static_cast<double>(t.c2) - *energy) <
+                                                   std::abs(static_cast<double>(part.table->c2) - *energy));
+      if (SectionRead s = read_table(tape, t, nearer ? part.curve : next); s.broken != Broken::none) return s;
+      if (nearer) part.table = t;
     }
-    if (t2.n2 < 1) return not_read(" no incident energies in " + name);
-    con::line(" LF=1 tabulated spectrum at incident energy " + fmt::PE(12, 4, chosen.c2) + " eV (" +
-              (pick ? "nearest" : "first") + " of " + fmt::list({t2.n2}).substr(1) + ")");
+    if (!part.table) {
+      why = " no incident energies in " + name;
+      return broken(Broken::not_read);
+    }
+    part.energy = part.table->c2;
+    part.lines.push_back(" LF=1 tabulated spectrum at incident energy " + fmt::PE(12, 4, part.energy) + " eV (" +
+                         (energy ? "nearest" : "first") + " of " + fmt::list({t2.n2}).substr(1) + ")");
+  } else {
+    if (part.lf != 7 && part.lf != 9 && part.lf != 11) {
+      why = " LF=" + fmt::I(3, part.lf) + " in " + name + ": of the laws only LF 1, 7, 9 and 11 are read";
+      return broken(Broken::not_read);
+    }
+    AnalyticSpectrum spec;
+    spec.law = static_cast<SpectrumLaw>(part.lf);
+    spec.u = u;
+    Table first, second;
+    Cont t;
+    if (SectionRead s = next_cont(tape, t); s.broken != Broken::none) return s;
+    if (SectionRead s = read_table(tape, t, first); s.broken != Broken::none) return s;
+    if (part.lf == 11) {
+      if (SectionRead s = next_cont(tape, t); s.broken != Broken::none) return s;
+      if (SectionRead s = read_table(tape, t, second); s.broken != Broken::none) return s;
+    }
+    if (first.x.empty() || (part.lf == 11 && second.x.empty())) {
+      why = " no parameters in " + name;
+      return broken(Broken::not_read);
+    }
+    // The incident energy: as given, inside the table of the parameters.
+    const double lo = std::min(first.x.front(), first.x.back()), hi = std::max(first.x.front(), first.x.back());
+    spec.e = energy ? std::clamp(static_cast<double>(*energy), lo, hi) : static_cast<double>(first.x.front());
+    spec.a = table_value(first, spec.e);
+    if (part.lf == 11) spec.b = table_value(second, spec.e);
+    part.energy = static_cast<float>(spec.e);
+    const char* law_name = part.lf == 7 ? " Maxwellian" : part.lf == 9 ? " evaporation" : " Watt";
+    part.lines.push_back(" LF=" + fmt::list({part.lf}).substr(1) + law_name + " spectrum at incident energy " +
+                         fmt::PE(12, 4, part.energy) + " eV");
+    if (part.lf == 11) {
+      part.lines.push_back(" a=" + fmt::PE(12, 4, static_cast<float>(spec.a)) + " eV, b=" +
+                           fmt::PE(12, 4, static_cast<float>(spec.b)) + " /eV, U=" + fmt::PE(12, 4, u) + " eV");
+    } else {
+      part.lines.push_back(" theta=" + fmt::PE(12, 4, static_cast<float>(spec.a)) + " eV, U=" + fmt::PE(12, 4, u) +
+                           " eV");
+    }
+    const SpectrumCurve curve = spectrum_curve(spec, most);
+    if (curve.x.size() < 2) {
+      why = " no spectrum: E - U or the law's parameters are not above 0";
+      return broken(Broken::not_read);
+    }
+    part.lines.push_back(" computed on a grid, normalised to 1 over 0 to E - U");
+    for (std::size_t i = 0; i < curve.x.size(); ++i) {
+      part.curve.x.push_back(static_cast<float>(curve.x[i]));
+      part.curve.y.push_back(static_cast<float>(curve.y[i]));
+    }
+    part.curve.laws = store::one_law(static_cast<std::int32_t>(curve.x.size()), store::Law::linlin);
+  }
+  // Its probability at the energy asked for (0 outside its table).
+  const float at = energy.value_or(part.energy);
+  part.weight = static_cast<float>(store::value(weights.tabulation(), at).value_or(0.0));
+  return {};
+}
+
+// MF 5: HEAD with NK, then per partial distribution a TAB1 record (U, LF,
+// its probability p(E)) and the law's own records: LF 1 a TAB2 record of
+// NE incident energies, each a TAB1 record of g(E -> E'); LF 7 and 9 a
+// TAB1 record of theta(E); LF 11 TAB1 records of a(E) and b(E). A section
+// of several partial distributions gives their sum, each weighted by its
+// p(E), lin-lin on the points of all.
+SectionRead read_mf5(Records& tape, const SectionStart& st, const Cont& head, std::int32_t head_mt,
+                     std::int32_t mat, std::int32_t mt, std::optional<float> pick,
+                     const std::vector<std::string>& notes, store::Curve& c) {
+  found_lines(head_mt, notes, st);
+  const std::string name = section_name(mat, mt, mf_spectra);
+  const std::int32_t nk = head.n1;
+  if (nk < 1) return not_read(" no partial distributions in " + name);
+  if (!st.tab1) return broken(Broken::end_of_file);
+  const std::int32_t limit = store::maxpoints();
+  std::vector<Part> parts;
+  std::optional<float> energy = pick;
+  for (std::int32_t k = 0; k < nk; ++k) {
+    std::string rec;
+    if (k == 0) {
+      rec = *st.tab1;
+    } else {
+      const auto r = tape.next();
+      if (!r) return broken(Broken::end_of_file);
+      rec = std::string(*r);
+    }
+    Part part;
+    std::string why;
+    SectionRead s = read_part(tape, rec, energy, nk == 1 ? limit : std::max(limit / nk, 50), name, part, why);
+    if (s.broken == Broken::not_read) return not_read(why);
+    if (s.broken != Broken::none) return s;
+    // The later ones at the first one's energy when none was asked for.
+    if (!energy) energy = part.energy;
+    parts.push_back(std::move(part));
+  }
+  SectionRead s;
+  s.law = 2;
+  if (nk == 1) {
+    Part& part = parts.front();
+    for (const std::string& l : part.lines) con::line(l);
     con::line("");
-    const auto law = tab.laws.empty() ? 2 : static_cast<std::int32_t>(tab.laws.back().law);
-    if (law != 1 && law != 2) {
-      con::lines({" not histogram or linear interpolation law"});
-      con::line(" int=" + fmt::I(4, law));
-      con::line("");
-      con::wait_enter();
+    if (part.table) {
+      s.law = part.curve.laws.empty() ? 2 : static_cast<std::int32_t>(part.curve.laws.back().law);
+      if (s.law != 1 && s.law != 2) {
+        con::lines({" not histogram or linear interpolation law"});
+        con::line(" int=" + fmt::I(4, s.law));
+        con::line("");
+        con::wait_enter();
+      }
     }
     con::line(" MAT=" + fmt::I(5, mat) + " MT=" + fmt::I(5, mt) + "  AWR from endf: " + fmt::PE(12, 4, head.c2));
     con::line("");
-    con::line("  NP=" + count_field(6, chosen.n2) + "    INTERVALS:" + fmt::I(6, chosen.n1));
-    con::line("");
-    // The first pairs, up to the point limit.
-    const auto m = static_cast<std::int32_t>(tab.x.size());
-    con::line(" number of values read in: " + count_field(5, m));
-    for (std::int32_t i = 1; i <= m; ++i) {
+    s.m = static_cast<std::int32_t>(part.curve.x.size());
+    if (part.table) {
+      con::line("  NP=" + count_field(6, part.table->n2) + "    INTERVALS:" + fmt::I(6, part.table->n1));
+      con::line("");
+      // The first pairs, up to the point limit.
+      con::line(" number of values read in: " + count_field(5, s.m));
+    } else {
+      con::line(" number of values computed: " + count_field(5, s.m));
+    }
+    for (std::int32_t i = 1; i <= s.m; ++i) {
       const auto at = static_cast<std::size_t>(i);
-      c.x[at] = tab.x[at - 1];
-      c.y[at] = tab.y[at - 1];
+      c.x[at] = part.curve.x[at - 1];
+      c.y[at] = part.curve.y[at - 1];
       c.dy[at] = 0.0F;
     }
-    SectionRead s;
-    s.m = m;
-    s.law = law;
-    s.laws = store::kept_ranges(tab.laws, 0, m);
-    s.pick = fmt::PE(9, 3, chosen.c2);
+    s.laws = store::kept_ranges(part.curve.laws, 0, s.m);
+    s.pick = fmt::PE(9, 3, part.energy);
     return s;
   }
 
-  if (lf != 7 && lf != 9 && lf != 11) {
-    return not_read(" LF=" + fmt::I(3, lf) + " in " + name + ": of the laws only LF 1, 7, 9 and 11 are read");
+  // The sum on the points of all partial distributions.
+  con::line(" NK=" + fmt::I(3, nk) + " partial distributions, summed with their p(E) at" +
+            fmt::PE(12, 4, *energy) + " eV:");
+  std::vector<float> xs;
+  for (std::size_t k = 0; k < parts.size(); ++k) {
+    con::line(" partial distribution" + fmt::I(3, static_cast<std::int32_t>(k + 1)) + ", p(E)=" +
+              fmt::PE(12, 4, parts[k].weight) + ":");
+    for (const std::string& l : parts[k].lines) con::line(l);
+    xs.insert(xs.end(), parts[k].curve.x.begin(), parts[k].curve.x.end());
   }
-  AnalyticSpectrum spec;
-  spec.law = static_cast<SpectrumLaw>(lf);
-  spec.u = u;
-  Table first, second;
-  Cont t;
-  if (SectionRead s = next_cont(tape, t); s.broken != Broken::none) return s;
-  if (SectionRead s = read_table(tape, t, first); s.broken != Broken::none) return s;
-  if (lf == 11) {
-    if (SectionRead s = next_cont(tape, t); s.broken != Broken::none) return s;
-    if (SectionRead s = read_table(tape, t, second); s.broken != Broken::none) return s;
-  }
-  if (first.x.empty() || (lf == 11 && second.x.empty())) return not_read(" no parameters in " + name);
-  // The incident energy: as given, inside the table of the parameters.
-  const double lo = std::min(first.x.front(), first.x.back()), hi = std::max(first.x.front(), first.x.back());
-  spec.e = pick ? std::clamp(static_cast<double>(*pick), lo, hi) : static_cast<double>(first.x.front());
-  spec.a = table_value(first, spec.e);
-  if (lf == 11) spec.b = table_value(second, spec.e);
-  const char* law_name = lf == 7 ? " Maxwellian" : lf == 9 ? " evaporation" : " Watt";
-  con::line(" LF=" + fmt::list({lf}).substr(1) + law_name + " spectrum at incident energy " +
-            fmt::PE(12, 4, static_cast<float>(spec.e)) + " eV");
-  if (lf == 11) {
-    con::line(" a=" + fmt::PE(12, 4, static_cast<float>(spec.a)) + " eV, b=" +
-              fmt::PE(12, 4, static_cast<float>(spec.b)) + " /eV, U=" + fmt::PE(12, 4, u) + " eV");
-  } else {
-    con::line(" theta=" + fmt::PE(12, 4, static_cast<float>(spec.a)) + " eV, U=" + fmt::PE(12, 4, u) + " eV");
-  }
-  const SpectrumCurve curve = spectrum_curve(spec, store::maxpoints());
-  if (curve.x.size() < 2) {
-    return not_read(" no spectrum: E - U or the law's parameters are not above 0");
-  }
-  con::line(" computed on a grid, normalised to 1 over 0 to E - U");
+  std::sort(xs.begin(), xs.end());
+  xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
   con::line("");
   con::line(" MAT=" + fmt::I(5, mat) + " MT=" + fmt::I(5, mt) + "  AWR from endf: " + fmt::PE(12, 4, head.c2));
   con::line("");
-  const auto m = static_cast<std::int32_t>(curve.x.size());
-  con::line(" number of values computed: " + count_field(5, m));
-  for (std::int32_t i = 1; i <= m; ++i) {
+  s.m = static_cast<std::int32_t>(std::min<std::size_t>(xs.size(), static_cast<std::size_t>(limit)));
+  con::line(" number of values summed: " + count_field(5, s.m));
+  for (std::int32_t i = 1; i <= s.m; ++i) {
     const auto at = static_cast<std::size_t>(i);
-    c.x[at] = static_cast<float>(curve.x[at - 1]);
-    c.y[at] = static_cast<float>(curve.y[at - 1]);
+    double sum = 0.0;
+    for (const Part& part : parts) sum += part.weight * store::value(part.curve.tabulation(), xs[at - 1]).value_or(0.0);
+    c.x[at] = xs[at - 1];
+    c.y[at] = static_cast<float>(sum);
     c.dy[at] = 0.0F;
   }
-  SectionRead s;
-  s.m = m;
-  s.law = 2;
-  s.laws = store::one_law(m, store::Law::linlin);
-  s.pick = fmt::PE(9, 3, static_cast<float>(spec.e));
+  s.laws = store::one_law(s.m, store::Law::linlin);
+  s.pick = fmt::PE(9, 3, *energy);
   return s;
 }
 

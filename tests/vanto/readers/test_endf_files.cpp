@@ -469,8 +469,8 @@ TEST(EndfMf5, NormalisationOfEachLawAgainstASum) {
   EXPECT_FALSE(vanto::readers::detail::spectrum_norm({SpectrumLaw::watt, 1.0E6, 0.0, 1.0E6, 0.0}));
 }
 
-// Laws that are not read, sections of several partial distributions and
-// a spectrum with nothing to normalise: one line, the prompt again.
+// Laws that are not read and a spectrum with nothing to normalise: one
+// line, the prompt again.
 TEST(EndfMf5, WhatIsNotReadIsSaid) {
   const std::string theta = table_records(cont4(0, 0, 0, 0), {{{2, 2}}, {{1.0E-5F, 1.0E6F}, {2.0E7F, 1.0E6F}}}, 2600, 5, 18);
   struct Case {
@@ -478,13 +478,64 @@ TEST(EndfMf5, WhatIsNotReadIsSaid) {
     const char* line;
   };
   for (const Case& k : {Case{mf5(2600, 18, 0.0F, 12, theta), " LF= 12 in section MT= 18 of MAT=2600 in MF 5: of the laws only LF 1, 7, 9 and 11 are read"},
-                        Case{mf5(2600, 18, 0.0F, 7, theta, 2), " NK=  2 partial distributions in section MT= 18 of MAT=2600 in MF 5: only sections of one are read"},
                         Case{mf5(2600, 18, 3.0E7F, 7, theta), " no spectrum: E - U or the law's parameters are not above 0"}}) {
     const EndfRun run = on_tape(tape(material(2600, {}, {{5, k.section}})), "2600 18 5\n9999 0\n");
     EXPECT_EQ(run.r.outcome, Outcome::end_of_file) << run.t.out;
     EXPECT_TRUE(has_line(run.t.out, k.line)) << run.t.out;
     EXPECT_TRUE(run.t.out.ends_with(std::string(k.line) + "\n\n" + prompt)) << run.t.out;
   }
+  // Th-232's delayed neutrons on the ENDF/B-IV tape: six partial
+  // distributions of the general evaporation law (LF 5).
+  const EndfRun run = endf_session(data_path("endf/njoy_t404_endfb4_14mat.endf"), "1296 455 5\n9999 0\n");
+  EXPECT_TRUE(has_line(run.t.out, " LF=  5 in section MT=455 of MAT=1296 in MF 5: of the laws only LF 1, 7, 9 and 11 are read"))
+      << run.t.out;
+}
+
+// Two partial distributions, a tabulated one (p 0.25) and an evaporation
+// spectrum (p 0.75): their sum, weighted, on the points of both.
+TEST(EndfMf5, PartialDistributionsAreSummedByTheirWeights) {
+  const std::int32_t mat = 2600, mt = 455;
+  const auto weight = [](float p) { return Table{{{2, 2}}, {{1.0E-5F, p}, {2.0E7F, p}}}; };
+  const Table triangle{{{3, 2}}, {{0.0F, 0.0F}, {1.0E6F, 1.0E-6F}, {2.0E6F, 0.0F}}};
+  const float theta = 4.0E5F;
+  std::string sec = head(mat, 5, mt, 2);
+  sec += table_records(cont4(0, 0, 0, 1), weight(0.25F), mat, 5, mt);
+  sec += record(cont4(0, 0, 0, 0) + integer(1) + integer(1), mat, 5, mt) + record(integer(1) + integer(2), mat, 5, mt);
+  sec += table_records(cont4(0, 2.0E6F, 0, 0), triangle, mat, 5, mt);
+  sec += table_records(cont4(-2.0E7F, 0, 0, 9), weight(0.75F), mat, 5, mt);
+  sec += table_records(cont4(0, 0, 0, 0), {{{2, 2}}, {{1.0E-5F, theta}, {2.0E7F, theta}}}, mat, 5, mt);
+  sec += send(mat, 5);
+  const EndfRun run = on_tape(tape(material(mat, {}, {{5, sec}})), "2600 455 5 2e6\n");
+  ASSERT_EQ(run.r.outcome, Outcome::curve) << run.t.out;
+  for (const char* line : {" NK=  2 partial distributions, summed with their p(E) at  2.0000E+06 eV:",
+                           " partial distribution  1, p(E)=  2.5000E-01:",
+                           " LF=1 tabulated spectrum at incident energy   2.0000E+06 eV (nearest of 1)",
+                           " partial distribution  2, p(E)=  7.5000E-01:",
+                           " LF=9 evaporation spectrum at incident energy   2.0000E+06 eV"}) {
+    EXPECT_TRUE(has_line(run.t.out, line)) << line << "\n" << run.t.out;
+  }
+  using vanto::readers::detail::AnalyticSpectrum;
+  using vanto::readers::detail::SpectrumLaw;
+  const AnalyticSpectrum evap{SpectrumLaw::evaporation, 2.0E6, -2.0E7, *platform::parse_real_field(real(theta)), 0.0};
+  const double norm = *vanto::readers::detail::spectrum_norm(evap);
+  const auto np = static_cast<std::size_t>(run.c.np);
+  ASSERT_GT(np, 100U);
+  bool has_peak = false;
+  for (std::size_t i = 1; i <= np; ++i) {
+    const double x = run.c.x[i];
+    const double tri = x <= 1.0E6 ? x * 1.0E-12 : x <= 2.0E6 ? (2.0E6 - x) * 1.0E-12 : 0.0;
+    const double want = 0.25 * tri + 0.75 * vanto::readers::detail::spectrum_value(evap, norm, x);
+    // (The computed spectrum is lin-lin between its own points: at the
+    // tabulated ones it is off its formula by the chord's distance.)
+    EXPECT_NEAR(run.c.y[i], want, 5.0E-4 * want + 1.0E-30) << x;
+    has_peak = has_peak || x == 1.0E6;
+    if (i > 1) {
+      EXPECT_GT(run.c.x[i], run.c.x[i - 1]);
+    }
+  }
+  EXPECT_TRUE(has_peak);  // the tabulated points are among the points of the sum
+  EXPECT_NEAR(vanto::store::integral(tabulation(run), 0.0, 1.0E9), 1.0, 1.0E-3);
+  EXPECT_EQ(run.r.info.laws, vanto::store::one_law(run.c.np, vanto::store::Law::linlin));
 }
 
 // ---------------------------------------------------------------------------
