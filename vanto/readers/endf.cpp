@@ -317,7 +317,7 @@ std::string temperature_text(float kelvin) {
 void file_lines(std::vector<std::string>& lines, const std::string& head, const std::vector<TapeSection>& secs,
                 std::int32_t mf, bool say_none) {
   const auto n = static_cast<std::int32_t>(secs.size());
-  const std::string file = " in MF" + std::string(mf == mf_final_states ? " " : " ") + fmt::list({mf}).substr(1);
+  const std::string file = " in MF" + fmt::list({mf});
   if (n == 0) {
     if (say_none) lines.push_back(head + fmt::A(4, "no") + " sections" + file);
     return;
