@@ -371,6 +371,12 @@ std::vector<std::string> listing_lines(const std::vector<TapeMaterial>& material
     } else {
       file_lines(lines, head,
                  mf == mf_spectra ? t.spectra : mf == mf_final_states ? t.reactions : t.sections, mf, true);
+      // A material without MF 3 (a dosimetry file of MF 10): what it has.
+      if (mf == mf_cross_sections && t.sections.empty()) {
+        const std::string more(head.size(), ' ');
+        file_lines(lines, more, t.spectra, mf_spectra, false);
+        file_lines(lines, more, t.reactions, mf_final_states, false);
+      }
     }
   }
   const auto count = static_cast<std::int32_t>(materials.size());

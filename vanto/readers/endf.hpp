@@ -88,7 +88,9 @@ std::vector<TapeMaterial> list_materials(Records& tape);
 // The console lines of the listing of file mf (3, 5 or 10; 0: all three):
 // a line per material (with its temperature where the tape holds its MAT
 // more than once), then its sections six (MF 3), five (MF 5, MF 10) to a
-// line, then the count of materials; none longer than 80 characters.
+// line, then the count of materials; none longer than 80 characters. The
+// listing of MF 3 shows the MF 5 and MF 10 sections of a material that
+// has no MF 3.
 std::vector<std::string> listing_lines(const std::vector<TapeMaterial>& materials, std::int32_t mf = 3);
 
 // The whole dialogue of one mat, mt request on the records of tape.

@@ -580,6 +580,16 @@ TEST(EndfListingFiles, SpectraAndFinalStates) {
       EXPECT_EQ(run.t.out, want) << k.answers << by_path;
     }
   }
+  // A dosimetry file's material of MF 10 alone: 0,0 shows what it has.
+  const std::string dosimetry =
+      tape(material(2631, {0.0F, 0, " 26-FE- 56 "}, {{10, mf10(2631, 103, {{0, two}}) + mf10(2631, 107, {{0, two}, {1, two}})}}));
+  const EndfRun dos = on_tape(dosimetry, "0 0\n2631 107 10 1\n");
+  EXPECT_EQ(dos.t.out.substr(0, dos.t.out.find(" 1 material on the file")),
+            prompt + " MAT 2631   26-FE- 56     no sections in MF 3\n"
+                     "                           2 sections in MF 10 (MT/LFS: NP)\n"
+                     "   103/ 0:     2  107/ 0:     2  107/ 1:     2\n");
+  EXPECT_EQ(dos.r.outcome, Outcome::curve) << dos.t.out;
+
   const EndfRun bad = on_tape(t, "0 0 4\n9999 0\n");
   EXPECT_EQ(bad.t.out, prompt + " MF=  4: the listing is of MF 3, 5, 10, or 0 for all three\n" + prompt);
   const EndfRun not_read = on_tape(t, "2600 18 4\n9999 0\n");
