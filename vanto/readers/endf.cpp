@@ -405,27 +405,39 @@ struct Request {
   std::optional<float> temperature;  // K
 };
 
+// A material of the tape with the MAT asked for: what its header tells,
+// and where its first record begins (a tape read at any offset).
+struct Occurrence {
+  MaterialHead head;
+  std::optional<std::int64_t> offset;
+};
+
 // The occurrences of material mat on the tape from where it is (its
-// start), in order, each with what its header tells. Material numbers
-// below 1 (the end records) have one.
-std::vector<MaterialHead> occurrences(Records& tape, std::int32_t mat) {
-  std::vector<MaterialHead> out;
+// start), in order. Material numbers below 1 (the end records) have one.
+std::vector<Occurrence> occurrences(Records& tape, std::int32_t mat) {
+  std::vector<Occurrence> out;
   while (find_material(tape, mat)) {
-    MaterialHead h;
+    Occurrence o;
     Tape* const t = tape.random_access();
-    const std::int64_t first = t != nullptr ? t->last_start() : 0;
-    read_head(tape, mat, h);
-    out.push_back(h);
+    if (t != nullptr) o.offset = t->last_start();
+    read_head(tape, mat, o.head);
+    out.push_back(o);
     if (mat <= 0) break;
     const Goal end{mat, no_section, no_section};
-    if (!search(tape, end, t != nullptr ? std::optional<std::int64_t>(first) : std::nullopt)) break;
+    if (!search(tape, end, o.offset)) break;
   }
   return out;
 }
 
-// From the tape's start: the k-th occurrence of material mat (0: the
-// first), left as find_material leaves it.
-bool find_occurrence(Records& tape, std::int32_t mat, std::size_t k) {
+// The k-th occurrence of material mat (0: the first), left as
+// find_material leaves it: on a tape read at any offset by a jump to its
+// first record, else searched for from the tape's start.
+bool find_occurrence(Records& tape, std::int32_t mat, const std::vector<Occurrence>& occ, std::size_t k) {
+  if (Tape* t = tape.random_access(); t != nullptr && occ[k].offset) {
+    t->seek(*occ[k].offset);
+    const auto rec = t->next();
+    if (rec && record_mat(*rec) == mat) return true;
+  }
   tape.rewind();
   if (!find_material(tape, mat)) return false;
   for (std::size_t i = 0; i < k; ++i) {
@@ -436,12 +448,12 @@ bool find_occurrence(Records& tape, std::int32_t mat, std::size_t k) {
 
 // The occurrence nearest to the temperature asked for (the first of two
 // as near, and of those without a temperature); the first when none was.
-std::size_t by_temperature(const std::vector<MaterialHead>& occ, std::optional<float> kelvin) {
+std::size_t by_temperature(const std::vector<Occurrence>& occ, std::optional<float> kelvin) {
   std::size_t best = 0;
   if (!kelvin) return best;
-  const auto distance = [&kelvin](const MaterialHead& h) {
-    return h.temperature ? std::abs(static_cast<double>(*h.temperature) - *kelvin)
-                         : std::numeric_limits<double>::infinity();
+  const auto distance = [&kelvin](const Occurrence& o) {
+    return o.head.temperature ? std::abs(static_cast<double>(*o.head.temperature) - *kelvin)
+                              : std::numeric_limits<double>::infinity();
   };
   for (std::size_t i = 1; i < occ.size(); ++i) {
     if (distance(occ[i]) < distance(occ[best])) best = i;
@@ -455,8 +467,9 @@ std::size_t by_temperature(const std::vector<MaterialHead>& occ, std::optional<f
 struct EnergyRange {
   float lo = 0.0F, hi = 0.0F;
 };
-std::optional<EnergyRange> resonance_range(Records& tape, std::int32_t mat, std::size_t k) {
-  if (!find_occurrence(tape, mat, k)) return std::nullopt;
+std::optional<EnergyRange> resonance_range(Records& tape, std::int32_t mat, const std::vector<Occurrence>& occ,
+                                           std::size_t k) {
+  if (!find_occurrence(tape, mat, occ, k)) return std::nullopt;
   MaterialHead h;
   if (!find_section(tape, Goal{mat, 151, 2}, h)) return std::nullopt;
   // HEAD (ZA, AWR, 0, 0, NIS, 0), CONT (ZAI, ABN, 0, LFW, NER, 0), CONT
@@ -526,7 +539,7 @@ EndfResult read_endf(Records& tape, std::int32_t icurve, store::EnergyUnit& xuni
     std::string missing = " section MT=" + fmt::I(3, mt) + " of MAT=" + fmt::I(4, mat);
     if (mf != mf_cross_sections) missing += " in MF" + fmt::I(2, mf);
     missing += " is not on the file";
-    const std::vector<MaterialHead> occ = occurrences(tape, mat);
+    const std::vector<Occurrence> occ = occurrences(tape, mat);
     if (occ.empty()) {
       con::line(missing);
       continue;
@@ -534,7 +547,8 @@ EndfResult read_endf(Records& tape, std::int32_t icurve, store::EnergyUnit& xuni
     const std::size_t k = by_temperature(occ, q.temperature);
     std::string found = " found: MAT=" + fmt::I(4, mat);
     if (occ.size() > 1) {
-      found += " at " + (occ[k].temperature ? temperature_text(*occ[k].temperature) : std::string("? K")) + ", " +
+      const std::optional<float>& kelvin_read = occ[k].head.temperature;
+      found += " at " + (kelvin_read ? temperature_text(*kelvin_read) : std::string("? K")) + ", " +
                fmt::list({static_cast<std::int32_t>(k + 1)}).substr(1) + " of " +
                fmt::list({static_cast<std::int32_t>(occ.size())}).substr(1) + " on the file";
     }
@@ -542,13 +556,13 @@ EndfResult read_endf(Records& tape, std::int32_t icurve, store::EnergyUnit& xuni
 
     // MF 3 of a material whose resonances are given as parameters (LRP 1).
     std::vector<std::string> notes;
-    if (mf == mf_cross_sections && occ[k].lrp == 1 && resonances_add(mt)) {
-      notes.push_back(background_line(resonance_range(tape, mat, k)));
+    if (mf == mf_cross_sections && occ[k].head.lrp == 1 && resonances_add(mt)) {
+      notes.push_back(background_line(resonance_range(tape, mat, occ, k)));
     }
 
     EndfResult r{Outcome::curve, {}, mat, mt, {}, mf, {}};
     MaterialHead head;
-    if (!find_occurrence(tape, mat, k) || !find_section(tape, Goal{mat, mt, mf}, head)) {
+    if (!find_occurrence(tape, mat, occ, k) || !find_section(tape, Goal{mat, mt, mf}, head)) {
       con::line(missing);
       continue;
     }
