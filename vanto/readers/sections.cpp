@@ -302,7 +302,8 @@ struct Part {
 // Reads one partial distribution, from its TAB1 record of p(E) (rec, read
 // already) to its last record: at the incident energy asked for (a table
 // of LF 1 at the nearest tabulated energy, an analytic law at the energy
-// inside its table of parameters), or at its first tabulated energy.
+// inside its table of parameters), or at its first tabulated energy (of an
+// analytic law, the first above U).
 // most: the points of a computed spectrum. Not read: why, in one line.
 SectionRead read_part(Records& tape, std::string_view rec, std::optional<float> energy, std::int32_t most,
                       const std::string& name, Part& part, std::string& why) {
@@ -361,9 +362,15 @@ SectionRead read_part(Records& tape, std::string_view rec, std::optional<float> 
       why = " no parameters in " + name;
       return broken(Broken::not_read);
     }
-    // The incident energy: as given, inside the table of the parameters.
+    // The incident energy: as given, inside the table of the parameters;
+    // else its first energy above U (a threshold reaction's first is U).
     const double lo = std::min(first.x.front(), first.x.back()), hi = std::max(first.x.front(), first.x.back());
-    spec.e = energy ? std::clamp(static_cast<double>(*energy), lo, hi) : static_cast<double>(first.x.front());
+    if (energy) {
+      spec.e = std::clamp(static_cast<double>(*energy), lo, hi);
+    } else {
+      const auto above = std::find_if(first.x.begin(), first.x.end(), [u](float e) { return e > u; });
+      spec.e = above != first.x.end() ? *above : first.x.front();
+    }
     spec.a = table_value(first, spec.e);
     if (part.lf == 11) spec.b = table_value(second, spec.e);
     part.energy = static_cast<float>(spec.e);
@@ -379,7 +386,8 @@ SectionRead read_part(Records& tape, std::string_view rec, std::optional<float> 
     }
     const SpectrumCurve curve = spectrum_curve(spec, most);
     if (curve.x.size() < 2) {
-      why = " no spectrum: E - U or the law's parameters are not above 0";
+      why = " no spectrum at incident energy " + fmt::PE(12, 4, part.energy) +
+            " eV: E - U or the law's parameters are not above 0";
       return broken(Broken::not_read);
     }
     part.lines.push_back(" computed on a grid, normalised to 1 over 0 to E - U");

@@ -411,6 +411,12 @@ TEST(EndfMf5, AnalyticSpectraIntegrateToOneWithTheMeanOfTheirFormula) {
 // The normalisation when E - U is a few theta: the curve still integrates
 // to 1 over 0 .. E - U, and ends there.
 TEST(EndfMf5, RestrictionEnergyEndsTheSpectrum) {
+  // Left out, the incident energy is the first tabulated one above U: at
+  // the threshold (6.8184 MeV, U itself) no neutron is emitted.
+  const EndfRun first = endf_session(data_path("endf/njoy_t404_endfb4_14mat.endf"), "1043 16 5\n");
+  ASSERT_EQ(first.r.outcome, Outcome::curve) << first.t.out;
+  EXPECT_TRUE(has_line(first.t.out, " LF=9 evaporation spectrum at incident energy   1.5000E+07 eV")) << first.t.out;
+
   const std::string path = data_path("endf/njoy_t404_endfb4_14mat.endf");
   // U-234 (n,2n): U 6.8184 MeV; at 8 MeV E - U is 1.18 MeV, about 2 theta.
   const EndfRun run = endf_session(path, "1043 16 5 8.0e6\n");
@@ -478,7 +484,7 @@ TEST(EndfMf5, WhatIsNotReadIsSaid) {
     const char* line;
   };
   for (const Case& k : {Case{mf5(2600, 18, 0.0F, 12, theta), " LF= 12 in section MT= 18 of MAT=2600 in MF 5: of the laws only LF 1, 7, 9 and 11 are read"},
-                        Case{mf5(2600, 18, 3.0E7F, 7, theta), " no spectrum: E - U or the law's parameters are not above 0"}}) {
+                        Case{mf5(2600, 18, 3.0E7F, 7, theta), " no spectrum at incident energy   1.0000E-05 eV: E - U or the law's parameters are not above 0"}}) {
     const EndfRun run = on_tape(tape(material(2600, {}, {{5, k.section}})), "2600 18 5\n9999 0\n");
     EXPECT_EQ(run.r.outcome, Outcome::end_of_file) << run.t.out;
     EXPECT_TRUE(has_line(run.t.out, k.line)) << run.t.out;
