@@ -363,6 +363,21 @@ const std::vector<Variant>& variants() {
            }
          }
        }},
+      {"free_text_before_heads", [](Lines& ls) {
+         // Two free-text records at the start of every other MF 3 section
+         // (as an activation file writes them); the directory does not
+         // count them.
+         const std::vector<std::size_t> heads = mf3_heads(ls);
+         for (std::size_t n = heads.size(); n-- > 0;) {
+           if (n % 2 != 0) continue;
+           const std::string& h = ls[heads[n]];
+           const std::string ident = body(h).substr(66, 9);
+           const std::string e = ending(h);
+           const std::string a = platform::fmt::text_field(" activation cross section, free text", 66) + ident;
+           const std::string b = platform::fmt::text_field(" (n,p) from the library of 1998", 66) + ident;
+           ls.insert(ls.begin() + static_cast<std::ptrdiff_t>(heads[n]), {a + e, b + e});
+         }
+       }},
       {"short_lines_in_some_sections", [](Lines& ls) {
          // Lines of every fourth MF 3 section cut to 75 columns (their
          // sequence numbers go).
