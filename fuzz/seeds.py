@@ -81,6 +81,15 @@ def main():
         put(out, "endf", bytes([0x00]) + b"0,0\n125 2\n0 0\n9999 0" + MARK + head(data, 300))
         put(out, "endf", bytes([0x01]) + b"0 0\n2328 1\n0.0" + MARK + head(data, 300))
 
+    # MF 5 and MF 10: the material's first records and the sections of
+    # those files, asked for with a pick and a temperature, and listed.
+    for name, answers in (("endfb81_n-048_Cd_110.endf", b"0,0,5\n4837 16 5 1.4e7\n4837,91,5,,300\n9999 0"),
+                          ("endfb81_n-023_V_051_mf10.endf", b"0 0 0\n2328 5 10 0\n2328 5 10 1\n9999 0"),
+                          ("njoy_t404_endfb4_14mat.endf", b"1043 18 5 2e6\n1043 16 5\n9999 0")):
+        lines = read(os.path.join(DATA, "endf", name)).split(b"\n")
+        keep = lines[:6] + [l for l in lines if l[70:72] in (b" 5", b"10")][:400]
+        put(out, "endf", bytes([0x01]) + answers + MARK + b"\n".join(keep) + b"\n")
+
     # Group tables, formats 4 and 1 (and 0, 7 read as 1).
     put(out, "groups", bytes([0x00]) + b"\n" + MARK + fix["g4.txt"])
     put(out, "groups", bytes([0x08]) + b"\n" + MARK + fix["g4.txt"])

@@ -661,6 +661,12 @@ bool try_read_values(std::initializer_list<Target> targets, Pointing pointing) {
   return read_list(console_source, targets).status == ReadStatus::ok;
 }
 
+bool try_read_values(std::initializer_list<Target> targets, std::initializer_list<Target> optional) {
+  return read_list(console_source, std::span<const Target>(targets.begin(), targets.size()),
+                   std::span<const Target>(optional.begin(), optional.size()))
+             .status == ReadStatus::ok;
+}
+
 void set_unfinished(std::string_view what) { state.unfinished = std::string(what); }
 
 void attach_screen(const ScreenHooks& hooks) { state.screen_hooks = hooks; }

@@ -108,6 +108,9 @@ bool read_values(std::string_view what, std::initializer_list<Target> targets,
 // error. End of input still ends the program. pointing: what the pointer
 // may do meanwhile (read_pointed below; a range's clicks answer as typed).
 bool try_read_values(std::initializer_list<Target> targets, Pointing pointing = Pointing::none);
+// The same, with optional values after the required ones, as read_values
+// takes them.
+bool try_read_values(std::initializer_list<Target> targets, std::initializer_list<Target> optional);
 
 // True when the answers come from a terminal (standard input is one), so
 // that a typo can be asked again and a question shown where it is seen.

@@ -58,9 +58,10 @@ library          tests/data/library/doscross-small.txt
 fission_symbols  tests/data/endf/njoy_t404_endfb4_14mat.endf
 fold_library     examples/oktavian_Al_neutron_flux.csv tests/data/library/doscross-small.txt
 ratio_evaluations tests/data/endf/jeff33_H1_sandy.endf tests/data/endf/njoy_t404_endfb4_14mat.endf
+fission_spectrum tests/data/endf/njoy_t404_endfb4_14mat.endf
 "
 # The examples shown in the README, and the resolution of their plot pages.
-docs="spectrum endf_overlay groups_lethargy library fission_symbols ratio_evaluations"
+docs="spectrum endf_overlay groups_lethargy library fission_symbols ratio_evaluations fission_spectrum"
 docs_dpi=60
 
 faults=0

@@ -132,7 +132,8 @@ void ask_format(State& s) {
 // Finishes the curve the reader gave (factor, texts, input kind) and hands
 // it over to the plot loop.
 void finish_curve(State& s, const readers::CurveInfo& info, std::string_view material,
-                  std::int32_t mat, std::int32_t mt, std::string_view reaction) {
+                  std::int32_t mat, std::int32_t mt, std::string_view reaction, std::int32_t mf = 3,
+                  std::string_view pick = {}) {
   store::Curve& c = store::work;
   s.ymaxc = info.ymaxc;
   s.iun = std::abs(s.iun);
@@ -152,8 +153,10 @@ void finish_curve(State& s, const readers::CurveInfo& info, std::string_view mat
   std::string com = text_field("", 20);
   std::string text;
   if (s.ifmt == 3) {
-    com = text_field(material, 20);
-    text = "MAT=" + fmt::I(4, mat) + " MT=" + fmt::I(3, mt) + fmt::X(5);
+    // MF 5 and MF 10 curves: the file in the text, what was picked (the
+    // incident energy, the final state) after the material in the comment.
+    com = pick.empty() ? text_field(material, 20) : text_field(material, 11) + text_field(pick, 9);
+    text = "MAT=" + fmt::I(4, mat) + " MT=" + fmt::I(3, mt) + (mf == 3 ? fmt::X(5) : " MF" + fmt::I(2, mf));
   } else {
     text = s.fname;
   }
@@ -205,7 +208,7 @@ bool read_file(State& s, platform::TextFile& f) {
       auto r = readers::read_endf(f, s.path, s.icurve, s.xunit, c);
       if (r.outcome == readers::Outcome::end_of_file) return true;
       if (r.outcome == readers::Outcome::file_prompt) return false;
-      if (c.n > 0) finish_curve(s, r.info, r.material, r.mat, r.mt, "");
+      if (c.n > 0) finish_curve(s, r.info, r.material, r.mat, r.mt, "", r.mf, r.pick);
       continue;  // the mat, mt prompt again
     }
     if (s.ifmt == 5) {

@@ -316,7 +316,8 @@ bool Search::jump(const From& from, const Resume& resume_at) {
 // Landings in the order tried: the first record after the present one
 // that the search would stop at, as the directory describes the records
 // (the section wanted, else the MEND record), then the end of the present
-// file, then the end of the present section.
+// file, then the end of the present section. (The section wanted is one
+// of the goal's file; a material's end, no_section, is none.)
 bool Search::jump_by_directory(const From& from, std::size_t k) {
   const std::int32_t mat = m_.mat;
   const Entry& here = entries_[k];
@@ -326,14 +327,14 @@ bool Search::jump_by_directory(const From& from, std::size_t k) {
   const Entry& last = entries_.back();
   const Target mend{last.line + last.nc + 2, {mat, 0, 0}, {0, 0, 0}, 0, after_material};
   std::optional<Target> stop, file_end;
-  if (goal_.mt && *goal_.mt == 0 && here.mf == mf_cross_sections) stop = send_of(here);
+  if (goal_.mt && *goal_.mt == 0 && here.mf == goal_.mf) stop = send_of(here);
   for (std::size_t j = k + 1; !stop && j < entries_.size(); ++j) {
     const Entry& before = entries_[j - 1];
     const Entry& e = entries_[j];
     if (e.mf != before.mf && !file_end) {
       file_end = Target{e.line - 1, {mat, before.mf, 0}, {mat, 0, 0}, 0, 0};
     }
-    if (goal_.mt && e.mf == mf_cross_sections) {
+    if (goal_.mt && e.mf == goal_.mf) {
       if (e.mt == *goal_.mt) {
         stop = Target{e.line, e.mf != before.mf ? Ident{mat, 0, 0} : Ident{mat, before.mf, 0}, {mat, e.mf, e.mt}, 1, 0};
       } else if (*goal_.mt == 0) {
@@ -520,7 +521,7 @@ bool stops(const Goal& goal, std::string_view f) {
   const auto mat = platform::parse_int_field(part(f, 0, 4));
   if (!goal.mt) return mat == goal.mat;
   if (mat != goal.mat) return true;
-  return platform::parse_int_field(part(f, 4, 2)) == mf_cross_sections &&
+  return platform::parse_int_field(part(f, 4, 2)) == goal.mf &&
          platform::parse_int_field(part(f, 6, 3)) == *goal.mt;
 }
 

@@ -4,7 +4,8 @@
 // the line count NC of every section of the material (the section's
 // records without its SEND record); the sections follow in the
 // directory's order, each ended by a SEND record (MT 0), each file by a
-// FEND record (MF 0, MT 0), the material by a MEND record (MAT 0). Where
+// FEND record (MF 0, MT 0), the material by a MEND record (MAT 0). A
+// search looks for a section of any file (MF), or for a material's end. Where
 // the lines of a material are all of one length, the offset of any of
 // these records is known from the directory, and the search jumps there
 // instead of reading the records in between. Each landing is verified: it
@@ -34,11 +35,15 @@ namespace vanto::readers::detail {
 
 // What a search looks for, by the values of MAT, MF and MT in columns
 // 67-75 of a record: with no mt, the first record of material mat; with
-// mt, inside material mat, the first record of section MF 3 / MT mt or
-// the first record of another material (the material's end).
+// mt, inside material mat, the first record of section MF mf / MT mt or
+// the first record of another material (the material's end). MT 0 asks
+// for the first SEND record of file mf; mf and mt no_section for the
+// material's end alone.
+inline constexpr std::int32_t no_section = -1;
 struct Goal {
   std::int32_t mat = 0;
   std::optional<std::int32_t> mt;
+  std::int32_t mf = 3;
 };
 
 // The plain search's test of a record's columns 67-75 (an unreadable MAT

@@ -1,13 +1,17 @@
-// ENDF reader: asks for mat, mt, finds the section and reads its TAB1
-// cross section (energies in eV) into the work arrays.
+// ENDF reader: asks for mat, mt (and MF, the final state or incident
+// energy, the temperature), finds the material and the section, and reads
+// its curve (energies in eV) into the work arrays (sections.hpp).
 #include "vanto/readers/endf.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <utility>
 
 #include "platform/console.hpp"
 #include "platform/format.hpp"
 #include "vanto/readers/directory.hpp"
+#include "vanto/readers/sections.hpp"
 
 namespace vanto::readers {
 
@@ -58,132 +62,6 @@ std::string_view sub(std::string_view f, std::size_t first, std::size_t n) {
   return first < f.size() ? f.substr(first, n) : std::string_view{};
 }
 
-// Field j (0-based, six a line) of a record of numbers.
-std::string_view number_field(std::string_view rec, int j) {
-  return field(rec, 1 + width * static_cast<std::size_t>(j), width);
-}
-
-// Why the reading of a section stopped short.
-enum class Broken { none, end_of_file, unreadable, negative_count };
-
-struct Section {
-  Broken broken = Broken::none;
-  std::string bad_record;    // the record that could not be read, or that holds NR, NP < 0
-  std::int32_t m = 0;        // pairs read
-  std::int32_t law = 0;      // the last INT
-  std::vector<store::LawRange> laws;  // every NBT, INT pair, renumbered to the pairs read
-};
-
-// Steps from the section's first record to the last pair read: AWR, NR,
-// NP, the interpolation ranges, the skipping below Emin, the pairs.
-Section read_section(Records& tape, std::int32_t mat, std::int32_t mt, store::Curve& c) {
-  Section s;
-  auto broken = [&s](Broken why, std::string_view rec) {
-    s.broken = why;
-    // Its 80 columns, as the console shows them.
-    s.bad_record = fmt::printable(rec.substr(0, 80), 80);
-    return s;
-  };
-  auto unreadable = [&broken](std::string_view rec) { return broken(Broken::unreadable, rec); };
-  auto end_of_file = [&s]() {
-    s.broken = Broken::end_of_file;
-    return s;
-  };
-
-  tape.backspace();
-  auto head = tape.next();
-  if (!head) return end_of_file();
-  const auto awr = platform::parse_real_field(field(*head, 12, width));
-  const auto head_mt = record_mt(*head);
-  if (!awr || !head_mt) return unreadable(*head);
-  con::line(" found: MT=" + fmt::I(4, *head_mt));
-  con::line("");
-
-  auto tab1 = tape.next();
-  if (!tab1) return end_of_file();
-  const auto nr = platform::parse_int_field(field(*tab1, 45, width));
-  const auto np = platform::parse_int_field(field(*tab1, 56, width));
-  if (!nr || !np) return unreadable(*tab1);
-  if (*nr < 0 || *np < 0) return broken(Broken::negative_count, *tab1);
-
-  // NR pairs NBT, INT, three a line: all are kept with the curve; the last
-  // INT decides how it is read and drawn.
-  std::vector<store::LawRange> ranges;
-  for (std::int64_t k = 0; 3 * k < *nr; ++k) {
-    auto rec = tape.next();
-    if (!rec) return end_of_file();
-    for (int j = 0; j < 3 && 3 * k + j < *nr; ++j) {
-      const auto nbt = platform::parse_int_field(number_field(*rec, 2 * j));
-      const auto law = platform::parse_int_field(number_field(*rec, 2 * j + 1));
-      if (!nbt || !law) return unreadable(*rec);
-      s.law = *law;
-      ranges.push_back({*nbt, store::law_of(*law)});
-    }
-  }
-
-  if (s.law != 1 && s.law != 2) {
-    con::lines({" not histogram or linear interpolation law"});
-    con::line(" int=" + fmt::I(4, s.law));
-    con::line("");
-    con::wait_enter();
-  }
-
-  con::line(" MAT=" + fmt::I(5, mat) + " MT=" + fmt::I(5, mt) + "  AWR from endf: " +
-            fmt::PE(12, 4, *awr));
-  con::line("");
-  con::line("  NP=" + count_field(6, *np) + "    INTERVALS:" + fmt::I(6, *nr));
-  con::line("");
-
-  const std::int32_t limit = store::maxpoints();
-  std::int32_t m = *np;
-  std::int32_t skipped = 0;
-  if (*np > limit) {
-    float emin = 0.0F;
-    do {
-      con::line(" NP=" + count_field(6, *np) + ", give left energy boundary for plot (eV)");
-      con::line("");
-    } while (!con::read_values("Emin (a real, energy in eV)", {&emin}));
-    // Whole data lines (three pairs) whose first energy is <= Emin are
-    // skipped. The section's last data line is always kept, so an Emin
-    // above the last energy stops at the end of the section.
-    const std::int64_t lines = (static_cast<std::int64_t>(*np) + 2) / 3;
-    for (std::int64_t k = 0; k + 1 < lines; ++k) {
-      auto rec = tape.next();
-      if (!rec) return end_of_file();
-      const auto e = platform::parse_real_field(number_field(*rec, 0));
-      if (!e) return unreadable(*rec);
-      if (*e > emin) {
-        tape.backspace();
-        break;
-      }
-      skipped += 3;
-    }
-    m = *np - skipped;
-    con::line(" skipped over " + count_field(5, skipped) + " values, remaining np=" +
-              count_field(5, m));
-    con::line("");
-  }
-
-  m = std::min(m, limit);
-  con::line(" number of values read in: " + count_field(5, m));
-
-  for (std::int32_t i = 1; i <= m;) {
-    auto rec = tape.next();
-    if (!rec) return end_of_file();
-    for (int j = 0; j < 3 && i <= m; ++j, ++i) {
-      const auto x = platform::parse_real_field(number_field(*rec, 2 * j));
-      const auto y = platform::parse_real_field(number_field(*rec, 2 * j + 1));
-      if (!x || !y) return unreadable(*rec);
-      c.x[static_cast<std::size_t>(i)] = *x;
-      c.y[static_cast<std::size_t>(i)] = *y;
-      c.dy[static_cast<std::size_t>(i)] = 0.0F;  // a section has no uncertainties
-    }
-  }
-  s.m = m;
-  s.laws = store::kept_ranges(ranges, skipped, m);
-  return s;
-}
-
 }  // namespace
 
 std::optional<std::int32_t> record_mat(std::string_view rec) {
@@ -200,42 +78,161 @@ bool find_material(Records& tape, std::int32_t mat) {
   return tape.next_where(col_mat, 9, [&goal](std::string_view f) { return stops(goal, f); }).has_value();
 }
 
-bool find_section(Records& tape, std::int32_t mat, std::int32_t mt, std::string& material_text) {
-  // The test on columns 67-75: true at the section's first record and at
-  // the first record of another material (or the material's end record).
-  const Goal goal{mat, mt};
-  const auto stop = [&goal](std::string_view f) { return stops(goal, f); };
-  const auto in_material = [mat](std::string_view rec) { return record_mat(rec) == mat; };
+namespace {
 
+// The search from the record after the one read last up to the first
+// record that stops goal; head: the offset of the material's first record
+// on a tape read at any offset (the search jumps from its directory).
+std::optional<std::string_view> search(Records& tape, const Goal& goal, std::optional<std::int64_t> head) {
+  if (Tape* t = tape.random_access()) return find_by_directory(*t, goal, head);
+  return tape.next_where(col_mat, 9, [&goal](std::string_view f) { return stops(goal, f); });
+}
+
+std::optional<std::int32_t> record_mf(std::string_view rec) { return short_int_field(field(rec, col_mf, 2)); }
+
+bool is_header(std::string_view rec, std::int32_t mat) {
+  return record_mat(rec) == mat && record_mf(rec) == 1 && record_mt(rec) == 451;
+}
+
+// After find_material (its record read last): the records of the header
+// up to the one with the material text, read into head. The tape is left
+// after them, or before the first record that is not one of the header.
+void read_head(Records& tape, std::int32_t mat, MaterialHead& head) {
+  head = {};
+  tape.backspace();
+  auto rec = tape.next();
+  if (!rec || !is_header(*rec, mat)) {
+    // No header: the material's first record is the first the search
+    // compares.
+    if (rec) tape.backspace();
+    return;
+  }
+  head.header = true;
+  head.lrp = platform::parse_int_field(field(*rec, 23, width));
+  if (!(rec = tape.next()) || !is_header(*rec, mat)) {
+    if (rec) tape.backspace();
+    return;
+  }
   // The material's second record gives the format (NFOR): the material
   // text is on the fifth record of an ENDF-6 material, on the fourth of
-  // an older one.
-  Tape* const t = tape.random_access();
-  const std::int64_t head = t != nullptr ? t->last_start() : 0;  // the record find_material found
-  std::optional<std::string_view> rec;
-  if (!(rec = tape.next()) || !in_material(*rec)) return false;
+  // an older one; an ENDF-6 material's fourth record holds TEMP.
   const bool endf6 = is_endf6(*rec);
   const int text = endf6 ? endf6_text_record : old_text_record;
-  for (int k = 3; k < text; ++k) {
-    if (!(rec = tape.next()) || !in_material(*rec)) return false;
-  }
-  if (!(rec = tape.next())) return false;
-  const int w = endf6 ? zsymam_width : old_text_width;
-  material_text = fmt::text_field(rec->substr(0, static_cast<std::size_t>(w)), w);
-  if (!stop(field(*rec, col_mat, 9))) {
-    if (t != nullptr) {
-      rec = find_by_directory(*t, goal, head);
-    } else {
-      rec = tape.next_where(col_mat, 9, stop);
+  for (int k = 3; k <= text; ++k) {
+    if (!(rec = tape.next()) || !is_header(*rec, mat)) {
+      if (rec) tape.backspace();
+      return;
     }
+    if (endf6 && k == 4) head.temperature = platform::parse_real_field(field(*rec, 1, width));
   }
-  return rec && in_material(*rec);
+  const int w = endf6 ? zsymam_width : old_text_width;
+  head.text = fmt::text_field(rec->substr(0, static_cast<std::size_t>(w)), w);
 }
+
+}  // namespace
+
+bool find_section(Records& tape, const Goal& goal, MaterialHead& head) {
+  Tape* const t = tape.random_access();
+  const std::int64_t first = t != nullptr ? t->last_start() : 0;  // the record find_material found
+  read_head(tape, goal.mat, head);
+  const auto rec = search(tape, goal, head.header ? std::optional<std::int64_t>(first) : std::nullopt);
+  return rec && record_mat(*rec) == goal.mat;
+}
+
+bool find_section(Records& tape, std::int32_t mat, std::int32_t mt, std::string& material_text) {
+  MaterialHead head;
+  const bool found = find_section(tape, Goal{mat, mt}, head);
+  material_text = head.text;
+  return found;
+}
+
+bool pass_material(Records& tape, std::int32_t mat) {
+  Tape* const t = tape.random_access();
+  const std::optional<std::int64_t> first = t != nullptr ? std::optional<std::int64_t>(t->last_start()) : std::nullopt;
+  const Goal end{mat, no_section, no_section};
+  return search(tape, end, first).has_value();
+}
+
+namespace {
+
+// The sections that the listing shows, and the reader reads.
+constexpr std::int32_t mf_spectra = 5, mf_final_states = 10;
+bool listed_file(std::int32_t mf) { return mf == mf_cross_sections || mf == mf_spectra || mf == mf_final_states; }
+
+// From a section's first record (read last), what the listing shows of
+// it: NP of its TAB1 record (MF 3); LF of the first partial distribution
+// and the count of its table (MF 5); LFS and NP of each final state (MF
+// 10). The records read are those of the section only; the tape is left
+// inside it or before the next section.
+void list_section(Records& tape, std::int32_t mf, TapeSection& sec) {
+  tape.backspace();
+  const auto first = tape.next();
+  if (!first) return;
+  const std::string ident(field(*first, col_mat, 9));
+  tape.backspace();
+  const SectionStart st = section_start(tape);
+  const auto in_section = [&ident](std::string_view r) { return field(r, col_mat, 9) == ident; };
+  if (st.broken != Broken::none || !st.tab1 || !in_section(*st.tab1)) {
+    if (st.tab1 && !in_section(*st.tab1)) tape.backspace();
+    return;
+  }
+  const auto t = read_cont(*st.tab1);
+  if (mf == mf_cross_sections) {
+    sec.np = platform::parse_int_field(field(*st.tab1, 56, width));
+    return;
+  }
+  // The records of a table, passed over inside the section.
+  const auto pass = [&](std::int64_t records) {
+    for (std::int64_t k = 0; k < records; ++k) {
+      const auto r = tape.next();
+      if (!r) return false;
+      if (!in_section(*r)) {
+        tape.backspace();
+        return false;
+      }
+    }
+    return true;
+  };
+  const auto table_records = [](const Cont& c) {
+    return (std::int64_t{std::max(c.n1, 0)} + 2) / 3 + (std::int64_t{std::max(c.n2, 0)} + 2) / 3;
+  };
+  const auto next_cont = [&]() -> std::optional<Cont> {
+    const auto r = tape.next();
+    if (!r) return std::nullopt;
+    if (!in_section(*r)) {
+      tape.backspace();
+      return std::nullopt;
+    }
+    return read_cont(*r);
+  };
+  const auto head = read_cont(st.head);
+  if (mf == mf_final_states) {
+    const std::int32_t ns = head ? head->n1 : 0;
+    std::optional<Cont> c = t;
+    for (std::int32_t i = 0; i < ns; ++i) {
+      if (i > 0) c = next_cont();
+      if (!c) {
+        sec.states.push_back({});
+        return;
+      }
+      sec.states.push_back({c->l2, c->n2});
+      if (!pass(table_records(*c))) return;
+    }
+    return;
+  }
+  // MF 5: the first partial distribution.
+  if (!t) return;
+  sec.lf = t->l2;
+  if (!pass(table_records(*t))) return;
+  const auto law = next_cont();  // LF 1: the TAB2 record (NE); LF 5, 7, 9, 11, 12: the first TAB1
+  if (law) sec.np = law->n2;
+}
+
+}  // namespace
 
 std::vector<TapeMaterial> list_materials(Records& tape) {
   std::vector<TapeMaterial> out;
   tape.rewind();
-  const auto mf_of = [](std::string_view rec) { return short_int_field(field(rec, col_mf, 2)); };
   for (;;) {
     // The first record of a material: MAT and MF above 0 (not the tape's
     // first record, nor an end record).
@@ -244,22 +241,23 @@ std::vector<TapeMaterial> list_materials(Records& tape) {
       return m && *m > 0;
     });
     if (!rec) return out;
-    const auto first_mf = mf_of(*rec);
+    const auto first_mf = record_mf(*rec);
     if (!first_mf || *first_mf <= 0) continue;
     TapeMaterial t;
     t.mat = *record_mat(*rec);
     const std::int32_t mat = t.mat;
     t.name = fmt::text_field("", zsymam_width);
 
-    // The name: the first text record of MF 1 / MT 451.
-    const auto in_header = [mat, &mf_of](std::string_view r) {
-      return record_mat(r) == mat && mf_of(r) == 1 && record_mt(r) == 451;
-    };
+    // The name: the first text record of MF 1 / MT 451; the temperature
+    // from the fourth record of an ENDF-6 header.
+    const auto in_header = [mat](std::string_view r) { return is_header(r, mat); };
     if (!in_header(*rec)) {
       tape.backspace();  // a material without that header: its sections come at once
     } else if ((rec = tape.next())) {
-      const int text = is_endf6(*rec) ? endf6_text_record : first_text_record;
+      const bool endf6 = is_endf6(*rec);
+      const int text = endf6 ? endf6_text_record : first_text_record;
       for (int k = 2; rec && in_header(*rec); ++k) {
+        if (endf6 && k == 4) t.temperature = platform::parse_real_field(field(*rec, 1, width));
         if (k == text) {
           t.name = fmt::text_field(rec->substr(0, static_cast<std::size_t>(zsymam_width)), zsymam_width);
           break;
@@ -269,37 +267,33 @@ std::vector<TapeMaterial> list_materials(Records& tape) {
       if (rec && !in_header(*rec)) tape.backspace();
     }
 
-    // The sections of MF 3, each with NP of its TAB1 record; the records of
-    // a later file are passed by the MAT field alone.
-    std::int32_t passing = -1;  // MT of the MF 3 section being passed
+    // The sections of MF 3, 5 and 10; the records of a later file are
+    // passed by the MAT field alone.
+    std::int32_t passing_mf = -1, passing_mt = -1;  // the section being passed
     for (;;) {
-      rec = tape.next_where(col_mat, 9, [mat, passing](std::string_view f) {
+      rec = tape.next_where(col_mat, 9, [mat, passing_mf, passing_mt](std::string_view f) {
         if (short_int_field(sub(f, col_mat, 4)) != mat) return true;
         const auto mf = short_int_field(sub(f, col_mf, 2));
         if (!mf || *mf < mf_cross_sections) return false;
-        if (*mf > mf_cross_sections) return true;
+        if (*mf > mf_final_states) return true;
+        if (!listed_file(*mf)) return false;
         const auto mt = short_int_field(sub(f, col_mt, 3));
-        return mt != 0 && mt != passing;
+        return mt != 0 && (*mf != passing_mf || mt != passing_mt);
       });
       if (!rec) break;
       if (record_mat(*rec) != mat) {
         tape.backspace();  // the next material, or an end record
         break;
       }
-      if (mf_of(*rec) == mf_cross_sections) {
+      const auto mf = record_mf(*rec);
+      if (mf && listed_file(*mf)) {
         const auto mt = record_mt(*rec);
         if (!mt) continue;
-        passing = *mt;
-        TapeSection sec{*mt, std::nullopt};
-        if (auto tab1 = tape.next()) {
-          if (record_mat(*tab1) == mat && mf_of(*tab1) == mf_cross_sections &&
-              record_mt(*tab1) == *mt) {
-            sec.np = platform::parse_int_field(field(*tab1, 56, width));
-          } else {
-            tape.backspace();
-          }
-        }
-        t.sections.push_back(sec);
+        passing_mf = *mf;
+        passing_mt = *mt;
+        TapeSection sec{*mt, std::nullopt, std::nullopt, {}};
+        list_section(tape, *mf, sec);
+        (*mf == mf_cross_sections ? t.sections : *mf == mf_spectra ? t.spectra : t.reactions).push_back(sec);
         continue;
       }
       rec = tape.next_where(col_mat, 4, [mat](std::string_view f) { return short_int_field(f) != mat; });
@@ -310,25 +304,78 @@ std::vector<TapeMaterial> list_materials(Records& tape) {
   }
 }
 
-std::vector<std::string> listing_lines(const std::vector<TapeMaterial>& materials) {
-  constexpr std::size_t per_row = 6;  // MT: NP pairs a line, 13 columns each
+namespace {
+
+// A temperature as the console and the comments show it: "293.6 K".
+std::string temperature_text(float kelvin) {
+  const std::string f = fmt::F(12, 1, kelvin);
+  return std::string(f.substr(f.find_first_not_of(' '))) + " K";
+}
+
+// The rows of one file's sections of a material, and the line before
+// them (head: " MAT 2600   26-FE- 56  ", the material's part).
+void file_lines(std::vector<std::string>& lines, const std::string& head, const std::vector<TapeSection>& secs,
+                std::int32_t mf, bool say_none) {
+  const auto n = static_cast<std::int32_t>(secs.size());
+  const std::string file = " in MF" + fmt::list({mf});
+  if (n == 0) {
+    if (say_none) lines.push_back(head + fmt::A(4, "no") + " sections" + file);
+    return;
+  }
+  const char* what = mf == mf_cross_sections ? " (MT: NP)" : mf == mf_spectra ? " (MT: LF, NE)" : " (MT/LFS: NP)";
+  lines.push_back(head + fmt::I(4, n) + (n == 1 ? " section" : " sections") + file + what);
+  const std::size_t per_row = mf == mf_cross_sections ? 6 : 5;
+  const auto count = [](const std::optional<std::int32_t>& v, int w) { return v ? fmt::I(w, *v) : fmt::A(w, "?"); };
+  std::vector<std::string> entries;
+  for (const TapeSection& sec : secs) {
+    if (mf == mf_cross_sections) {
+      entries.push_back(fmt::I(5, sec.mt) + ":" + count(sec.np, 7));
+    } else if (mf == mf_spectra) {
+      entries.push_back(fmt::I(5, sec.mt) + ":" + count(sec.lf, 3) + "," + count(sec.np, 5));
+    } else if (sec.states.empty()) {
+      entries.push_back(fmt::I(5, sec.mt) + "/" + fmt::A(2, "?") + ":" + fmt::A(6, "?"));
+    } else {
+      for (const TapeSection::State& s : sec.states) {
+        entries.push_back(fmt::I(5, sec.mt) + "/" + fmt::A(2, s.lfs ? std::to_string(*s.lfs) : "?") + ":" +
+                          count(s.np, 6));
+      }
+    }
+  }
+  std::string row;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    row += entries[i];
+    if (i % per_row == per_row - 1 || i + 1 == entries.size()) {
+      lines.push_back(" " + row);
+      row.clear();
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> listing_lines(const std::vector<TapeMaterial>& materials, std::int32_t mf) {
   std::vector<std::string> lines;
   for (const TapeMaterial& t : materials) {
-    const auto n = static_cast<std::int32_t>(t.sections.size());
+    // The temperature, where the tape holds the MAT more than once.
+    const auto same = std::count_if(materials.begin(), materials.end(),
+                                    [&t](const TapeMaterial& o) { return o.mat == t.mat; });
     std::string head = " MAT" + fmt::I(5, t.mat) + "  " + fmt::printable(fmt::text_field(t.name, zsymam_width)) + "  ";
-    if (n == 0) {
-      lines.push_back(head + fmt::A(4, "no") + " sections in MF 3");
-      continue;
-    }
-    lines.push_back(head + fmt::I(4, n) + (n == 1 ? " section" : " sections") +
-                    " in MF 3 (MT: NP)");
-    std::string row;
-    for (std::size_t i = 0; i < t.sections.size(); ++i) {
-      const TapeSection& sec = t.sections[i];
-      row += fmt::I(5, sec.mt) + ":" + (sec.np ? fmt::I(7, *sec.np) : fmt::A(7, "?"));
-      if (i % per_row == per_row - 1 || i + 1 == t.sections.size()) {
-        lines.push_back(" " + row);
-        row.clear();
+    if (same > 1) head += fmt::A(9, t.temperature ? temperature_text(*t.temperature) : "? K") + "  ";
+    if (mf == 0) {
+      const bool none = t.sections.empty() && t.spectra.empty() && t.reactions.empty();
+      file_lines(lines, head, t.sections, mf_cross_sections, none);
+      const std::string more(head.size(), ' ');
+      file_lines(lines, t.sections.empty() ? head : more, t.spectra, mf_spectra, false);
+      file_lines(lines, t.sections.empty() && t.spectra.empty() ? head : more, t.reactions, mf_final_states,
+                 false);
+    } else {
+      file_lines(lines, head,
+                 mf == mf_spectra ? t.spectra : mf == mf_final_states ? t.reactions : t.sections, mf, true);
+      // A material without MF 3 (a dosimetry file of MF 10): what it has.
+      if (mf == mf_cross_sections && t.sections.empty()) {
+        const std::string more(head.size(), ' ');
+        file_lines(lines, more, t.spectra, mf_spectra, false);
+        file_lines(lines, more, t.reactions, mf_final_states, false);
       }
     }
   }
@@ -338,61 +385,208 @@ std::vector<std::string> listing_lines(const std::vector<TapeMaterial>& material
   return lines;
 }
 
+namespace {
+
+// MTs whose cross section the resonances of MF 2 add to: total, elastic,
+// nonelastic, fission (total and first chance), absorption, disappearance,
+// capture.
+bool resonances_add(std::int32_t mt) {
+  for (const std::int32_t m : {1, 2, 3, 18, 19, 27, 101, 102}) {
+    if (mt == m) return true;
+  }
+  return false;
+}
+
+// An answer at the mat, mt prompt.
+struct Request {
+  std::int32_t mat = 0, mt = 0;
+  std::int32_t mf = mf_cross_sections;
+  std::optional<float> pick;         // MF 10: LFS; MF 5: incident energy (eV)
+  std::optional<float> temperature;  // K
+};
+
+// A material of the tape with the MAT asked for: what its header tells,
+// and where its first record begins (a tape read at any offset).
+struct Occurrence {
+  MaterialHead head;
+  std::optional<std::int64_t> offset;
+};
+
+// The occurrences of material mat on the tape from where it is (its
+// start), in order. Material numbers below 1 (the end records) have one.
+std::vector<Occurrence> occurrences(Records& tape, std::int32_t mat) {
+  std::vector<Occurrence> out;
+  while (find_material(tape, mat)) {
+    Occurrence o;
+    Tape* const t = tape.random_access();
+    if (t != nullptr) o.offset = t->last_start();
+    read_head(tape, mat, o.head);
+    out.push_back(o);
+    if (mat <= 0) break;
+    const Goal end{mat, no_section, no_section};
+    if (!search(tape, end, o.offset)) break;
+  }
+  return out;
+}
+
+// The k-th occurrence of material mat (0: the first), left as
+// find_material leaves it: on a tape read at any offset by a jump to its
+// first record, else searched for from the tape's start.
+bool find_occurrence(Records& tape, std::int32_t mat, const std::vector<Occurrence>& occ, std::size_t k) {
+  if (Tape* t = tape.random_access(); t != nullptr && occ[k].offset) {
+    t->seek(*occ[k].offset);
+    const auto rec = t->next();
+    if (rec && record_mat(*rec) == mat) return true;
+  }
+  tape.rewind();
+  if (!find_material(tape, mat)) return false;
+  for (std::size_t i = 0; i < k; ++i) {
+    if (!pass_material(tape, mat) || !find_material(tape, mat)) return false;
+  }
+  return true;
+}
+
+// The occurrence nearest to the temperature asked for (the first of two
+// as near, and of those without a temperature); the first when none was.
+std::size_t by_temperature(const std::vector<Occurrence>& occ, std::optional<float> kelvin) {
+  std::size_t best = 0;
+  if (!kelvin) return best;
+  const auto distance = [&kelvin](const Occurrence& o) {
+    return o.head.temperature ? std::abs(static_cast<double>(*o.head.temperature) - *kelvin)
+                              : std::numeric_limits<double>::infinity();
+  };
+  for (std::size_t i = 1; i < occ.size(); ++i) {
+    if (distance(occ[i]) < distance(occ[best])) best = i;
+  }
+  return best;
+}
+
+// The resolved resonance range of the material (the first energy range of
+// MF 2 / MT 151: EL, EH of its CONT record), read from the k-th
+// occurrence; no value when MF 2 / MT 151 is not on the tape.
+struct EnergyRange {
+  float lo = 0.0F, hi = 0.0F;
+};
+std::optional<EnergyRange> resonance_range(Records& tape, std::int32_t mat, const std::vector<Occurrence>& occ,
+                                           std::size_t k) {
+  if (!find_occurrence(tape, mat, occ, k)) return std::nullopt;
+  MaterialHead h;
+  if (!find_section(tape, Goal{mat, 151, 2}, h)) return std::nullopt;
+  // HEAD (ZA, AWR, 0, 0, NIS, 0), CONT (ZAI, ABN, 0, LFW, NER, 0), CONT
+  // (EL, EH, LRU, LRF, NRO, NAPS).
+  tape.backspace();
+  std::optional<Cont> range;
+  for (int i = 0; i < 3; ++i) {
+    const auto r = tape.next();
+    if (!r || record_mat(*r) != mat || record_mf(*r) != 2 || record_mt(*r) != 151) return std::nullopt;
+    range = read_cont(*r);
+  }
+  if (!range || (range->l1 != 1 && range->l1 != 2)) return std::nullopt;
+  return EnergyRange{range->c1, range->c2};
+}
+
+// The line said when MF 3 holds only a background to the resonances:
+// their range, when MF 2 is on the tape.
+std::string background_line(const std::optional<EnergyRange>& r) {
+  const std::string what = ": MF 3 is only background (pointwise tapes give the sum)";
+  if (!r) return " LRP=1, no MF 2 here" + what;
+  return " " + fmt::PE(9, 3, r->lo) + "-" + fmt::PE(9, 3, r->hi) + " eV" + what;
+}
+
+}  // namespace
+
 EndfResult read_endf(Records& tape, std::int32_t icurve, store::EnergyUnit& xunit,
                      store::Curve& c) {
   for (;;) {
     tape.rewind();
     con::lines({" endf-format", " terminate plotting reactions by MAT=9999,mt=99", " give mat,mt"});
-    std::int32_t mat = 0, mt = 0;
+    Request q;
+    // Optional after mat, mt: MF, the final state or incident energy, the
+    // temperature (K); each left out keeps the value it has here.
+    constexpr float none = std::numeric_limits<float>::quiet_NaN();
+    float pick = none, kelvin = none;
     // A typo at a terminal is said and asked again; piped, it leaves the
     // tape for the file prompt.
     if (con::at_terminal()) {
-      if (!con::read_values("mat, mt (two integers)", {&mat, &mt})) continue;
-    } else if (!con::try_read_values({&mat, &mt})) {
-      return {Outcome::file_prompt, {}, mat, mt, {}};
+      if (!con::read_values("mat, mt (two integers)", {&q.mat, &q.mt}, {&q.mf, &pick, &kelvin})) continue;
+    } else if (!con::try_read_values({&q.mat, &q.mt}, {&q.mf, &pick, &kelvin})) {
+      return {Outcome::file_prompt, {}, q.mat, q.mt, {}, q.mf, {}};
     }
-    if (mat == 9999) return {Outcome::end_of_file, {}, mat, mt, {}};
+    if (!std::isnan(pick)) q.pick = pick;
+    if (!std::isnan(kelvin)) q.temperature = kelvin;
+    const std::int32_t mat = q.mat, mt = q.mt, mf = q.mf;
+    if (mat == 9999) return {Outcome::end_of_file, {}, mat, mt, {}, mf, {}};
     // The tape is read as it is now: changed since it was opened (or read
     // last), it is opened again and said so.
     if (Tape* t = tape.random_access(); t != nullptr && t->reopen_if_changed()) {
       con::line(" the file has changed: it is read again from its start");
     }
     if (mat == 0 && mt == 0) {  // no material: what is on the tape
-      for (const std::string& line : listing_lines(list_materials(tape))) con::line(line);
+      if (mf != 0 && !listed_file(mf)) {
+        con::line(" MF=" + fmt::I(3, mf) + ": the listing is of MF 3, 5, 10, or 0 for all three");
+        continue;
+      }
+      for (const std::string& line : listing_lines(list_materials(tape), mf)) con::line(line);
+      continue;
+    }
+    if (!listed_file(mf)) {
+      con::line(" MF=" + fmt::I(3, mf) + " is not read: MF 3, 5 and 10 are");
       continue;
     }
 
     // A material or section that is not on the tape: said, then the
     // prompt again.
-    const std::string missing =
-        " section MT=" + fmt::I(3, mt) + " of MAT=" + fmt::I(4, mat) + " is not on the file";
-    if (!find_material(tape, mat)) {
+    std::string missing = " section MT=" + fmt::I(3, mt) + " of MAT=" + fmt::I(4, mat);
+    if (mf != mf_cross_sections) missing += " in MF" + fmt::I(2, mf);
+    missing += " is not on the file";
+    const std::vector<Occurrence> occ = occurrences(tape, mat);
+    if (occ.empty()) {
       con::line(missing);
       continue;
     }
-    con::line(" found: MAT=" + fmt::I(4, mat));
-    EndfResult r{Outcome::curve, {}, mat, mt, {}};
-    if (!find_section(tape, mat, mt, r.material)) {
-      con::line(missing);
-      continue;
+    const std::size_t k = by_temperature(occ, q.temperature);
+    std::string found = " found: MAT=" + fmt::I(4, mat);
+    if (occ.size() > 1) {
+      const std::optional<float>& kelvin_read = occ[k].head.temperature;
+      found += " at " + (kelvin_read ? temperature_text(*kelvin_read) : std::string("? K")) + ", " +
+               fmt::list({static_cast<std::int32_t>(k + 1)}).substr(1) + " of " +
+               fmt::list({static_cast<std::int32_t>(occ.size())}).substr(1) + " on the file";
+    }
+    con::line(found);
+
+    // MF 3 of a material whose resonances are given as parameters (LRP 1).
+    std::vector<std::string> notes;
+    if (mf == mf_cross_sections && occ[k].head.lrp == 1 && resonances_add(mt)) {
+      notes.push_back(background_line(resonance_range(tape, mat, occ, k)));
     }
 
-    Section s = read_section(tape, mat, mt, c);
+    EndfResult r{Outcome::curve, {}, mat, mt, {}, mf, {}};
+    MaterialHead head;
+    if (!find_occurrence(tape, mat, occ, k) || !find_section(tape, Goal{mat, mt, mf}, head)) {
+      con::line(missing);
+      continue;
+    }
+    r.material = head.text;
+    if (fmt::trim_right(head.text).empty() && head.temperature) r.material = temperature_text(*head.temperature);
+
+    tape.backspace();  // the section's first record is read again
+    SectionRead s = read_section(tape, mat, mt, mf, q.pick, notes, c);
+    std::string name = "section MT=" + fmt::I(3, mt) + " of MAT=" + fmt::I(4, mat);
+    if (mf != mf_cross_sections) name += " in MF" + fmt::I(2, mf);
+    if (s.broken == Broken::not_read) continue;
     if (s.broken == Broken::end_of_file) {
-      con::line(" end of file inside section MT=" + fmt::I(3, mt) + " of MAT=" + fmt::I(4, mat) +
-                ": no curve read");
+      con::line(" end of file inside " + name + ": no curve read");
       continue;
     }
     if (s.broken == Broken::unreadable) {
-      con::line(" unreadable record in section MT=" + fmt::I(3, mt) + " of MAT=" + fmt::I(4, mat) +
-                ": " + s.bad_record);
+      con::line(" unreadable record in " + name + ": " + s.bad_record);
       continue;
     }
     if (s.broken == Broken::negative_count) {
-      con::line(" negative NR or NP in section MT=" + fmt::I(3, mt) + " of MAT=" + fmt::I(4, mat) +
-                ": " + s.bad_record);
+      con::line(" negative NR or NP in " + name + ": " + s.bad_record);
       continue;
     }
+    r.pick = s.pick;
 
     const std::int32_t m = s.m;
     const auto at = [](std::int32_t i) { return static_cast<std::size_t>(i); };

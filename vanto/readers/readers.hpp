@@ -53,9 +53,15 @@ struct EndfResult {
   CurveInfo info;
   std::int32_t mat = 0, mt = 0;
   std::string material;  // material text: ZSYMAM (11 characters) on ENDF-6 tapes, else
-                         // the first six characters of the material's fourth record
+                         // the first six characters of the material's fourth record; where
+                         // it is blank (a PENDF tape), the temperature ("293.6 K")
+  std::int32_t mf = 3;   // the file read: 3 cross sections, 5 spectra, 10 cross sections of
+                         // final states
+  std::string pick;      // MF 5, MF 10: what was picked, for the curve's comment (9
+                         // characters: the incident energy in eV as 1PE9.3, "LFS=" I5)
 };
-// Asks for mat, mt and reads that section's cross section.
+// Asks for mat, mt (and optionally MF, the final state or incident
+// energy, the temperature) and reads that section's curve.
 EndfResult read_endf(platform::TextFile& f, std::int32_t icurve, store::EnergyUnit& xunit,
                      store::Curve& c);
 // The same, with the tape read by path: the searches jump by the line

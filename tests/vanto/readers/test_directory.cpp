@@ -1,6 +1,7 @@
 // The section search by the directory against the plain search, side by
 // side on the same tape: for every MAT and MT asked of the real tapes of
-// tests/data/endf, and of tapes made from them with counts wrong, lines of
+// tests/data/endf (sections of MF 3, 5 and 10, MF 2 / MT 151, the end of
+// each material), and of tapes made from them with counts wrong, lines of
 // other lengths, CR LF line ends, no directory, sections the directory does
 // not list, no end records, a cut, both find the same record (or none),
 // leave the tape at the same place and take the same material text. On a
@@ -16,6 +17,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -67,13 +69,25 @@ std::ostream& operator<<(std::ostream& os, const Answer& a) {
             << a.found << "] after [" << a.after << "]";
 }
 
-Answer search(Records& tape, std::int32_t mat, std::int32_t mt) {
+// A search: MAT, and MT and MF of the section (MT and MF no_section: the
+// material's end).
+struct Ask {
+  std::int32_t mat = 0, mt = 0, mf = 3;
+};
+std::ostream& operator<<(std::ostream& os, const Ask& k) {
+  return os << "MAT " << k.mat << " MF " << k.mf << " MT " << k.mt;
+}
+
+Answer search(Records& tape, const Ask& k) {
   tape.rewind();
   Answer a;
-  a.material = find_material(tape, mat);
+  a.material = find_material(tape, k.mat);
   if (!a.material) return a;
-  a.section = find_section(tape, mat, mt, a.text);
-  if (!a.section) return a;
+  vanto::readers::detail::MaterialHead head;
+  a.section = find_section(tape, vanto::readers::detail::Goal{k.mat, k.mt, k.mf}, head);
+  a.text = head.text;
+  // Where the search stopped, found or not (the end of the material, the
+  // end of the file).
   tape.backspace();
   const auto found = tape.next();
   a.found = found ? std::string(*found) : "none";
@@ -163,10 +177,10 @@ std::vector<Header> headers_of(const Lines& lines) {
   return out;
 }
 
-// The MAT, MT pairs asked of a tape: each MAT on it with the MTs of its
-// own MF 3 and a few of other materials; MT 0, 451 and 999; MATs that
-// are not material numbers of the tape (0: end records, -1: the tape's
-// end, 1: a tape number) and one that is nowhere.
+// The MAT, MT pairs asked of a tape (MF 3): each MAT on it with the MTs
+// of its own MF 3 and a few of other materials; MT 0, 451 and 999; MATs
+// that are not material numbers of the tape (0: end records, -1: the
+// tape's end, 1: a tape number) and one that is nowhere.
 std::vector<std::pair<std::int32_t, std::int32_t>> pairs_of(const Lines& lines) {
   std::vector<std::pair<std::int32_t, std::set<std::int32_t>>> mats;
   std::set<std::int32_t> all_mts;
@@ -192,6 +206,32 @@ std::vector<std::pair<std::int32_t, std::int32_t>> pairs_of(const Lines& lines) 
   for (const std::int32_t mat : {0, -1, 1, 9998}) {
     out.emplace_back(mat, 1);
     out.emplace_back(mat, 0);
+  }
+  return out;
+}
+
+// The searches asked of a tape: those of pairs_of in MF 3; in MF 5 and MF
+// 10 every section of the tape, MT 0 and an MT of MF 3 that the file
+// lacks; MF 2 / MT 151 of every material; the end of every material.
+std::vector<Ask> asks_of(const Lines& lines) {
+  std::vector<Ask> out;
+  for (const auto& [mat, mt] : pairs_of(lines)) out.push_back({mat, mt, 3});
+  std::set<std::tuple<std::int32_t, std::int32_t, std::int32_t>> sections;
+  std::set<std::int32_t> mats;
+  for (const std::string& l : lines) {
+    const std::int32_t mat = mat_of(l), mf = mf_of(l), mt = mt_of(l);
+    if (mat <= 0) continue;
+    mats.insert(mat);
+    if ((mf == 5 || mf == 10) && mt > 0) sections.insert({mat, mf, mt});
+  }
+  for (const auto& [mat, mf, mt] : sections) out.push_back({mat, mt, mf});
+  for (const std::int32_t mat : mats) {
+    for (const std::int32_t mf : {5, 10}) {
+      out.push_back({mat, 0, mf});
+      out.push_back({mat, 102, mf});
+    }
+    out.push_back({mat, 151, 2});
+    out.push_back({mat, vanto::readers::detail::no_section, vanto::readers::detail::no_section});
   }
   return out;
 }
@@ -323,6 +363,21 @@ const std::vector<Variant>& variants() {
            }
          }
        }},
+      {"free_text_before_heads", [](Lines& ls) {
+         // Two free-text records at the start of every other MF 3 section
+         // (as an activation file writes them); the directory does not
+         // count them.
+         const std::vector<std::size_t> heads = mf3_heads(ls);
+         for (std::size_t n = heads.size(); n-- > 0;) {
+           if (n % 2 != 0) continue;
+           const std::string& h = ls[heads[n]];
+           const std::string ident = body(h).substr(66, 9);
+           const std::string e = ending(h);
+           const std::string a = platform::fmt::text_field(" activation cross section, free text", 66) + ident;
+           const std::string b = platform::fmt::text_field(" (n,p) from the library of 1998", 66) + ident;
+           ls.insert(ls.begin() + static_cast<std::ptrdiff_t>(heads[n]), {a + e, b + e});
+         }
+       }},
       {"short_lines_in_some_sections", [](Lines& ls) {
          // Lines of every fourth MF 3 section cut to 75 columns (their
          // sequence numbers go).
@@ -365,7 +420,8 @@ const std::vector<Variant>& variants() {
 }
 
 const char* const tapes[] = {"endf/jeff33_H1_sandy.endf", "endf/endfb81_n-048_Cd_110.endf",
-                             "endf/endfb81_n-023_V_051_mf3.endf", "endf/njoy_t404_endfb4_14mat.endf"};
+                             "endf/endfb81_n-023_V_051_mf3.endf", "endf/endfb81_n-023_V_051_mf10.endf",
+                             "endf/njoy_t404_endfb4_14mat.endf"};
 
 struct Case {
   std::string tape;
@@ -388,14 +444,31 @@ TEST_P(ScanAndJump, SameAnswerForEveryMatAndMt) {
   ASSERT_TRUE(plain_tape.open(file.path()));
   ASSERT_NE(jumping.random_access(), nullptr);
   InOrder plain(plain_tape);
-  std::size_t found = 0;
-  for (const auto& [mat, mt] : pairs_of(lines)) {
-    const Answer a = search(jumping, mat, mt);
-    const Answer b = search(plain, mat, mt);
-    ASSERT_EQ(a, b) << "MAT " << mat << " MT " << mt;
+  std::size_t found = 0, found_beyond_mf3 = 0, beyond_mf3 = 0;
+  for (const Ask& k : asks_of(lines)) {
+    const Answer a = search(jumping, k);
+    const Answer b = search(plain, k);
+    ASSERT_EQ(a, b) << k;
     found += a.section ? 1 : 0;
+    if (k.mf != 3 && k.mt > 0) {
+      ++beyond_mf3;
+      found_beyond_mf3 += a.section ? 1 : 0;
+    }
   }
-  EXPECT_GT(found, 0U) << "no section found: nothing compared";
+  // Sections found, where the tape (as spoilt) still holds some: of MF 3,
+  // and of MF 2, 5 or 10.
+  const auto holds = [&lines](std::initializer_list<std::int32_t> mfs) {
+    return std::any_of(lines.begin(), lines.end(), [mfs](const std::string& l) {
+      return mat_of(l) > 0 && mt_of(l) > 0 && std::find(mfs.begin(), mfs.end(), mf_of(l)) != mfs.end();
+    });
+  };
+  if (holds({3})) {
+    EXPECT_GT(found, 0U) << "no section found: nothing compared";
+  }
+  if (holds({2, 5, 10})) {
+    EXPECT_GT(found_beyond_mf3, 0U) << "no section of MF 2, 5 or 10 found";
+  }
+  EXPECT_GT(beyond_mf3, 0U);
 }
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.tape << ", " << c.variant.name; }
@@ -429,21 +502,24 @@ INSTANTIATE_TEST_SUITE_P(Tapes, ScanAndJump, ::testing::ValuesIn(all_cases()), [
 TEST(ScanAndJump, SameDialogueAndCurve) {
   for (const char* name : tapes) {
     const Lines lines = lines_of(slurp(data_path(name)));
-    const auto pairs = pairs_of(lines);
-    std::vector<std::pair<std::int32_t, std::int32_t>> asked;
-    const std::int32_t first = pairs.front().first;
+    const auto asks = asks_of(lines);
+    std::vector<Ask> asked;
+    const std::int32_t first = asks.front().mat;
     std::int32_t last = first;
-    for (const auto& [mat, mt] : pairs) {
-      if (mat > 0 && mat != 9998 && mat != 1) last = mat;
+    for (const Ask& k : asks) {
+      if (k.mat > 0 && k.mat != 9998 && k.mat != 1) last = k.mat;
     }
-    for (const auto& p : pairs) {
-      if (p.first == first || p.first == last || p.first == 9998) asked.push_back(p);
+    for (const Ask& k : asks) {
+      const bool read = k.mf == 3 || k.mf == 5 || k.mf == 10;
+      if (read && (k.mat == first || k.mat == last || k.mat == 9998)) asked.push_back(k);
     }
     TempFile file("tape.endf");
     file.write(joined(lines));
-    for (const auto& [mat, mt] : asked) {
+    for (const Ask& ask : asked) {
+      const std::int32_t mat = ask.mat, mt = ask.mt;
       // Emin 0 where the section is long; Enter after a law other than 1 or 2.
-      const std::string answers = std::to_string(mat) + " " + std::to_string(mt) + "\n0.0\n\n";
+      const std::string answers =
+          std::to_string(mat) + " " + std::to_string(mt) + " " + std::to_string(ask.mf) + "\n0.0\n\n";
       struct Run {
         readers_test::Transcript t;
         vanto::readers::EndfResult r;
@@ -503,10 +579,10 @@ TEST(ScanAndJump, LongTapeIsReadByItsDirectory) {
   const std::int32_t last = 4000 + copies - 1;
   for (const std::int32_t mt : {1, 2, 102, 28, 999}) {
     const std::int64_t jumped_before = jumping.bytes_read();
-    const Answer a = search(jumping, last, mt);
+    const Answer a = search(jumping, {last, mt});
     const std::int64_t jumped = jumping.bytes_read() - jumped_before;
     const std::int64_t scanned_before = plain_tape.bytes_read();
-    const Answer b = search(plain, last, mt);
+    const Answer b = search(plain, {last, mt});
     const std::int64_t scanned = plain_tape.bytes_read() - scanned_before;
     EXPECT_EQ(a, b) << "MT " << mt;
     EXPECT_EQ(a.section, mt != 999) << "MT " << mt;

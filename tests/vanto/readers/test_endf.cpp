@@ -17,6 +17,7 @@
 
 #include "platform/format.hpp"
 #include "platform/textfile.hpp"
+#include "endf_session.hpp"
 #include "session.hpp"
 #include "vanto/readers/endf.hpp"
 #include "vanto/readers/readers.hpp"
@@ -31,31 +32,12 @@ using vanto::readers::EndfResult;
 using vanto::readers::Outcome;
 namespace fmt = platform::fmt;
 
-// One call of the reader on a file: through the path (the buffered tape)
-// or through the text file alone.
-struct EndfRun {
-  readers_test::Transcript t;
-  EndfResult r;
-  vanto::store::EnergyUnit xunit = vanto::store::EnergyUnit::none;
-  vanto::store::Curve c;
-};
-
-EndfRun endf_session(const std::string& path, const std::string& answers, std::int32_t icurve = 1,
-                     std::int32_t xunit = 99, bool by_path = true) {
-  EndfRun run;
-  run.xunit = readers_test::unit(xunit);
-  platform::TextFile f;
-  EXPECT_TRUE(f.open(path)) << path;
-  run.t = run_with(answers, [&] {
-    run.r = by_path ? vanto::readers::read_endf(f, path, icurve, run.xunit, run.c)
-                    : vanto::readers::read_endf(f, icurve, run.xunit, run.c);
-  });
-  return run;
-}
-
-bool has_line(const std::string& out, const std::string& line) {
-  return ("\n" + out).find("\n" + line + "\n") != std::string::npos;
-}
+using readers_test::endf_session;
+using readers_test::EndfRun;
+using readers_test::has_line;
+using readers_test::integer;
+using readers_test::real;
+using readers_test::record;
 
 // ---------------------------------------------------------------------------
 // Real tapes: the section found, NP, first and last pair, the law.
@@ -162,6 +144,7 @@ TEST(EndfGolden, V51EminBetweenLines) {
             " give mat,mt\n"
             " found: MAT=2328\n"
             " found: MT=   2\n"
+            " LRP=1, no MF 2 here: MF 3 is only background (pointwise tapes give the sum)\n"
             "\n"
             " MAT= 2328 MT=    2  AWR from endf:   5.0506E+01\n"
             "\n"
@@ -293,12 +276,6 @@ TEST(EndfReal, SectionCarriesNoUncertaintiesOfAnEarlierCurve) {
 
 // ---------------------------------------------------------------------------
 // Small tapes made here.
-
-std::string record(std::string_view fields, std::int32_t mat, std::int32_t mf, std::int32_t mt) {
-  return platform::fmt::text_field(fields, 66) + fmt::I(4, mat) + fmt::I(2, mf) + fmt::I(3, mt) + "\n";
-}
-std::string real(float v) { return fmt::E(11, 4, v); }
-std::string integer(std::int32_t v) { return fmt::I(11, v); }
 
 struct Section {
   std::int32_t mt;
@@ -950,6 +927,7 @@ TEST(EndfLimit, V51ElasticIsReadWholeWithARaisedLimit) {
             " give mat,mt\n"
             " found: MAT=2328\n"
             " found: MT=   2\n"
+            " LRP=1, no MF 2 here: MF 3 is only background (pointwise tapes give the sum)\n"
             "\n"
             " MAT= 2328 MT=    2  AWR from endf:   5.0506E+01\n"
             "\n"
