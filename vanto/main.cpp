@@ -32,8 +32,8 @@ std::string help() {
              "ENDF tapes: mat, mt may be followed by MF (3; 5 spectra, 10 final\n"
              "states), a pick (MF 10: the final state LFS; MF 5: the incident energy,\n"
              "eV) and a temperature (K, where a tape holds the material more than\n"
-             "once); e.g. 4837 16 5 1.4e7, or 2600,102,,,600. 0,0,MF lists file MF\n"
-             "(0,0 MF 3; 0,0,0 MF 3, 5 and 10).\n"
+             "once); e.g. 4837 16 5 1.4e7, or 2600,102,,,600. 0,0 lists the tape's\n"
+             "MF 3, 5 and 10 sections; 0,0,MF lists file MF alone.\n"
              "\n"
              "Environment [default]:\n") +
          std::string(platform::cmdline::screen_settings_help()) +

@@ -507,10 +507,19 @@ EndfResult read_endf(Records& tape, std::int32_t icurve, store::EnergyUnit& xuni
     float pick = none, kelvin = none;
     // A typo at a terminal is said and asked again; piped, it leaves the
     // tape for the file prompt.
+    // MF left out is MF 3 for a section, and every file the listing shows
+    // for the listing (0, 0).
+    constexpr std::int32_t mf_left_out = std::numeric_limits<std::int32_t>::min();
+    std::int32_t mf_typed = mf_left_out;
     if (con::at_terminal()) {
-      if (!con::read_values("mat, mt (two integers)", {&q.mat, &q.mt}, {&q.mf, &pick, &kelvin})) continue;
-    } else if (!con::try_read_values({&q.mat, &q.mt}, {&q.mf, &pick, &kelvin})) {
+      if (!con::read_values("mat, mt (two integers)", {&q.mat, &q.mt}, {&mf_typed, &pick, &kelvin})) continue;
+    } else if (!con::try_read_values({&q.mat, &q.mt}, {&mf_typed, &pick, &kelvin})) {
       return {Outcome::file_prompt, {}, q.mat, q.mt, {}, q.mf, {}};
+    }
+    if (mf_typed != mf_left_out) {
+      q.mf = mf_typed;
+    } else if (q.mat == 0 && q.mt == 0) {
+      q.mf = 0;
     }
     if (!std::isnan(pick)) q.pick = pick;
     if (!std::isnan(kelvin)) q.temperature = kelvin;

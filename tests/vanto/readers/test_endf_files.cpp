@@ -560,16 +560,24 @@ TEST(EndfListingFiles, SpectraAndFinalStates) {
     std::vector<std::string> lines;
   };
   for (const Case& k : std::vector<Case>{
-           {"0 0\n", {" MAT 2600   26-FE- 56      2 sections in MF 3 (MT: NP)",
-                      "     1:      2  102:      2",
-                      " MAT 2700   27-CO- 59      1 section in MF 3 (MT: NP)",
-                      "     2:      2"}},
+           {"0 0 3\n", {" MAT 2600   26-FE- 56      2 sections in MF 3 (MT: NP)",
+                        "     1:      2  102:      2",
+                        " MAT 2700   27-CO- 59      1 section in MF 3 (MT: NP)",
+                        "     2:      2"}},
            {"0 0 5\n", {" MAT 2600   26-FE- 56      2 sections in MF 5 (MT: LF, NE)",
                         "    18:  7,    2   91:  9,    2",
                         " MAT 2700   27-CO- 59     no sections in MF 5"}},
            {"0,0,10\n", {" MAT 2600   26-FE- 56      2 sections in MF 10 (MT/LFS: NP)",
                          "     5/ 0:     2    5/ 2:     2  102/ 0:     2",
                          " MAT 2700   27-CO- 59     no sections in MF 10"}},
+           {"0 0\n", {" MAT 2600   26-FE- 56      2 sections in MF 3 (MT: NP)",
+                      "     1:      2  102:      2",
+                      "                           2 sections in MF 5 (MT: LF, NE)",
+                      "    18:  7,    2   91:  9,    2",
+                      "                           2 sections in MF 10 (MT/LFS: NP)",
+                      "     5/ 0:     2    5/ 2:     2  102/ 0:     2",
+                      " MAT 2700   27-CO- 59      1 section in MF 3 (MT: NP)",
+                      "     2:      2"}},
            {"0 0 0\n", {" MAT 2600   26-FE- 56      2 sections in MF 3 (MT: NP)",
                         "     1:      2  102:      2",
                         "                           2 sections in MF 5 (MT: LF, NE)",
@@ -586,15 +594,20 @@ TEST(EndfListingFiles, SpectraAndFinalStates) {
       EXPECT_EQ(run.t.out, want) << k.answers << by_path;
     }
   }
-  // A dosimetry file's material of MF 10 alone: 0,0 shows what it has.
+  // A dosimetry file's material of MF 10 alone: 0,0 shows what it has, and
+  // so does the listing of MF 3 alone.
   const std::string dosimetry =
       tape(material(2631, {0.0F, 0, " 26-FE- 56 "}, {{10, mf10(2631, 103, {{0, two}}) + mf10(2631, 107, {{0, two}, {1, two}})}}));
   const EndfRun dos = on_tape(dosimetry, "0 0\n2631 107 10 1\n");
   EXPECT_EQ(dos.t.out.substr(0, dos.t.out.find(" 1 material on the file")),
+            prompt + " MAT 2631   26-FE- 56      2 sections in MF 10 (MT/LFS: NP)\n"
+                     "   103/ 0:     2  107/ 0:     2  107/ 1:     2\n");
+  EXPECT_EQ(dos.r.outcome, Outcome::curve) << dos.t.out;
+  const EndfRun dos3 = on_tape(dosimetry, "0 0 3\n2631 107 10 1\n");
+  EXPECT_EQ(dos3.t.out.substr(0, dos3.t.out.find(" 1 material on the file")),
             prompt + " MAT 2631   26-FE- 56     no sections in MF 3\n"
                      "                           2 sections in MF 10 (MT/LFS: NP)\n"
                      "   103/ 0:     2  107/ 0:     2  107/ 1:     2\n");
-  EXPECT_EQ(dos.r.outcome, Outcome::curve) << dos.t.out;
 
   const EndfRun bad = on_tape(t, "0 0 4\n9999 0\n");
   EXPECT_EQ(bad.t.out, prompt + " MF=  4: the listing is of MF 3, 5, 10, or 0 for all three\n" + prompt);
