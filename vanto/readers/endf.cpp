@@ -413,7 +413,8 @@ struct Occurrence {
 };
 
 // The occurrences of material mat on the tape from where it is (its
-// start), in order. Material numbers below 1 (the end records) have one.
+// start), in order: the first, and those that follow it one after the
+// other. Material numbers below 1 (the end records) have one.
 std::vector<Occurrence> occurrences(Records& tape, std::int32_t mat) {
   std::vector<Occurrence> out;
   while (find_material(tape, mat)) {
@@ -425,6 +426,12 @@ std::vector<Occurrence> occurrences(Records& tape, std::int32_t mat) {
     if (mat <= 0) break;
     const Goal end{mat, no_section, no_section};
     if (!search(tape, end, o.offset)) break;
+    // A tape holds its materials in MAT order, so another occurrence of
+    // mat (another temperature) is the next material: its first record
+    // tells, and the rest of the tape is not searched.
+    const auto next = tape.next();
+    if (!next || record_mat(*next) != mat) break;
+    tape.backspace();
   }
   return out;
 }
