@@ -592,4 +592,42 @@ TEST(ScanAndJump, LongTapeIsReadByItsDirectory) {
   }
 }
 
+// The reader's whole answer for the first material of a long tape reads a
+// small part of it: no search runs on to the tape's end to look for the
+// material at other temperatures, which a tape in MAT order holds one after
+// the other (here the tape's last material has the first one's MAT again,
+// out of order: it is not taken for another temperature).
+TEST(ScanAndJump, FirstMaterialOfALongTapeIsReadAlone) {
+  const Lines cd = lines_of(slurp(data_path("endf/endfb81_n-048_Cd_110.endf")));
+  ASSERT_GT(cd.size(), 3U);
+  Lines tape{cd.front()};
+  const int copies = 12;
+  for (int k = 0; k < copies; ++k) {
+    const std::string mat = platform::fmt::I(4, k + 1 < copies ? 4000 + k : 4000);
+    for (std::size_t i = 1; i + 1 < cd.size(); ++i) {
+      std::string l = cd[i];
+      if (mat_of(l) > 0) l.replace(66, 4, mat);
+      tape.push_back(l);
+    }
+  }
+  tape.push_back(cd.back());
+  TempFile file("first.endf");
+  const std::string bytes = joined(tape);
+  file.write(bytes);
+
+  Tape t;
+  ASSERT_TRUE(t.open(file.path()));
+  vanto::store::EnergyUnit xunit = vanto::store::EnergyUnit::none;
+  vanto::store::Curve c;
+  vanto::readers::EndfResult r;
+  const readers_test::Transcript out =
+      readers_test::run_with("4000 102\n9999 0\n", [&] { r = vanto::readers::detail::read_endf(t, 1, xunit, c); });
+  EXPECT_EQ(r.outcome, vanto::readers::Outcome::curve) << out.out;
+  EXPECT_EQ(r.mat, 4000);
+  EXPECT_GT(c.np, 0);
+  EXPECT_EQ(out.out.find(" on the file"), std::string::npos) << out.out;
+  EXPECT_LT(t.bytes_read() * 5, static_cast<std::int64_t>(bytes.size()))
+      << "the answer read " << t.bytes_read() << " of " << bytes.size() << " bytes";
+}
+
 }  // namespace
