@@ -12,6 +12,7 @@
 #include "platform/console.hpp"
 #include "vanto/devices/screendevice.hpp"
 #include "vanto/devices/text.hpp"
+#include "vanto/tools/detail.hpp"
 #include "vanto/tools/doscommand.hpp"
 #include "vanto/tools/screendump.hpp"
 
@@ -247,16 +248,9 @@ void switch_ticks(store::Settings& s) {
 // The curve typed after RA (free format): 1 when none is there, 0 when it
 // cannot be read.
 std::int32_t ratio_reference(std::string_view rest) {
-  // The rest of the answer line, as the one line of a free-format read.
-  struct Rest : platform::LineSource {
-    std::optional<std::string> line;
-    std::optional<std::string> next_line() override { return std::exchange(line, std::nullopt); }
-  };
   std::int32_t ref = 1;
   if (fmt::trim_right(rest).empty()) return ref;
-  Rest src;
-  src.line = std::string(rest);
-  return platform::read_list(src, {&ref}).status == platform::ReadStatus::ok ? ref : 0;
+  return detail::read_text(std::string(rest), {&ref}).status == platform::ReadStatus::ok ? ref : 0;
 }
 
 }  // namespace
