@@ -1,7 +1,12 @@
 #include "vanto/tools/detail.hpp"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <optional>
 #include <utility>
+
+#include "platform/replace.hpp"
 
 namespace vanto::tools::detail {
 
@@ -22,6 +27,22 @@ class OneLine final : public platform::LineSource {
 platform::ListRead read_text(std::string text, std::initializer_list<platform::Target> targets) {
   OneLine src(std::move(text));
   return platform::read_list(src, targets);
+}
+
+std::optional<WriteFailure> write_whole(const std::string& name, std::string_view bytes) {
+  platform::replace::Output out;
+  WriteFailure f;
+  if (!platform::replace::open(out, name, f.why)) return f;
+  f.opened = true;
+  f.replacing = platform::replace::replaces(out);
+  errno = 0;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), out.file) != bytes.size()) {
+    f.why = std::strerror(errno != 0 ? errno : EIO);
+    platform::replace::abandon(out);
+    return f;
+  }
+  if (!platform::replace::commit(out, f.why)) return f;
+  return std::nullopt;
 }
 
 }  // namespace vanto::tools::detail
