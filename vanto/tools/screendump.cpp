@@ -38,7 +38,6 @@ std::vector<std::uint8_t> printerstream() {
   put(out, {esc, 'B', 0x00});  // clear vertical tab stops
   put(out, {esc, 'Q', 0xE4});  // right margin at column 228
   put(out, {esc, 'U', 0x01});  // unidirectional printing
-  out.reserve(out.size() + static_cast<std::size_t>(bands) * (12 + 3 * static_cast<std::size_t>(xmax)) + 16);
   for (std::int32_t b = 1; b <= bands; ++b) {
     put(out, {'\r', esc, '6', esc, '*', 0x26, nl, nh});
     for (std::int32_t x = 1; x <= xmax; ++x) {
