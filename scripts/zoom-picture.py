@@ -53,20 +53,26 @@ def main():
     ap.add_argument("out", nargs="?", default=os.path.join(TOP, "docs", "zoom.png"))
     a = ap.parse_args()
     work = tempfile.mkdtemp(prefix="vanto-zoom-")
-    r, w = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", f"{SIZE[0]}x{SIZE[1]}x24",
-                             "-nolisten", "tcp"], pass_fds=(w,), stdout=subprocess.DEVNULL,
-                            stderr=subprocess.DEVNULL)
-    os.close(w)
-    with os.fdopen(r) as f:
-        display = ":" + f.readline().strip()
-    env = dict(os.environ, DISPLAY=display, SOURCE_DATE_EPOCH="1700000000", VANTO_SCREEN="window")
-    wm = subprocess.Popen(["matchbox-window-manager", "-use_titlebar", "yes"], env=env,
-                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    shutil.copy(TAPE, work)
-    vanto = subprocess.Popen([a.vanto], stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
-                             stderr=subprocess.DEVNULL, cwd=work, env=env)
+    started = []  # the processes to end, whatever happens
     try:
+        r, w = os.pipe()
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", f"{SIZE[0]}x{SIZE[1]}x24",
+                                 "-nolisten", "tcp"], pass_fds=(w,), stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
+        started.append(xvfb)
+        os.close(w)
+        with os.fdopen(r) as f:
+            number = f.readline().strip()
+        if not number:
+            print("zoom-picture: Xvfb gave no display", file=sys.stderr)
+            return 1
+        env = dict(os.environ, DISPLAY=":" + number, SOURCE_DATE_EPOCH="1700000000", VANTO_SCREEN="window")
+        started.append(subprocess.Popen(["matchbox-window-manager", "-use_titlebar", "yes"], env=env,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        shutil.copy(TAPE, work)
+        vanto = subprocess.Popen([a.vanto], stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                                 stderr=subprocess.DEVNULL, cwd=work, env=env)
+        started.append(vanto)
         vanto.stdin.write(PLOT)
         vanto.stdin.flush()
         wid = wait_for(lambda: xdo(env, "search", "--onlyvisible", "--class", "^vanto$"), 30)
@@ -100,16 +106,23 @@ def main():
         both = subprocess.run(["pnmcat", "-lr", "-jtop", os.path.join(work, "band.ppm"),
                                os.path.join(work, "zoomed.ppm")], capture_output=True, check=True).stdout
         png = subprocess.run(["pnmtopng", "-compression", "9"], input=both, capture_output=True, check=True).stdout
-        with open(a.out, "wb") as f:
+        # The picture replaces the old one whole.
+        part = os.path.join(os.path.dirname(os.path.abspath(a.out)), "." + os.path.basename(a.out) + ".part")
+        with open(part, "wb") as f:
             f.write(png)
+        os.replace(part, a.out)
         vanto.stdin.write(b"OK\nn\n")
         vanto.stdin.close()
         vanto.wait(timeout=30)
     finally:
-        for p in (vanto, wm, xvfb):
+        for p in reversed(started):
             if p.poll() is None:
                 p.terminate()
-                p.wait(timeout=10)
+                try:
+                    p.wait(timeout=10)
+                except subprocess.TimeoutExpired:
+                    p.kill()
+                    p.wait()
         shutil.rmtree(work, ignore_errors=True)
     print(f"zoom-picture: {a.out}")
     return 0

@@ -11,11 +11,15 @@
     font file), share/man/man1/vanto.1 and glyfo.1 (the build's pages);
   - man finds both pages by name in the prefix's manual tree;
   - the installed vanto tells its version, names the prefix's font
-    directory in --help, and plots from a directory without a font file.
+    directory in --help, and plots from a directory without a font file;
+  - every example session installed in share/doc/vanto/examples runs, as
+    its README says, from a copy of that directory: the data it reads are
+    there, and it ends with status 0.
 """
 import argparse
 import filecmp
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -96,11 +100,36 @@ def main():
         if p.returncode != 0 or head != b"%PDF-":
             faults.append(f"the installed vanto wrote no PDF page (status {p.returncode}, file begins {head!r}):\n"
                           f"{p.stderr.decode(errors='replace')}")
+        faults += installed_examples(vanto, os.path.join(prefix, "share", "doc", "vanto", "examples"), top)
         if "lib/vanto/vanto-screen" in files and shutil.which("Xvfb"):
             faults += installed_window(vanto, work)
     finally:
         shutil.rmtree(top, ignore_errors=True)
     return report(faults)
+
+
+def installed_examples(vanto, examples, top):
+    """Each answer file NAME.txt of the installed examples (README.md names
+    them), piped into the installed vanto in a copy of the directory."""
+    faults = []
+    if not os.path.isdir(examples):
+        return [f"cmake --install installed no {examples}"]
+    # The README's items before the data: "- `NAME.txt`: ...".
+    with open(os.path.join(examples, "README.md"), encoding="utf-8") as f:
+        readme = f.read().split("The data the sessions read:")[0]
+    sessions = sorted(set(re.findall(r"^- `([^`/]+\.txt)`:", readme, re.M)))
+    if not sessions:
+        return [f"{examples} holds no example session"]
+    for name in sessions:
+        work = os.path.join(top, "examples-" + name[:-4])
+        shutil.copytree(examples, work)
+        with open(os.path.join(work, name), "rb") as answers:
+            p = subprocess.run([vanto], stdin=answers, cwd=work, capture_output=True, env=environment(),
+                               timeout=120)
+        if p.returncode != 0 or b"Stop - Program terminated." not in p.stdout:
+            faults.append(f"the installed example {name} ended with status {p.returncode}:\n"
+                          f"{p.stderr.decode(errors='replace')[-600:]}")
+    return faults
 
 
 def installed_window(vanto, work):

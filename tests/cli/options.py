@@ -22,7 +22,7 @@ import tempfile
 
 SETTINGS = {
     "vanto": ["VANTO_SCREEN", "VANTO_ADAPTER", "VANTO_PRINTER", "VANTO_MAX_POINTS", "VANTO_DPI",
-              "VANTO_INTERP", "SOURCE_DATE_EPOCH"],
+              "VANTO_INK", "VANTO_PAGE", "VANTO_INTERP", "SOURCE_DATE_EPOCH"],
     "glyfo": ["VANTO_SCREEN", "VANTO_ADAPTER"],
 }
 ALL_SETTINGS = set(SETTINGS["vanto"])

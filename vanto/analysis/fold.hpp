@@ -52,8 +52,8 @@ struct Fold {
 // round).
 Fold fold(const Source& spectrum, const Source& xs, std::optional<store::Domain> limits);
 
-// A standard deviation in per cent of its value's magnitude, as the
-// integral shows it; none when the value is 0.
+// A standard deviation in per cent of its value's magnitude (switch 13's
+// integral divides by the signed value instead); none when the value is 0.
 std::optional<double> percent(double value, double sd);
 
 // One line of a fold table: the spectrum folded with stored curve k.

@@ -10,7 +10,8 @@ store::Tabulation dy_tabulation(const Source& s) {
 std::optional<Source> stored(std::int32_t k, bool with_dy, std::vector<float>& held) {
   const auto tab = store::tabulation(k);
   if (!tab) return std::nullopt;
-  store::Curve c;
+  // Only the curve's room, not the limit's: BM_FoldTable 4.4 ms, not 5.9 (bench_analysis).
+  store::Curve c{store::Curve::Unmade{}};
   store::InputKind modin = store::InputKind::points;
   if (!store::read(k, c, modin)) return std::nullopt;
   held.clear();

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "platform/console.hpp"
@@ -136,7 +137,7 @@ void finish_curve(State& s, const readers::CurveInfo& info, std::string_view mat
                   std::string_view pick = {}) {
   store::Curve& c = store::work;
   s.ymaxc = info.ymaxc;
-  s.iun = std::abs(s.iun);
+  s.iun = s.iun == INT32_MIN ? INT32_MAX : std::abs(s.iun);  // -INT32_MIN has no int32
   if (s.icurve == 1) s.ymax1 = s.ymaxc;
   if (s.fakt == 0.0F) {
     if (s.ymaxc == 0.0F) {

@@ -1,7 +1,6 @@
 #include "vanto/dialogue/plotloop.hpp"
 
 #include <algorithm>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,7 +42,7 @@ void take_over(const plot::PlotResult& r, devices::Pass pass) {
 void take_over(tools::MenuOutcome&& m) {
   settings = std::move(m.settings);
   if (m.modin) {
-    const auto kind = static_cast<store::InputKind>(std::abs(*m.modin));
+    const auto kind = static_cast<store::InputKind>(*m.modin);
     for (std::int32_t k = 1; k <= settings.ncurves; ++k) store::set_modin(k, kind);
   }
 }

@@ -107,8 +107,6 @@ std::optional<Domain> domain(const Tabulation& t) {
   return Domain{a.x(0), a.x(a.np() - 1)};
 }
 
-std::size_t panel_count(const Tabulation& t) { return t.x.size() >= 2 ? t.x.size() - 1 : 0; }
-
 Panel panel(const Tabulation& t, std::size_t i) {
   Panel p{t.x[i], t.y[i], t.x[i + 1], t.y[i + 1], Law::linlin};
   // The first range that reaches point i + 2 (1-based), else the last.

@@ -87,8 +87,7 @@ struct Panel {
   double x1 = 0.0, y1 = 0.0;  // point i + 1
   Law law = Law::linlin;
 };
-// np - 1 panels (none for fewer than two points).
-std::size_t panel_count(const Tabulation& t);
+// Panel i, i < np - 1.
 Panel panel(const Tabulation& t, std::size_t i);
 
 // The value of a panel at x between its points (y0 on a panel of no width).

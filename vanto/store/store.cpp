@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/numbers.hpp"
+#include "vanto/store/testing.hpp"
 
 namespace vanto::store {
 
@@ -57,7 +58,7 @@ MaxPoints parse_maxpoints(const char* value) {
   return m;
 }
 
-void set_maxpoints(std::int32_t points) {
+void detail::set_maxpoints(std::int32_t points) {
   limit() = std::clamp(points, least_maxpoints, most_maxpoints);
   work = Curve{};
 }

@@ -45,11 +45,6 @@ struct MaxPoints {
 };
 MaxPoints parse_maxpoints(const char* value);
 
-// Sets the limit in force (the program takes it from the environment at
-// start; tests set it here). The work arrays are made anew with the new
-// room; curves made before keep theirs.
-void set_maxpoints(std::int32_t points);
-
 // The work arrays of one curve, shared by the readers and the plot loop;
 // each has maxx() + 1 entries (element 0 unused), zero when made.
 struct Curve {

@@ -3,9 +3,6 @@
 #include "vanto/tools/compare.hpp"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -15,10 +12,10 @@
 #include "platform/csv.hpp"
 #include "platform/format.hpp"
 #include "platform/program.hpp"
-#include "platform/replace.hpp"
 #include "vanto/analysis/fold.hpp"
 #include "vanto/analysis/units.hpp"
 #include "vanto/devices/hpgl.hpp"
+#include "vanto/tools/detail.hpp"
 
 namespace vanto::tools {
 
@@ -187,26 +184,19 @@ std::string fold_csv(const store::Settings& s, const std::vector<analysis::FoldL
 
 // Writes the CSV text under name, replaced whole or not at all.
 void write_csv(const std::string& name, const std::string& text) {
-  const std::string what = "fold-table file \"" + name + "\"";
-  platform::replace::Output out;
-  std::string why;
-  if (!platform::replace::open(out, name, why)) {
-    con::line(" cannot open the fold-table file \"" + fmt::printable(name) + "\": " + why);
-    platform::output_failed(what, why);
-    return;
-  }
-  const bool replacing = platform::replace::replaces(out);
-  errno = 0;
-  if (std::fwrite(text.data(), 1, text.size(), out.file) != text.size()) {
-    why = std::strerror(errno != 0 ? errno : EIO);
-    platform::replace::abandon(out);
-  } else if (platform::replace::commit(out, why)) {
+  const auto failed = detail::write_whole(name, text);
+  if (!failed) {
     con::line(" fold-table file:" + fmt::shown_whole(name, 40));
     return;
   }
-  con::line(" write error on the fold-table file " + fmt::printable(name) + ": " + why +
-            (replacing ? "; " + fmt::printable(name) + " is left as it was" : "; the file is incomplete"));
-  platform::output_failed(what, why);
+  const std::string shown = fmt::printable(name);
+  if (!failed->opened) {
+    con::line(" cannot open the fold-table file \"" + shown + "\": " + failed->why);
+  } else {
+    con::line(" write error on the fold-table file " + shown + ": " + failed->why +
+              (failed->replacing ? "; " + shown + " is left as it was" : "; the file is incomplete"));
+  }
+  platform::output_failed("fold-table file \"" + name + "\"", failed->why);
 }
 
 }  // namespace

@@ -1,15 +1,13 @@
 #include "vanto/tools/screendump.hpp"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <string_view>
 
 #include "platform/console.hpp"
 #include "platform/program.hpp"
-#include "platform/replace.hpp"
 #include "vanto/devices/screendevice.hpp"
 #include "vanto/page/page.hpp"
+#include "vanto/tools/detail.hpp"
 
 namespace vanto::tools {
 
@@ -40,7 +38,6 @@ std::vector<std::uint8_t> printerstream() {
   put(out, {esc, 'B', 0x00});  // clear vertical tab stops
   put(out, {esc, 'Q', 0xE4});  // right margin at column 228
   put(out, {esc, 'U', 0x01});  // unidirectional printing
-  out.reserve(out.size() + static_cast<std::size_t>(bands) * (12 + 3 * static_cast<std::size_t>(xmax)) + 16);
   for (std::int32_t b = 1; b <= bands; ++b) {
     put(out, {'\r', esc, '6', esc, '*', 0x26, nl, nh});
     for (std::int32_t x = 1; x <= xmax; ++x) {
@@ -78,24 +75,16 @@ void screendump() {
   const std::string shown = platform::fmt::printable(name);
   const std::string output = "printer \"" + shown + "\"";
   // A printer stream on disk is replaced whole; a device is written directly.
-  platform::replace::Output out;
-  std::string why;
-  if (!platform::replace::open(out, name, why)) {
-    platform::console::line(" cannot open the printer " + shown + ": " + why);
-    platform::output_failed(output, why);
-    return;
+  const auto failed =
+      detail::write_whole(name, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  if (!failed) return;
+  if (!failed->opened) {
+    platform::console::line(" cannot open the printer " + shown + ": " + failed->why);
+  } else {
+    platform::console::line(" cannot write to the printer " + shown + ": " + failed->why +
+                            (failed->replacing ? "; " + shown + " is left as it was" : ""));
   }
-  const bool replacing = platform::replace::replaces(out);
-  errno = 0;
-  if (std::fwrite(bytes.data(), 1, bytes.size(), out.file) != bytes.size()) {
-    why = std::strerror(errno != 0 ? errno : EIO);
-    platform::replace::abandon(out);
-  } else if (platform::replace::commit(out, why)) {
-    return;
-  }
-  platform::console::line(" cannot write to the printer " + shown + ": " + why +
-                          (replacing ? "; " + shown + " is left as it was" : ""));
-  platform::output_failed(output, why);
+  platform::output_failed(output, failed->why);
 }
 
 }  // namespace vanto::tools

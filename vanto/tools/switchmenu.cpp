@@ -12,6 +12,7 @@
 #include "platform/console.hpp"
 #include "vanto/devices/screendevice.hpp"
 #include "vanto/devices/text.hpp"
+#include "vanto/tools/detail.hpp"
 #include "vanto/tools/doscommand.hpp"
 #include "vanto/tools/screendump.hpp"
 
@@ -70,6 +71,10 @@ std::int32_t ask_curve(const store::Settings& s) {
   return ikv1;
 }
 
+// The magnitude of a typed number; that of the most negative one is held
+// at the largest (its negation has no int32).
+std::int32_t magnitude(std::int32_t v) { return v == INT32_MIN ? INT32_MAX : std::abs(v); }
+
 store::CurveEntry& entry(store::Settings& s, std::int32_t k) {
   return s.curves[static_cast<std::size_t>(k - 1)];
 }
@@ -85,17 +90,18 @@ void switch_lay(store::Settings& s) {
   else con::line(" lay must be 1, 2, 3 or 4");
 }
 
-// The input kind typed for every curve of the plot, or none; a negative
-// value also switches on the uncertainty bars. modin, shown, follows it.
+// The input kind typed for every curve of the plot (its magnitude), or
+// none; a negative value also switches on the uncertainty bars. modin,
+// shown, follows it.
 std::optional<std::int32_t> switch_modin(store::Settings& s, std::int32_t& modin) {
   con::lines({" modin=" + fmt::I(4, modin) + " (modin<0: uncertaint.) give new modin:", ""});
   std::int32_t m = modin;  // a null answer keeps the value
   if (!con::try_read_values({&m})) return std::nullopt;
-  modin = std::abs(m);
+  modin = magnitude(m);
   if (m < 0) {
     for (std::int32_t k = 1; k <= s.ncurves; ++k) entry(s, k).iun = 1;
   }
-  return m;
+  return modin;
 }
 
 void switch_modpl(store::Settings& s, std::int32_t k) {
@@ -114,7 +120,7 @@ void switch_modpl(store::Settings& s, std::int32_t k) {
       if (!con::try_read_values({&h})) continue;
       s.symbol_height = h;
     }
-    entry(s, k).modpl = std::abs(modpl);
+    entry(s, k).modpl = magnitude(modpl);
     return;
   }
 }
@@ -242,16 +248,9 @@ void switch_ticks(store::Settings& s) {
 // The curve typed after RA (free format): 1 when none is there, 0 when it
 // cannot be read.
 std::int32_t ratio_reference(std::string_view rest) {
-  // The rest of the answer line, as the one line of a free-format read.
-  struct Rest : platform::LineSource {
-    std::optional<std::string> line;
-    std::optional<std::string> next_line() override { return std::exchange(line, std::nullopt); }
-  };
   std::int32_t ref = 1;
   if (fmt::trim_right(rest).empty()) return ref;
-  Rest src;
-  src.line = std::string(rest);
-  return platform::read_list(src, {&ref}).status == platform::ReadStatus::ok ? ref : 0;
+  return detail::read_text(std::string(rest), {&ref}).status == platform::ReadStatus::ok ? ref : 0;
 }
 
 }  // namespace

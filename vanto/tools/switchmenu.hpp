@@ -41,8 +41,8 @@ Asked question(const store::Settings& s);
 // What the menu hands back.
 struct MenuOutcome {
   store::Settings settings;  // the settings as the menu left them
-  // Switch 2: the input kind typed for every curve of the plot, as typed
-  // (a negative one also switched their uncertainty bars on).
+  // Switch 2: the input kind typed for every curve of the plot, its
+  // magnitude (a negative one also switched their uncertainty bars on).
   std::optional<std::int32_t> modin;
 };
 

@@ -7,6 +7,7 @@
 
 #include "platform/format.hpp"
 #include "vanto/page/page.hpp"
+#include "vanto/tools/detail.hpp"
 
 namespace vanto::tools {
 
@@ -33,21 +34,6 @@ std::pair<float, float> moved(float lo, float hi, bool log, double share, double
   return {static_cast<float>(c - h), static_cast<float>(c + h)};
 }
 
-// The one line of the read-back.
-class OneLine final : public platform::LineSource {
- public:
-  explicit OneLine(std::string text) : text_(std::move(text)) {}
-  std::optional<std::string> next_line() override {
-    if (done_) return std::nullopt;
-    done_ = true;
-    return text_;
-  }
-
- private:
-  std::string text_;
-  bool done_ = false;
-};
-
 // A number as typed: 1PE13.6 without its leading blanks.
 std::string typed(float v) {
   const std::string s = fmt::PE(13, 6, v);
@@ -57,8 +43,7 @@ std::string typed(float v) {
 // The two numbers as typed, and the floats they read back as.
 std::string typed_pair(float& lo, float& hi) {
   const std::string text = typed(lo) + " " + typed(hi);
-  OneLine src(text);
-  platform::read_list(src, {&lo, &hi});
+  detail::read_text(text, {&lo, &hi});
   return text;
 }
 

@@ -48,6 +48,18 @@ inline Owned histogram(std::vector<float> edges, std::vector<float> values,
   return c;
 }
 
+// Appends the curve to the store, with its laws as a reader gives them.
+inline void append_to_store(const Owned& o) {
+  vanto::store::Curve c;
+  for (std::size_t i = 0; i < o.x.size(); ++i) {
+    c.x[i + 1] = o.x[i];
+    c.y[i + 1] = o.y[i];
+    c.dy[i + 1] = o.dy.empty() ? 0.0F : o.dy[i];
+  }
+  c.np = static_cast<std::int32_t>(o.x.size());
+  vanto::store::append(c, o.kind, vanto::store::ReadLaws{o.kind, o.laws});
+}
+
 // n points from lo to hi, evenly spaced in ln x (log) or in x.
 inline std::vector<float> grid(double lo, double hi, int n, bool log) {
   std::vector<float> x;

@@ -282,16 +282,7 @@ TEST(FoldStore, FoldTableOfTheStore) {
   const Owned spectrum = histogram({1, 2, 4, 8}, {4, 2, 1}, {0.4F, 0.4F, 0.1F});
   const Owned curves[] = {spectrum, points({0, 10}, {0, 10}, Law::linlin),
                           points({3, 5}, {2, 2}, Law::linlin), points({20, 30}, {1, 1}, Law::linlin)};
-  for (const Owned& o : curves) {
-    store::Curve c;
-    for (std::size_t i = 0; i < o.x.size(); ++i) {
-      c.x[i + 1] = o.x[i];
-      c.y[i + 1] = o.y[i];
-      c.dy[i + 1] = o.dy.empty() ? 0.0F : o.dy[i];
-    }
-    c.np = static_cast<std::int32_t>(o.x.size());
-    store::append(c, o.kind);
-  }
+  for (const Owned& o : curves) append_to_store(o);
   store::settings.curves = {{1, 1.0F, 1, "SPECTRUM", ""}, {2, 1.0F, 0, "LINEAR", ""},
                             {2, 1.0F, 0, "FLAT", ""}, {2, 1.0F, 0, "APART", ""}};
   store::settings.ncurves = 4;

@@ -312,16 +312,7 @@ TEST(RatioStore, RatioPlotOfTheStore) {
   const Owned curves[] = {points({1, 3}, {2, 2}, Law::linlin, {0.2F, 0.2F}),
                           points({0, 2, 4}, {4, 4, 8}, Law::linlin, {0.4F, 0.4F, 0.8F}),
                           histogram({1, 2, 3}, {1, 3})};
-  for (const Owned& o : curves) {
-    store::Curve c;
-    for (std::size_t i = 0; i < o.x.size(); ++i) {
-      c.x[i + 1] = o.x[i];
-      c.y[i + 1] = o.y[i];
-      c.dy[i + 1] = o.dy.empty() ? 0.0F : o.dy[i];
-    }
-    c.np = static_cast<std::int32_t>(o.x.size());
-    store::append(c, o.kind);
-  }
+  for (const Owned& o : curves) append_to_store(o);
   // Bars on for the first two: their uncertainties are taken.
   store::settings.curves = {{1, 1.0F, 1, "ONE", ""}, {2, 1.0F, 1, "TWO", ""}, {1, 1.0F, 0, "THREE", ""}};
   store::settings.ncurves = 3;

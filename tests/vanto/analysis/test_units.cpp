@@ -20,23 +20,13 @@ using vanto::analysis::UnitMatch;
 using vanto::store::EnergyUnit;
 namespace store = vanto::store;
 
-void put(const Owned& o) {
-  store::Curve c;
-  for (std::size_t i = 0; i < o.x.size(); ++i) {
-    c.x[i + 1] = o.x[i];
-    c.y[i + 1] = o.y[i];
-    c.dy[i + 1] = o.dy.empty() ? 0.0F : o.dy[i];
-  }
-  c.np = static_cast<std::int32_t>(o.x.size());
-  store::append(c, o.kind, store::ReadLaws{o.kind, o.laws});
-}
 
 // A plot of curves with the given units and the x-axis title.
 void plot(const std::vector<Owned>& curves, const std::vector<EnergyUnit>& units, const char* xtext) {
   store::reset();
   store::create();
   for (std::size_t k = 0; k < curves.size(); ++k) {
-    put(curves[k]);
+    append_to_store(curves[k]);
     store::settings.curves.push_back({2, 1.0F, curves[k].dy.empty() ? 0 : 1, "C", "", units[k]});
   }
   store::settings.ncurves = static_cast<std::int32_t>(curves.size());

@@ -24,6 +24,7 @@
 #include "vanto/devices/fonts.hpp"
 #include "vanto/devices/primitives.hpp"
 #include "vanto/store/store.hpp"
+#include "vanto/store/testing.hpp"
 
 namespace {
 
@@ -219,11 +220,11 @@ class Runs : public ::testing::Test {
  protected:
   void SetUp() override {
     workdir();
-    vanto::store::set_maxpoints(20000);
+    vanto::store::detail::set_maxpoints(20000);
     vanto::store::reset();
   }
   void TearDown() override {
-    vanto::store::set_maxpoints(vanto::store::default_maxpoints);
+    vanto::store::detail::set_maxpoints(vanto::store::default_maxpoints);
     video::select_adapter({video::Adapter::vga, video::Monitor::color});
   }
 };

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -89,6 +90,27 @@ TEST_F(DialogueRun, ThePlotLoopKeepsWhatThePassesAndTheMenuDecided) {
   EXPECT_EQ(settings.ticks.striy, 0.5F);
   EXPECT_TRUE(devices::fonts.loaded);
   EXPECT_FALSE(devices::hpisopen());
+}
+
+// The most negative number is a number the answers may give: where its
+// magnitude is taken (iun, switch 2's modin, switch 3's modpl) it is held
+// at the largest, no symbol of that number is drawn, and the run ends as
+// usual (the negation itself has no int32: undefined, and a modpl left
+// negative reached the symbol table as one).
+TEST_F(DialogueRun, TheMostNegativeNumberTakesTheLargestMagnitude) {
+  ASSERT_EQ(run("xysig.dat\n0 1\n-2147483648 1.0\n2\n1 0\n"  // iun: dy the square roots of y
+                "CH\n3\n1\n-2147483648\n0.3\n"              // switch 3, curve 1: modpl, height
+                "2\n-2147483648\n17\n"                         // switch 2: modin, then the plot
+                "OK\nn\n"),
+            0)
+      << out_;
+  EXPECT_NE(out_.find("Stop - Program terminated."), std::string::npos);
+  ASSERT_EQ(settings.ncurves, 1);
+  EXPECT_EQ(settings.curves[0].modpl, INT32_MAX);
+  EXPECT_EQ(settings.curves[0].iun, 1);  // switch 2's negative modin switched the bars on
+  vanto::store::InputKind modin = vanto::store::InputKind::histogram;
+  ASSERT_TRUE(vanto::store::read(1, vanto::store::work, modin));
+  EXPECT_EQ(static_cast<std::int32_t>(modin), INT32_MAX);
 }
 
 TEST_F(DialogueRun, ResetRunPutsEveryRecordBack) {

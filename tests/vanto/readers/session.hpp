@@ -14,6 +14,7 @@
 #include "platform/program.hpp"
 #include "platform/testing.hpp"
 #include "vanto/store/store.hpp"
+#include "vanto/store/testing.hpp"
 #include "vanto/store/units.hpp"
 
 namespace readers_test {
@@ -56,9 +57,9 @@ Transcript run_with(const std::string& input, Body&& body) {
 class ScopedMaxPoints {
  public:
   explicit ScopedMaxPoints(std::int32_t points) : before_(vanto::store::maxpoints()) {
-    vanto::store::set_maxpoints(points);
+    vanto::store::detail::set_maxpoints(points);
   }
-  ~ScopedMaxPoints() { vanto::store::set_maxpoints(before_); }
+  ~ScopedMaxPoints() { vanto::store::detail::set_maxpoints(before_); }
   ScopedMaxPoints(const ScopedMaxPoints&) = delete;
   ScopedMaxPoints& operator=(const ScopedMaxPoints&) = delete;
 

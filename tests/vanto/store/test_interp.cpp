@@ -222,7 +222,7 @@ double four_ranges_F(double x) {
 
 TEST(Ranges, EachPanelHasTheLawOfItsRange) {
   const Tabulation t = four_ranges.tab();
-  ASSERT_EQ(panel_count(t), 5u);
+  ASSERT_EQ(t.x.size(), 6u);  // five panels
   const Law want[] = {Law::histogram, Law::linlin, Law::loglog, Law::loglog, Law::loglin};
   for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(panel(t, i).law, want[i]) << i;
 }
@@ -323,13 +323,13 @@ TEST(Degenerate, NoPointsOnePointNoRanges) {
   EXPECT_FALSE(domain(none.tab()));
   EXPECT_FALSE(value(none.tab(), 0.0));
   EXPECT_EQ(integral(none.tab(), -1.0, 1.0), 0.0);
-  EXPECT_EQ(panel_count(none.tab()), 0u);
+  EXPECT_FALSE(panel_at(none.tab(), 0.0));
 
   const Curve one{{2.0F}, {7.0F}, one_law(1, Law::loglog)};
   EXPECT_EQ(value(one.tab(), 2.0), 7.0);
   EXPECT_FALSE(value(one.tab(), 2.5));
   EXPECT_EQ(integral(one.tab(), 0.0, 5.0), 0.0);
-  EXPECT_EQ(panel_count(one.tab()), 0u);
+  EXPECT_FALSE(panel_at(one.tab(), 2.0));  // no panel at its one point
 
   // No ranges: lin-lin.
   const Curve bare{{0.0F, 4.0F}, {1.0F, 9.0F}, {}};

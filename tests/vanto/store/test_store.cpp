@@ -1,4 +1,5 @@
 #include "vanto/store/store.hpp"
+#include "vanto/store/testing.hpp"
 
 #include <gtest/gtest.h>
 
@@ -235,7 +236,7 @@ TEST(MaxPoints, EnvironmentValues) {
 // room for maxpoints() bins, and the store keeps such a curve whole.
 TEST(MaxPoints, RaisedLimitGivesRoomForAWholeCurve) {
   ASSERT_EQ(maxpoints(), default_maxpoints);  // the tests run without VANTO_MAX_POINTS
-  set_maxpoints(44441);
+  detail::set_maxpoints(44441);
   EXPECT_EQ(maxpoints(), 44441);
   EXPECT_EQ(maxx(), 44442);
   EXPECT_EQ(work.x.size(), 44443u);
@@ -255,7 +256,7 @@ TEST(MaxPoints, RaisedLimitGivesRoomForAWholeCurve) {
   // Back to the default: a curve made earlier with more room reads back
   // what it holds; a curve of the default room read back gets the room
   // of the stored curve.
-  set_maxpoints(default_maxpoints);
+  detail::set_maxpoints(default_maxpoints);
   EXPECT_EQ(work.x.size(), 5002u);
   Curve small;
   EXPECT_TRUE(read(1, small, modin));
