@@ -18,6 +18,10 @@ inline std::int32_t int_of(double v) {
   return static_cast<std::int32_t>(v);
 }
 
+// |v| of a number the answers gave; that of the most negative one is held
+// at the largest (its negation has no 32-bit integer).
+inline std::int32_t magnitude(std::int32_t v) { return v == INT32_MIN ? INT32_MAX : (v < 0 ? -v : v); }
+
 // A setting that must be a whole number from least to most (0 <= least):
 // the number, or no value for any other text (a sign, a point, other
 // characters, a number out of range).

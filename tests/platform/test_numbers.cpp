@@ -32,6 +32,12 @@ TEST(IntOf, CutTowardZeroAndHeldAtTheEnds) {
   for (const Case& c : cases) EXPECT_EQ(platform::int_of(c.v), c.want) << c.v;
 }
 
+TEST(Magnitude, OfEveryNumberTheAnswersGive) {
+  const std::int32_t cases[][2] = {{0, 0}, {7, 7}, {-7, 7}, {INT32_MAX, INT32_MAX}, {-INT32_MAX, INT32_MAX},
+                                   {INT32_MIN, INT32_MAX}};
+  for (const auto& c : cases) EXPECT_EQ(platform::magnitude(c[0]), c[1]) << c[0];
+}
+
 TEST(WholeNumber, DigitsOnlyAndInRange) {
   struct Case {
     const char* text;

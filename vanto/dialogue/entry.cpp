@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/console.hpp"
+#include "platform/numbers.hpp"
 #include "platform/program.hpp"
 #include "platform/textfile.hpp"
 #include "vanto/devices/state.hpp"
@@ -137,7 +138,7 @@ void finish_curve(State& s, const readers::CurveInfo& info, std::string_view mat
                   std::string_view pick = {}) {
   store::Curve& c = store::work;
   s.ymaxc = info.ymaxc;
-  s.iun = s.iun == INT32_MIN ? INT32_MAX : std::abs(s.iun);  // -INT32_MIN has no int32
+  s.iun = platform::magnitude(s.iun);
   if (s.icurve == 1) s.ymax1 = s.ymaxc;
   if (s.fakt == 0.0F) {
     if (s.ymaxc == 0.0F) {

@@ -7,6 +7,7 @@
 
 #include "platform/console.hpp"
 #include "platform/format.hpp"
+#include "platform/numbers.hpp"
 #include "platform/program.hpp"
 #include "vanto/readers/readers.hpp"
 
@@ -147,7 +148,7 @@ CurveInfo read_groups(platform::TextFile& f, std::string_view fname, std::int32_
     const float w = (n >= 2) ? c.x[at(n)] - c.x[at(n - 1)] : 1.0F;
     c.x[at(n + 1)] = (n >= 1 ? c.x[at(n)] : 0.0F) + w;
   }
-  iun = std::abs(iun);
+  iun = platform::magnitude(iun);
 
   const float factor = s * store::energy_factor(file_unit, xunit);
   info.xunit = store::converted_unit(file_unit, xunit);

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/console.hpp"
+#include "platform/numbers.hpp"
 #include "vanto/devices/screendevice.hpp"
 #include "vanto/devices/text.hpp"
 #include "vanto/tools/detail.hpp"
@@ -71,10 +72,6 @@ std::int32_t ask_curve(const store::Settings& s) {
   return ikv1;
 }
 
-// The magnitude of a typed number; that of the most negative one is held
-// at the largest (its negation has no int32).
-std::int32_t magnitude(std::int32_t v) { return v == INT32_MIN ? INT32_MAX : std::abs(v); }
-
 store::CurveEntry& entry(store::Settings& s, std::int32_t k) {
   return s.curves[static_cast<std::size_t>(k - 1)];
 }
@@ -97,7 +94,7 @@ std::optional<std::int32_t> switch_modin(store::Settings& s, std::int32_t& modin
   con::lines({" modin=" + fmt::I(4, modin) + " (modin<0: uncertaint.) give new modin:", ""});
   std::int32_t m = modin;  // a null answer keeps the value
   if (!con::try_read_values({&m})) return std::nullopt;
-  modin = magnitude(m);
+  modin = platform::magnitude(m);
   if (m < 0) {
     for (std::int32_t k = 1; k <= s.ncurves; ++k) entry(s, k).iun = 1;
   }
@@ -120,7 +117,7 @@ void switch_modpl(store::Settings& s, std::int32_t k) {
       if (!con::try_read_values({&h})) continue;
       s.symbol_height = h;
     }
-    entry(s, k).modpl = magnitude(modpl);
+    entry(s, k).modpl = platform::magnitude(modpl);
     return;
   }
 }

@@ -45,6 +45,15 @@ GroupRun groups(const std::string& file, std::int32_t ifmt, std::int32_t iun, st
   return g;
 }
 
+// The most negative iun a reader is handed is taken as the largest, not
+// negated (which has no 32-bit integer): no uncertainties, as for any iun
+// but +-1.
+TEST(GroupTable, MostNegativeIunIsHeldAtTheLargest) {
+  const GroupRun g = groups("title\n1 1\n0 0 2 4.0\n1 5\n2 7\n", 1, INT32_MIN);
+  EXPECT_EQ(g.iun, INT32_MAX);
+  EXPECT_EQ(g.c.n, 2);
+}
+
 std::vector<float> xs(const GroupRun& g, std::int32_t count) {
   return {g.c.x.begin() + 1, g.c.x.begin() + 1 + count};
 }
