@@ -61,11 +61,15 @@ void prepare(float h) {
   fonts.text_height = h;
 }
 
-// A text hangs from the top of its height, in the direction of the font
-// block (drawlabel set it); afterwards the position is its lower left and
-// the colour the pen's again.
-void label(float x, float y, float h, std::string_view text, std::int32_t n, Direction) {
+// A text hangs from the top of its height, in its direction, which the
+// font block holds while it is drawn; afterwards the position is its lower
+// left, the colour the pen's again and the direction horizontal. (The
+// direction is the screen's alone: the plot file's labels leave the font
+// block as it is, so the question drawn below the plot after a plot-file
+// pass runs along x.)
+void label(float x, float y, float h, std::string_view text, std::int32_t n, Direction dir) {
   prepare(h);
+  fonts.idir = dir;
   video::moveto_w(x, y + h);
   drawchars(text, n);
   video::moveto_w(x, y);
