@@ -106,4 +106,12 @@ PageSize page_size();
 // reason in why, when it cannot be.
 const PlotWriter* page_writer(std::string& why);
 
+// A plot file that cannot be opened or written, as every writer of it says
+// so (the writers of the pages and the table of plot/table.hpp): a console
+// line naming the file (in its printable form) and the reason, and the
+// file among the outputs that failed. replacing: a file on disk, which then
+// stays as it was.
+void say_open_failed(std::string_view name, const std::string& why);
+void say_write_failed(std::string_view name, const std::string& why, bool replacing);
+
 }  // namespace vanto::devices

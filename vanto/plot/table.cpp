@@ -14,9 +14,9 @@
 #include "platform/console.hpp"
 #include "platform/csv.hpp"
 #include "platform/format.hpp"
-#include "platform/program.hpp"
 #include "platform/replace.hpp"
 #include "vanto/curves/curve.hpp"
+#include "vanto/devices/hpgl.hpp"
 #include "vanto/layout/pagesetup.hpp"
 #include "vanto/layout/ranges.hpp"
 #include "vanto/page/page.hpp"
@@ -116,8 +116,6 @@ CurveRows rows_of(const store::Curve& c, std::int32_t k, InputKind modin, const 
   return out;
 }
 
-std::string output_name(const std::string& name) { return "plot file \"" + name + "\""; }
-
 }  // namespace
 
 Table make_table(const store::Settings& s, store::Curve& work) {
@@ -171,8 +169,7 @@ PlotResult write_table(const store::Settings& s, store::Curve& work) {
   platform::replace::Output out;
   std::string why;
   if (!platform::replace::open(out, name, why)) {
-    platform::console::line(" cannot open the plot file \"" + name + "\": " + why);
-    platform::output_failed(output_name(name), why);
+    devices::say_open_failed(name, why);
     return t.result;
   }
   platform::console::line(" plot-file name:" + fmt::shown_whole(name, 40));
@@ -184,9 +181,7 @@ PlotResult write_table(const store::Settings& s, store::Curve& work) {
   } else if (platform::replace::commit(out, why)) {
     return t.result;
   }
-  platform::console::line(" write error on the plot file " + name + ": " + why +
-                          (replacing ? "; " + name + " is left as it was" : "; the plot file is incomplete"));
-  platform::output_failed(output_name(name), why);
+  devices::say_write_failed(name, why, replacing);
   return t.result;
 }
 
