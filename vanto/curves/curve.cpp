@@ -2,12 +2,9 @@
 // which maps them to the frame and clamps them to its edges.
 #include "vanto/curves/curve.hpp"
 
-#include <errno.h>  // program_invocation_short_name
-
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <span>
@@ -15,6 +12,7 @@
 #include <vector>
 
 #include "platform/format.hpp"
+#include "platform/program.hpp"
 #include "vanto/curves/symbols.hpp"
 #include "vanto/devices/fonts.hpp"
 #include "vanto/devices/primitives.hpp"
@@ -555,7 +553,7 @@ InterpSetting parse_interp(const char* value) {
     s.between = Between::law;
     return s;
   }
-  s.refused = "VANTO_INTERP=" + std::string(v.substr(0, 40)) + (v.size() > 40 ? "..." : "") +
+  s.refused = "VANTO_INTERP=" + platform::fmt::printable(v, 40) +
               " is neither line nor law; drawing straight lines between the points";
   return s;
 }
@@ -563,7 +561,7 @@ InterpSetting parse_interp(const char* value) {
 Between between_points() {
   static const Between between = [] {
     const InterpSetting s = parse_interp(std::getenv("VANTO_INTERP"));
-    if (!s.refused.empty()) std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, s.refused.c_str());
+    if (!s.refused.empty()) platform::say_error(s.refused);
     return s.between;
   }();
   return between;
