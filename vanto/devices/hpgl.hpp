@@ -83,7 +83,8 @@ struct Dpi {
   std::string refused;  // empty when taken, or when there is no value
 };
 Dpi parse_dpi(const char* value);
-// parse_dpi of VANTO_DPI; a refused value is said on standard error.
+// parse_dpi of VANTO_DPI, read on the first PNG page of a run and kept; a
+// refused value is said on standard error then, once.
 std::int32_t png_dpi();
 // The ink of a page: VANTO_INK colour (or color, the default) or mono; the
 // size: VANTO_PAGE a4 (the default) or fit. refused says why a value was

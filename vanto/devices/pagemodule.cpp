@@ -171,9 +171,12 @@ Dpi parse_dpi(const char* value) {
 }
 
 std::int32_t png_dpi() {
-  const Dpi d = parse_dpi(std::getenv("VANTO_DPI"));
-  say_refused(d.refused);
-  return d.dpi;
+  static const std::int32_t dpi = [] {
+    const Dpi d = parse_dpi(std::getenv("VANTO_DPI"));
+    say_refused(d.refused);
+    return d.dpi;
+  }();
+  return dpi;
 }
 
 InkChoice parse_ink(const char* value) {
