@@ -178,9 +178,9 @@ bool hpopen(std::string_view name) {
       writer = page_writer(why);
       if (writer == nullptr) return open_failed(n, why);
     }
-    // Close-on-exec: a shell command run from the menu does not get it.
     if (n.empty()) return open_failed(n, "no name given");
     std::string why;
+    // Close-on-exec (replace::open): a shell command run from the menu does not get it.
     if (!platform::replace::open(plotfile.out, n, why)) return open_failed(n, why);
     pending.used = 0;
     pending.on = platform::replace::replaces(plotfile.out);
