@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 #include <string_view>
 
 #include "platform/clock.hpp"
@@ -66,18 +67,6 @@ std::string laws(std::int32_t k) {
   return out;
 }
 
-// The page the drawing settles for the first curve (plot.cpp asks the same).
-layout::PageRequest request(const store::Settings& s, InputKind modin) {
-  layout::PageRequest rq;
-  rq.lay = s.lay;
-  rq.modin = modin;
-  rq.per_lethargy = s.ifee == 1;
-  rq.limits = s.limits;
-  rq.ticks = s.ticks;
-  rq.titles = layout::Titles{s.xtext, s.ytext};
-  return rq;
-}
-
 // Where the drawing puts a bin's bar and symbol: half-way between its edges
 // on the axis (the geometric middle on a logarithmic x axis, in double).
 float middle(float a, float b) {
@@ -116,7 +105,11 @@ CurveRows rows_of(const store::Curve& c, std::int32_t k, InputKind modin, const 
   return out;
 }
 
-}  // namespace
+// The table of the settings' plot; empty when a curve cannot be read.
+struct Table {
+  std::string text;
+  PlotResult result;  // what the page settled, as draw_plot gives it
+};
 
 Table make_table(const store::Settings& s, store::Curve& work) {
   Table t;
@@ -134,7 +127,7 @@ Table make_table(const store::Settings& s, store::Curve& work) {
     }
     r.last_modin = modin;
     if (k == 1) {
-      r.page = layout::settlepage(work, request(s, modin));
+      r.page = layout::settlepage(work, page_request(s, modin, false));
       r.started = true;
     }
     const store::CurveEntry& e = s.curves[static_cast<std::size_t>(k - 1)];
@@ -161,6 +154,8 @@ Table make_table(const store::Settings& s, store::Curve& work) {
   t.text += data;
   return t;
 }
+
+}  // namespace
 
 PlotResult write_table(const store::Settings& s, store::Curve& work) {
   const Table t = make_table(s, work);
