@@ -1,8 +1,6 @@
 // The table of the plotted values as the plot-file pass of a .csv name: a
 // file that cannot be opened or written is said as every plot file is,
 // its name in the printable form.
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
 
@@ -10,6 +8,7 @@
 
 #include "platform/program.hpp"
 #include "platform/testing.hpp"
+#include "tests/vanto/devices/plot_capture.hpp"
 #include "tests/vanto/plot/pageharness.hpp"
 #include "vanto/plot/table.hpp"
 
@@ -17,18 +16,6 @@ namespace {
 
 using namespace pageharness;
 namespace fs = std::filesystem;
-
-struct Scratch {
-  fs::path path;
-  Scratch() {
-    std::string tmpl = (fs::temp_directory_path() / "vanto-table-XXXXXX").string();
-    path = ::mkdtemp(tmpl.data());
-  }
-  ~Scratch() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-};
 
 Plot points() {
   Plot p;
@@ -60,7 +47,7 @@ Said table_under(const std::string& name) {
 }
 
 TEST(TableFile, ANameThatCannotBeOpenedOrWrittenIsSaidInItsPrintableForm) {
-  Scratch dir;
+  plottest::ScratchDir dir;
   const std::string hostile = "\x1b]2;HI\x07\x9b" "2J.csv";
   const std::string shown = "?]2;HI??2J.csv";
   // In a directory that is not there: it cannot be opened.
