@@ -1,5 +1,6 @@
 // Curve drawing. Positions are axis units (plotcoord) handed to plotline,
-// which maps them to the frame and clamps them to its edges.
+// or a run of them to plotrun, which map them to the frame and clamp them
+// to its edges.
 #include "vanto/curves/curve.hpp"
 
 #include <algorithm>
