@@ -437,6 +437,14 @@ def run_all(vanto, scratch):
     pic = render(page, scratch)
     check(abs(pic.w - 297 * MM) < 2, f"refused VANTO_PAGE: {pic.w} pixels wide, not A4")
     check_colour_page("refused values", pic, events)
+    # So is a resolution that is no whole number from 30 to 1200: both
+    # pages at 150 dots per inch.
+    page, p = run(vanto, scratch, "plot.png", {"VANTO_DPI": "lots"}, hp="HP\nn\nHP\nn\n")
+    said = p.stderr.decode().splitlines()
+    check(said == ["vanto: VANTO_DPI=lots is not a resolution from 30 to 1200 dots per inch; using 150"],
+          f"refused VANTO_DPI: standard error {said}")
+    width = int.from_bytes(open(page, "rb").read()[16:20], "big")
+    check(abs(width - 297 / 25.4 * 150) < 1, f"refused VANTO_DPI: the PNG page is {width} pixels wide")
 
     # Short ticks (the answer y before the plot file) are ticks: as dark
     # as the frame; the long ticks of the grid are light.

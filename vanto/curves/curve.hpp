@@ -1,7 +1,8 @@
-// Drawing one curve of the present plot: its curve text above the frame
-// (and the comment line with the first curve), the marks of the last
-// integral, the curve as histogram, line, points or symbols, and its
-// uncertainty bars. The same code serves the screen and the plot-file pass.
+// Drawing one curve of the present plot: its curve text above the frame,
+// from the seventh curve on inside it under its top edge (and the comment
+// line with the first curve), the marks of the last integral, the curve as
+// histogram, line, points or symbols, and its uncertainty bars. The same
+// code serves the screen and the plot-file pass.
 #pragma once
 
 #include <cstdint>

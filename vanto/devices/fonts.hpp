@@ -12,7 +12,7 @@ namespace vanto::devices {
 struct FontBlock {
   fontfile::Font font;         // widths, big and small font as loaded
   std::int32_t ifont = 15;     // rows of the selected font: 15 or 8
-  Direction idir = Direction::horizontal;  // text direction
+  Direction idir = Direction::horizontal;  // direction of the screen text being drawn
   float text_height = 0.35F;   // cm
   bool loaded = false;         // fonts read from the font file
 };

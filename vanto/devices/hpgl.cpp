@@ -26,9 +26,6 @@ namespace fmt = platform::fmt;
 
 namespace {
 
-// The plot file as the list of failed outputs names it.
-std::string output_name(const std::string& name) { return "plot file \"" + fmt::printable(name) + "\""; }
-
 void note_error(int err) {
   if (plotfile.write_failed) return;
   plotfile.write_failed = true;
@@ -119,18 +116,11 @@ void close_stream() {
     plotfile.page = nullptr;
   }
   close_file();
-  if (plotfile.write_failed) {
-    platform::console::line(" write error on the plot file " + fmt::printable(plotfile.name) + ": " +
-                            plotfile.error +
-                            (replacing ? "; " + fmt::printable(plotfile.name) + " is left as it was"
-                                       : "; the plot file is incomplete"));
-    platform::output_failed(output_name(plotfile.name), plotfile.error);
-  }
+  if (plotfile.write_failed) say_write_failed(plotfile.name, plotfile.error, replacing);
 }
 
 bool open_failed(const std::string& n, const std::string& why) {
-  platform::console::line(" cannot open the plot file \"" + fmt::printable(n) + "\": " + why);
-  platform::output_failed(output_name(n), why);
+  say_open_failed(n, why);
   return false;
 }
 
@@ -149,7 +139,22 @@ bool ends_with(const std::string& n, const char* suffix) {
   return true;
 }
 
+// The plot file as the list of failed outputs names it.
+std::string output_name(std::string_view name) { return "plot file \"" + fmt::printable(name) + "\""; }
+
 }  // namespace
+
+void say_open_failed(std::string_view name, const std::string& why) {
+  platform::console::line(" cannot open the plot file \"" + fmt::printable(name) + "\": " + why);
+  platform::output_failed(output_name(name), why);
+}
+
+void say_write_failed(std::string_view name, const std::string& why, bool replacing) {
+  platform::console::line(" write error on the plot file " + fmt::printable(name) + ": " + why +
+                          (replacing ? "; " + fmt::printable(name) + " is left as it was"
+                                     : "; the plot file is incomplete"));
+  platform::output_failed(output_name(name), why);
+}
 
 PageFormat format_of(std::string_view name) {
   const std::string n(fmt::trim_right(name));
@@ -173,9 +178,9 @@ bool hpopen(std::string_view name) {
       writer = page_writer(why);
       if (writer == nullptr) return open_failed(n, why);
     }
-    // Close-on-exec: a shell command run from the menu does not get it.
     if (n.empty()) return open_failed(n, "no name given");
     std::string why;
+    // Close-on-exec (replace::open): a shell command run from the menu does not get it.
     if (!platform::replace::open(plotfile.out, n, why)) return open_failed(n, why);
     pending.used = 0;
     pending.on = platform::replace::replaces(plotfile.out);

@@ -83,7 +83,8 @@ struct Dpi {
   std::string refused;  // empty when taken, or when there is no value
 };
 Dpi parse_dpi(const char* value);
-// parse_dpi of VANTO_DPI; a refused value is said on standard error.
+// parse_dpi of VANTO_DPI, read on the first PNG page of a run and kept; a
+// refused value is said on standard error then, once.
 std::int32_t png_dpi();
 // The ink of a page: VANTO_INK colour (or color, the default) or mono; the
 // size: VANTO_PAGE a4 (the default) or fit. refused says why a value was
@@ -105,5 +106,13 @@ PageSize page_size();
 // The page writer module, loaded on the first call; null, with the
 // reason in why, when it cannot be.
 const PlotWriter* page_writer(std::string& why);
+
+// A plot file that cannot be opened or written, as every writer of it says
+// so (the writers of the pages and the table of plot/table.hpp): a console
+// line naming the file (in its printable form) and the reason, and the
+// file among the outputs that failed. replacing: a file on disk, which then
+// stays as it was.
+void say_open_failed(std::string_view name, const std::string& why);
+void say_write_failed(std::string_view name, const std::string& why, bool replacing);
 
 }  // namespace vanto::devices

@@ -1,6 +1,6 @@
 // The HP-GL writer: the plotter's instructions, one record a line, each
-// ended by carriage return + line feed; all but the end line begin with a
-// blank. A label's text goes through fmt::label_text: no byte of it can end
+// ended by carriage return + line feed; all but the "sp0;" of the end begin
+// with a blank. A label's text goes through fmt::label_text: no byte of it can end
 // the label or be an instruction. The header scales the page to plotter units (0.1 mm) and lets
 // pen 2 write the dated label at the lower right.
 #include <array>

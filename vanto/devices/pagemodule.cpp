@@ -5,18 +5,17 @@
 // It is loaded once, on the first plot file that asks for it, and stays.
 #include <dlfcn.h>
 #include <elf.h>
-#include <errno.h>  // program_invocation_short_name
 #include <fcntl.h>
 #include <link.h>  // ElfW: the ELF types of this machine's word size
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <vector>
 
+#include "platform/format.hpp"
 #include "platform/numbers.hpp"
 #include "platform/program.hpp"
 #include "vanto/devices/hpgl.hpp"
@@ -143,6 +142,21 @@ const PlotWriter* page_writer(std::string& why) {
   return loaded.writer;
 }
 
+namespace {
+
+// NAME=value as a refusal shows it: at most 40 characters of the value, in
+// its printable form (an environment's bytes reach standard error only so).
+std::string shown_setting(const char* name, const std::string& v) {
+  return std::string(name) + "=" + platform::fmt::printable(v, 40);
+}
+
+// On standard error after the console's lines so far.
+void say_refused(const std::string& refused) {
+  if (!refused.empty()) platform::say_error(refused);
+}
+
+}  // namespace
+
 Dpi parse_dpi(const char* value) {
   Dpi d;
   if (value == nullptr || *value == '\0') return d;
@@ -151,30 +165,19 @@ Dpi parse_dpi(const char* value) {
     d.dpi = *n;
     return d;
   }
-  d.refused = "VANTO_DPI=" + v.substr(0, 40) + (v.size() > 40 ? "..." : "") +
-              " is not a resolution from " + std::to_string(least_dpi) + " to " +
-              std::to_string(most_dpi) + " dots per inch; using " + std::to_string(default_dpi);
+  d.refused = shown_setting("VANTO_DPI", v) + " is not a resolution from " + std::to_string(least_dpi) +
+              " to " + std::to_string(most_dpi) + " dots per inch; using " + std::to_string(default_dpi);
   return d;
 }
 
 std::int32_t png_dpi() {
-  const Dpi d = parse_dpi(std::getenv("VANTO_DPI"));
-  if (!d.refused.empty()) std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, d.refused.c_str());
-  return d.dpi;
+  static const std::int32_t dpi = [] {
+    const Dpi d = parse_dpi(std::getenv("VANTO_DPI"));
+    say_refused(d.refused);
+    return d.dpi;
+  }();
+  return dpi;
 }
-
-namespace {
-
-// NAME=value as a refusal shows it: at most 40 characters of the value.
-std::string shown_setting(const char* name, const std::string& v) {
-  return std::string(name) + "=" + v.substr(0, 40) + (v.size() > 40 ? "..." : "");
-}
-
-void say_refused(const std::string& refused) {
-  if (!refused.empty()) std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, refused.c_str());
-}
-
-}  // namespace
 
 InkChoice parse_ink(const char* value) {
   InkChoice c;

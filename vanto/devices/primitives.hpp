@@ -1,7 +1,8 @@
 // Line primitives and pen selection serving both passes of a plot: they map
 // and clamp a point into the frame and hand it to the device of the
 // context, which draws it in window coordinates of the page (29.7 x
-// 21.0 cm, y up) or in pixels on the screen, or writes it as HP-GL lines.
+// 21.0 cm, y up) or in pixels on the screen, or writes it in plotter units
+// through the plot file's writer (HP-GL, or a page of another format).
 #pragma once
 
 #include <cstdint>

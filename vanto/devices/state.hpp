@@ -27,8 +27,8 @@ struct StartUp {
 extern StartUp startup;
 
 // Puts the devices' state, the font block and the plot-file state back to
-// their program-start state. An open plot file is closed as it is, without
-// its end lines.
+// their program-start state. An open plot file is dropped unfinished (hpreset:
+// a file on disk is not replaced, a device keeps what reached it).
 void reset();
 
 }  // namespace vanto::devices

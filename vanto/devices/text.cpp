@@ -127,7 +127,6 @@ void drawchars(std::string_view text, std::int32_t n) {
 
 void drawlabel(const Context& ctx, float x, float y, float h, std::string_view text, std::int32_t n,
                Direction dir) {
-  fonts.idir = dir;
   const float px = x + page::frame_offset;
   const float py = y + page::frame_offset;
   ctx.device.label(px, py, h, text, n, dir);

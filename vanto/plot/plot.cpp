@@ -12,10 +12,7 @@
 
 namespace vanto::plot {
 
-namespace {
-
-// The page the settings ask for, with the first curve's input kind.
-layout::PageRequest request(const store::Settings& s, store::InputKind modin, bool short_ticks) {
+layout::PageRequest page_request(const store::Settings& s, store::InputKind modin, bool short_ticks) {
   layout::PageRequest rq;
   rq.lay = s.lay;
   rq.modin = modin;
@@ -25,6 +22,8 @@ layout::PageRequest request(const store::Settings& s, store::InputKind modin, bo
   rq.titles = layout::Titles{s.xtext, s.ytext};
   return rq;
 }
+
+namespace {
 
 // The style of curve k as the settings give it, with its pen.
 curves::CurveStyle style(const store::Settings& s, const store::CurveEntry& e, store::InputKind modin,
@@ -66,7 +65,7 @@ PlotResult draw_plot(const store::Settings& s, store::Curve& work, devices::Pass
     if (k == 1) {
       // The first screen pass on a Hercules adapter draws with short ticks.
       const bool short_ticks = devices::graphinit(pass);
-      r.page = layout::startpage(ctx, work, request(s, modin, short_ticks));
+      r.page = layout::startpage(ctx, work, page_request(s, modin, short_ticks));
       r.started = true;
       pen = pass == devices::Pass::plot_file ? 0 : 9;
     }

@@ -21,6 +21,11 @@ struct PlotResult {
   std::vector<float> factors;  // the factor each curve was drawn with, curve 1 first
 };
 
+// The page the settings ask for, started from the first curve, of input
+// kind modin; short_ticks: the 0.5 cm ticks of a first Hercules screen pass.
+// The drawing and the table of the plotted values (table.hpp) ask the same.
+layout::PageRequest page_request(const store::Settings& s, store::InputKind modin, bool short_ticks);
+
 // Draws the plot of the settings s on one pass: its curves 1 .. s.ncurves,
 // read back from the store into the work arrays work one after the other
 // (work holds the last one read afterwards). A curve that cannot be read

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 #include <string_view>
 
 #include "platform/clock.hpp"
@@ -14,9 +15,9 @@
 #include "platform/console.hpp"
 #include "platform/csv.hpp"
 #include "platform/format.hpp"
-#include "platform/program.hpp"
 #include "platform/replace.hpp"
 #include "vanto/curves/curve.hpp"
+#include "vanto/devices/hpgl.hpp"
 #include "vanto/layout/pagesetup.hpp"
 #include "vanto/layout/ranges.hpp"
 #include "vanto/page/page.hpp"
@@ -66,18 +67,6 @@ std::string laws(std::int32_t k) {
   return out;
 }
 
-// The page the drawing settles for the first curve (plot.cpp asks the same).
-layout::PageRequest request(const store::Settings& s, InputKind modin) {
-  layout::PageRequest rq;
-  rq.lay = s.lay;
-  rq.modin = modin;
-  rq.per_lethargy = s.ifee == 1;
-  rq.limits = s.limits;
-  rq.ticks = s.ticks;
-  rq.titles = layout::Titles{s.xtext, s.ytext};
-  return rq;
-}
-
 // Where the drawing puts a bin's bar and symbol: half-way between its edges
 // on the axis (the geometric middle on a logarithmic x axis, in double).
 float middle(float a, float b) {
@@ -116,9 +105,11 @@ CurveRows rows_of(const store::Curve& c, std::int32_t k, InputKind modin, const 
   return out;
 }
 
-std::string output_name(const std::string& name) { return "plot file \"" + name + "\""; }
-
-}  // namespace
+// The table of the settings' plot; empty when a curve cannot be read.
+struct Table {
+  std::string text;
+  PlotResult result;  // what the page settled, as draw_plot gives it
+};
 
 Table make_table(const store::Settings& s, store::Curve& work) {
   Table t;
@@ -136,7 +127,7 @@ Table make_table(const store::Settings& s, store::Curve& work) {
     }
     r.last_modin = modin;
     if (k == 1) {
-      r.page = layout::settlepage(work, request(s, modin));
+      r.page = layout::settlepage(work, page_request(s, modin, false));
       r.started = true;
     }
     const store::CurveEntry& e = s.curves[static_cast<std::size_t>(k - 1)];
@@ -164,6 +155,8 @@ Table make_table(const store::Settings& s, store::Curve& work) {
   return t;
 }
 
+}  // namespace
+
 PlotResult write_table(const store::Settings& s, store::Curve& work) {
   const Table t = make_table(s, work);
   if (!t.result.complete) return t.result;
@@ -171,8 +164,7 @@ PlotResult write_table(const store::Settings& s, store::Curve& work) {
   platform::replace::Output out;
   std::string why;
   if (!platform::replace::open(out, name, why)) {
-    platform::console::line(" cannot open the plot file \"" + name + "\": " + why);
-    platform::output_failed(output_name(name), why);
+    devices::say_open_failed(name, why);
     return t.result;
   }
   platform::console::line(" plot-file name:" + fmt::shown_whole(name, 40));
@@ -184,9 +176,7 @@ PlotResult write_table(const store::Settings& s, store::Curve& work) {
   } else if (platform::replace::commit(out, why)) {
     return t.result;
   }
-  platform::console::line(" write error on the plot file " + name + ": " + why +
-                          (replacing ? "; " + name + " is left as it was" : "; the plot file is incomplete"));
-  platform::output_failed(output_name(name), why);
+  devices::say_write_failed(name, why, replacing);
   return t.result;
 }
 

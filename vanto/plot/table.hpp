@@ -42,27 +42,19 @@
 // appear only in header records, so no data row holds a "#" or a quote.
 #pragma once
 
-#include <string>
-
 #include "vanto/plot/plot.hpp"
 #include "vanto/store/store.hpp"
 
 namespace vanto::plot {
 
-// The table of the settings' plot: its curves 1 .. s.ncurves read back
-// from the store into work, the page settled as the drawing settles it.
-// Empty when a curve cannot be read (complete false).
-struct Table {
-  std::string text;
-  PlotResult result;  // what the page settled, as draw_plot gives it
-};
-Table make_table(const store::Settings& s, store::Curve& work);
-
-// The plot-file pass of a table: makes it and writes it under the plot-file
+// The plot-file pass of a table: makes the table of the settings' plot (its
+// curves 1 .. s.ncurves read back from the store into work, the page
+// settled as the drawing settles it) and writes it under the plot-file
 // name, replaced whole or not at all (platform/replace). The console shows
 // the name as for every plot file; a file that cannot be opened or written
 // is said there and counted among the failed outputs (the run then ends
-// with status 1). Nothing is drawn.
+// with status 1). Nothing is drawn, and nothing written when a curve cannot
+// be read (complete false in what the page settled, as draw_plot gives it).
 PlotResult write_table(const store::Settings& s, store::Curve& work);
 
 }  // namespace vanto::plot

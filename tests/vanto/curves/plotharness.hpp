@@ -82,10 +82,14 @@ inline const fs::path& workdir() {
     bytes += '\x82';
     std::ofstream(d / "ZEVA.FON", std::ios::binary) << bytes;
     fs::current_path(d);
+    // The name to remove is made before the function is registered, so it
+    // is destroyed after it has run (dir itself, made after, is destroyed
+    // before: the directory was left behind).
+    static const fs::path made = d;
     if (std::getenv("VANTO_KEEP_WORKDIR") == nullptr) std::atexit([] {
       std::error_code ec;
       fs::current_path(fs::temp_directory_path(), ec);
-      fs::remove_all(workdir(), ec);
+      fs::remove_all(made, ec);
     });
     return d;
   }();

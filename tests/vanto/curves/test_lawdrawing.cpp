@@ -219,6 +219,13 @@ TEST(InterpSetting, ValuesOfVantoInterp) {
       EXPECT_NE(s.refused.find(std::string("VANTO_INTERP=") + r.value), std::string::npos);
     }
   }
+  // The value as standard error shows it: control bytes as '?', cut after
+  // 40 characters.
+  EXPECT_EQ(curves::parse_interp("\x1b]2;HI\x07\x9b" "2J").refused,
+            "VANTO_INTERP=?]2;HI??2J is neither line nor law; drawing straight lines between the points");
+  EXPECT_EQ(curves::parse_interp(std::string(41, 'l').c_str()).refused,
+            "VANTO_INTERP=" + std::string(40, 'l') +
+                "... is neither line nor law; drawing straight lines between the points");
 }
 
 }  // namespace

@@ -90,6 +90,12 @@ TEST(PageLook, TheWordsOfVantoInkAndVantoPageAreTakenOthersRefused) {
   const std::string longer(60, 'x');
   EXPECT_EQ(parse_ink(longer.c_str()).refused,
             "VANTO_INK=" + std::string(40, 'x') + "... is neither colour nor mono; using colour");
+  // Control bytes of a value reach standard error as '?'.
+  const char* hostile = "\x1b]2;HI\x07\x9b" "2J";
+  EXPECT_EQ(parse_ink(hostile).refused, "VANTO_INK=?]2;HI??2J is neither colour nor mono; using colour");
+  EXPECT_EQ(parse_page_size(hostile).refused, "VANTO_PAGE=?]2;HI??2J is neither a4 nor fit; using a4");
+  EXPECT_EQ(parse_dpi(hostile).refused,
+            "VANTO_DPI=?]2;HI??2J is not a resolution from 30 to 1200 dots per inch; using 150");
 }
 
 TEST(PageWriter, AMissingModuleFailsTheOpenWithItsReasonAndMakesNoFile) {

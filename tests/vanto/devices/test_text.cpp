@@ -186,6 +186,23 @@ TEST(Drawlabel, VerticalScreenLabelRunsUpwardsFromItsStart) {
   EXPECT_FALSE(lit(start.x, start.y + 5));
 }
 
+// The direction of a text is the screen's: a plot-file pass whose last
+// label is vertical (the y-axis title of a plot whose curves draw nothing)
+// leaves the screen's next text, the question below the plot, along x.
+TEST(Drawlabel, AVerticalPlotFileLabelLeavesTheScreenTextsHorizontal) {
+  screentest::start_screen();
+  screentest::load_f_font();
+  plot_lines([](const Context& ctx) {
+    drawlabel(ctx, -2.8F, 5.5F, 0.42F, "F(E)", 4, Direction::vertical);
+  });
+  video::moveto(100, 100);
+  drawchars("FF", 2);
+  // Column 1 of each glyph down all 15 rows, the second glyph 4 pixels on.
+  EXPECT_TRUE(lit(96, 114));
+  EXPECT_TRUE(lit(100, 114));
+  EXPECT_FALSE(lit(114, 104));  // where a glyph turned up along y would reach
+}
+
 TEST(Drawnumber, ScreenNumberUsesTheGlyphsOfItsText) {
   const Context screen = screentest::start_screen();
   screentest::load_f_font();

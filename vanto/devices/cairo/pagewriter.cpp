@@ -781,6 +781,9 @@ void draw_legends(Page* p) {
   }
 }
 
+// The sink of a page that is given up: its bytes go nowhere.
+bool drop_bytes(const unsigned char*, std::size_t) { return true; }
+
 void destroy(Page* p) {
   cairo_destroy(p->cr);
   cairo_surface_destroy(p->surface);
@@ -821,7 +824,9 @@ bool close(void* page, char* why, std::size_t why_size) {
   if (status == CAIRO_STATUS_SUCCESS && p->setup.size == PageSize::fit) status = fit_page(p);
   std::string png_why;
   if (status != CAIRO_STATUS_SUCCESS) {
-    // Nothing of the page is written.
+    // Nothing of the page is written: not what a PDF or SVG surface
+    // writes as it is destroyed either.
+    p->setup.sink = drop_bytes;
   } else if (p->setup.format == PageFormat::png) {
     cairo_surface_flush(p->surface);
     const Rgb24Image image{
@@ -842,7 +847,7 @@ bool close(void* page, char* why, std::size_t why_size) {
 
 void discard(void* page) {
   auto* p = static_cast<Page*>(page);
-  p->setup.sink = [](const unsigned char*, std::size_t) { return true; };
+  p->setup.sink = drop_bytes;
   destroy(p);
 }
 
